@@ -1,0 +1,11 @@
+// Province settlement.
+#pragma once
+
+namespace qarn {
+
+struct Engine;
+
+struct ProvinceState {
+};
+
+}  // namespace qarn

@@ -1,0 +1,91 @@
+// Fixed-width text fields and fixed-capacity text values.
+#pragma once
+
+#include <algorithm>
+#include <cstddef>
+#include <cstring>
+#include <string_view>
+
+namespace qarn {
+
+// A field of width W: W characters and a terminating NUL, laid out exactly as
+// the engine's records expect (sizeof == W + 1). Every write is bounded by W,
+// so no input can run past the field.
+template <std::size_t W>
+struct Field {
+    static constexpr std::size_t width = W;
+    char b[W + 1];
+
+    // Length up to the first NUL (never more than W).
+    std::size_t size() const { return ::strnlen(b, W); }
+    std::string_view view() const { return {b, size()}; }
+    operator std::string_view() const { return view(); }
+    const char* c_str() const { return b; }
+    char* data() { return b; }
+    const char* data() const { return b; }
+
+    // Copies at most W characters and terminates (a bounded strcpy).
+    void set(std::string_view s) {
+        std::size_t n = std::min(s.size(), W);
+        std::memmove(b, s.data(), n);
+        b[n] = '\0';
+    }
+    // The LSet rule: the first W characters, blank-padded to W, NUL after.
+    void lset(std::string_view s) {
+        std::size_t n = std::min(s.size(), W);
+        std::memmove(b, s.data(), n);
+        std::memset(b + n, ' ', W - n);
+        b[W] = '\0';
+    }
+    void blank() { lset({}); }
+    void clear() { std::memset(b, 0, sizeof b); }
+    bool empty() const { return b[0] == '\0'; }
+};
+
+// A text value of at most N characters, returned by value by the string
+// functions in place of static result buffers. Appends beyond N are cut.
+template <std::size_t N>
+class Text {
+public:
+    static constexpr std::size_t capacity = N;
+
+    Text() { b_[0] = '\0'; }
+    Text(std::string_view s) { assign(s); }  // NOLINT: implicit by design
+
+    void assign(std::string_view s) {
+        n_ = std::min(s.size(), N);
+        std::memmove(b_, s.data(), n_);
+        b_[n_] = '\0';
+    }
+    void append(std::string_view s) {
+        std::size_t k = std::min(s.size(), N - n_);
+        std::memmove(b_ + n_, s.data(), k);
+        n_ += k;
+        b_[n_] = '\0';
+    }
+    void push_back(char c) {
+        if (n_ < N) { b_[n_++] = c; b_[n_] = '\0'; }
+    }
+    // Cuts to at most k characters.
+    void truncate(std::size_t k) {
+        if (k < n_) { n_ = k; b_[n_] = '\0'; }
+    }
+    void clear() { n_ = 0; b_[0] = '\0'; }
+
+    std::size_t size() const { return n_; }
+    bool empty() const { return n_ == 0; }
+    const char* c_str() const { return b_; }
+    char* data() { return b_; }
+    const char* data() const { return b_; }
+    char operator[](std::size_t i) const { return b_[i]; }
+    char& operator[](std::size_t i) { return b_[i]; }
+    std::string_view view() const { return {b_, n_}; }
+    operator std::string_view() const { return view(); }
+    bool operator==(std::string_view s) const { return view() == s; }
+
+private:
+    std::size_t n_ = 0;
+    char b_[N + 1];
+};
+
+}  // namespace qarn

@@ -1,0 +1,4 @@
+// Exported entry points of the library.
+#include "ruvo.h"
+
+#include "qarn/engine.h"
