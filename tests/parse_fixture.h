@@ -129,8 +129,8 @@ protected:
         add_row(t, "RPO", 'E', "RPO");         // 5
         add_row(t, "LETTER", 'E', "LCD");      // 6
         add_row(t, "RETAIL", 'E', "RPO");      // 7
-        add_row(t, "DEPOT", 'E', "DEPOT");     // 8
-        for (int i = 9; i < 14; ++i) add_row(t, "FILLER" + std::to_string(i), 'E', "F");
+        add_row(t, "FILLER8", 'E', "F");     // 8
+        for (int i = 9; i < 14; ++i) add_row(t, std::string("FILLER").append(std::to_string(i)), 'E', "F");
         add_row(t, "SUCC", 'F', "STN");        // 14
     }
     void fill_delivery() {
