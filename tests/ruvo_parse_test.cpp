@@ -19,6 +19,7 @@ Split split(const char* line, int msize = 64, int psize = 64, int csize = 64) {
     std::memset(m, '#', sizeof m);
     std::memset(p, '#', sizeof p);
     std::memset(c, '#', sizeof c);
+    m[127] = p[127] = c[127] = '\0';  // an untouched output reads as the fill
     int r = kovo_ruvo_parse(line, m, msize, p, psize, c, csize);
     return {m, p, c, r};
 }
