@@ -1,6 +1,8 @@
 // The engine's fixed-width text toolkit. Results are returned by value in
 // fixed-capacity texts; inputs longer than a result's capacity are cut to it,
 // and positions outside the text are clamped, so no call can run out of bounds.
+// A text is its view's bytes: a NUL inside a view counts as a character. Case
+// mapping is plain ASCII whatever the host's locale.
 #pragma once
 
 #include <cstddef>
@@ -23,17 +25,21 @@ using XlateText = Text<999>;
 // Normalises by the flag bits of code: 128 trim trailing blanks, 64 lower,
 // 32 upper, 16 squeeze blank runs, 8 trim leading blanks, 4 printable only,
 // then 2 remove all blanks (1 or 3: a single blank). Blanks are space and tab.
+// Thresholds are compared and subtracted in that order; an empty s stays empty.
 EditText Edit(std::string_view s, int code);
 // The first count characters (whole text when count >= length; empty for <= 0).
 LeftText Left(std::string_view s, int count);
-// From 1-based position pos to the end.
+// From 1-based position pos (below 1 counts as 1) to the end.
 RightText Right(std::string_view s, int pos);
-// From 1-based first to last inclusive, stopping at the end of the text.
+// From 1-based first (below 1 counts as 1) to last inclusive, stopping at the
+// end of the text; empty when first > last.
 SegText Seg(std::string_view s, int first, int last);
 // Bytes start .. min(start+count, rec.size())-1 of a fixed-width record
-// (0-based; rec.size() is the record length, embedded NULs and blanks kept).
+// (0-based; rec.size() is the record length, embedded NULs and blanks kept;
+// bytes before offset 0 do not exist).
 Mid2Text Mid2(std::string_view rec, int start, int count);
-// 1-based position of sought in s at or after start; 0 when absent.
+// 1-based position of sought in s at or after start (below 1 counts as 1); 0
+// when absent. An empty sought text is found at start while start <= s.size().
 int Pos(std::string_view s, std::string_view sought, int start);
 // Writes the first width characters of src, blank-padded to width, and a NUL
 // after them into target of cap bytes; width is clamped to cap - 1.
@@ -50,7 +56,8 @@ char* LSet(Field<W>& target, std::string_view src, int width) {
 SpaceText Space(int count);
 // Decimal text of n.
 StrText Str(int n);
-// Value of the leading decimal number, as atol; 0 when there is none.
+// Value of the leading decimal number, as atol; 0 when there is none; out of
+// range values saturate as strtol's do.
 long Val(std::string_view s);
 // s without every character of set.
 XlateText xlate(std::string_view s, std::string_view set);

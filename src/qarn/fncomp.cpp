@@ -1,0 +1,342 @@
+// Fuzzy name comparison and mixed-case output. Case tests and mappings are
+// plain ASCII, independent of the host's locale.
+#include "qarn/fncomp.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "qarn/vmbasic.h"
+
+namespace qarn {
+
+namespace {
+
+using Name = Text<151>;  // a tidied name as the comparison holds it
+
+constexpr int kWordSlots = 20;   // words of one name that the word test keeps
+constexpr std::size_t kWordLen = 101;
+
+inline bool is_digit(char c) { return c >= '0' && c <= '9'; }
+inline bool is_lower(char c) { return c >= 'a' && c <= 'z'; }
+inline bool is_blank(char c) { return c == ' ' || c == '\t'; }
+inline char to_upper(char c) { return is_lower(c) ? static_cast<char>(c - 'a' + 'A') : c; }
+// ASCII punctuation, as ispunct in the C locale.
+inline bool is_punct(char c) {
+    return (c >= 33 && c <= 47) || (c >= 58 && c <= 64) || (c >= 91 && c <= 96) ||
+           (c >= 123 && c <= 126);
+}
+
+std::size_t count_nonblank(std::string_view s) {
+    return static_cast<std::size_t>(std::count_if(s.begin(), s.end(), [](char c) { return !is_blank(c); }));
+}
+
+// How far b follows a character by character (tests 3 and 8).
+bool sequence_passes(std::string_view a, std::string_view b) {
+    const int n = static_cast<int>(a.size());
+    const int m = static_cast<int>(b.size());
+    if (m < 6) return false;
+    // 1-based; a position past the end of a matches nothing.
+    auto at = [&](int k) -> int { return k >= 1 && k <= n ? static_cast<unsigned char>(a[k - 1]) : -1; };
+    int count = 0, j = 1;
+    for (int i = 1; i <= m; ++i) {
+        const int c = static_cast<unsigned char>(b[i - 1]);
+        if (m < n) {
+            if (c == at(j)) {
+                ++count;
+                if (j < n) ++j;
+            } else if (c == at(j + 1)) {
+                ++count;
+                if (j + 1 < n) j += 2;
+            } else if (j < n) {
+                ++j;
+            }
+        } else if (m == n) {
+            if (c == at(j)) ++count;
+            if (j < n) ++j;
+        } else if (c == at(j)) {
+            ++count;
+            if (j < n) ++j;
+        }
+    }
+    return (j - n + count) * 100 / m >= 70;
+}
+
+bool ratio_too_far(std::size_t n, std::size_t m) { return n / m > 2 || m / n > 2; }
+
+// The name with a leading SAINT form cut off; empty when it has none.
+Name drop_saint_prefix(std::string_view s) {
+    int pos = 0, num = 0;
+    if (!str_FIND_FIRST_SUBSTRING(s, pos, num,
+                                  {"ST ", "ST.", "ST-", "STE-", "STE ", "SAINT ", "SAINT-", "SAINTE ", "SAINTE-"}) ||
+        pos != 1)
+        return {};
+    const int keep_from = num <= 3 ? 4 : num <= 5 ? 5 : num <= 7 ? 7 : 8;
+    return Name(Right(s, keep_from));
+}
+
+// The name with its first inner SAINT form taken out, when that lies at
+// min_pos or later; false when there is none.
+bool drop_saint_inner(std::string_view s, int min_pos, Name& out) {
+    int pos = 0, num = 0;
+    if (!str_FIND_FIRST_SUBSTRING(s, pos, num,
+                                  {" ST ", " ST.", " ST-", "-ST-", " STE ", " STE-", "-STE-", " SAINT ",
+                                   " SAINT-", "-SAINT-", " SAINTE ", " SAINTE-", "-SAINTE-"}) ||
+        pos < min_pos)
+        return false;
+    const int token = num <= 4 ? 4 : num <= 7 ? 5 : num <= 10 ? 7 : 8;
+    out.assign(Left(s, pos - 1));
+    out.append(Right(s, pos + token));
+    return true;
+}
+
+// Words of a name for the word test: at most kWordSlots kept, all counted.
+struct Words {
+    Name text;
+    std::string_view w[kWordSlots];
+    int kept = 0;
+    int count = 0;
+};
+
+void split_words(std::string_view name, Words& out) {
+    Text<152> t;
+    for (char c : name) {
+        if (c == 'A' || c == 'E' || c == 'I' || c == 'O' || c == 'U' || is_lower(c)) continue;
+        if (is_punct(c) && c != '&' && c != '-' && c != '.' && c != '@') continue;
+        t.push_back(c);
+    }
+    t.push_back('^');
+    // Each word is stored blank-free and cut to its work slot.
+    std::string_view rest = t.view();
+    std::size_t used = 0;
+    char* store = out.text.data();
+    char buf[Name::capacity + 1];
+    std::size_t blen = 0;
+    while (!rest.empty()) {
+        int pos = 0, num = 0;
+        if (!str_FIND_FIRST_SUBSTRING(rest, pos, num, {". ", ",", " ", "-", ".", "^"})) break;
+        std::string_view word = rest.substr(0, static_cast<std::size_t>(pos - 1));
+        ++out.count;
+        if (out.kept < kWordSlots) {
+            blen = 0;
+            for (char c : word)
+                if (!is_blank(c) && blen < kWordLen) buf[blen++] = c;
+            const std::size_t k = std::min(blen, Name::capacity - used);
+            std::memcpy(store + used, buf, k);
+            out.w[out.kept++] = std::string_view(store + used, k);
+            used += k;
+        }
+        if (num == 6) break;
+        rest.remove_prefix(std::min(rest.size(), static_cast<std::size_t>(pos - 1 + (num == 1 ? 2 : 1))));
+    }
+}
+
+// Test 10: 1 "Y", 0 no answer.
+bool word_test(std::string_view a, std::string_view b) {
+    Words wa, wb;
+    split_words(a, wa);
+    split_words(b, wb);
+    bool taken[kWordSlots] = {};
+    int matches = 0;
+    for (int i = 0; i < wa.kept; ++i) {
+        const std::string_view x = wa.w[i];
+        for (int k = 0; k < wb.kept; ++k) {
+            const std::string_view y = wb.w[k];
+            if (x.starts_with(y)) {
+                if (!y.empty() && y.size() == x.size() && !taken[k]) {
+                    taken[k] = true;
+                    ++matches;
+                }
+            } else if (!x.empty() && is_digit(x[0])) {
+                --matches;
+            }
+        }
+    }
+    const int na = wa.count, nb = wb.count;
+    if (nb == 1) return matches == 1 && na == 1;
+    if (nb == 2) return na == 1 ? matches > 0 : matches == 2;
+    if (nb >= 3 && nb <= 9) return matches > (nb - 1) / 2 && na - nb <= 1;
+    return false;
+}
+
+}  // namespace
+
+char COMPARE(std::string_view given, std::string_view reference) {
+    // 1. Tidied forms.
+    Name a(Edit(given, 152));
+    Name b(Edit(reference, 152));
+    if (a.empty() || b.empty()) return 'N';
+    if (a == b.view()) return 'Y';
+
+    // 2. Lengths too far apart; a short numeric reference.
+    if (ratio_too_far(a.size(), b.size())) return 'N';
+    if (is_digit(b[0]) && b.size() < 3) return 'N';
+
+    // 3.
+    if (sequence_passes(a, b)) return 'Y';
+
+    // 4. SAINT forms: compare without them when both names have one.
+    {
+        Name xa = drop_saint_prefix(a);
+        Name xb = drop_saint_prefix(b);
+        drop_saint_inner(a, 1, xa);
+        drop_saint_inner(b, 2, xb);
+        if (!xa.empty() && !xb.empty()) {
+            a = xa;
+            b = xb;
+        }
+    }
+
+    // 5.
+    if (ratio_too_far(a.size(), b.size())) return 'N';
+
+    // 6. Consonant skeletons.
+    const XlateText ka = xlate(a, "AEIOU .aeiou");
+    const XlateText kb = xlate(b, "AEIOU .aeiou");
+    if (!kb.empty() && ka == kb.view()) return 'Y';
+
+    // 7. Skeleton characters in place.
+    if (!ka.empty() && !kb.empty()) {
+        std::size_t same = 0;
+        for (std::size_t k = 0; k < kb.size(); ++k)
+            if (k < ka.size() && ka[k] == kb[k]) ++same;
+        const std::size_t letters = count_nonblank(b);
+        if (letters > 0) {
+            const float x = static_cast<float>(same * 100) / static_cast<float>(letters);
+            if (x > 75.0f && x < 110.0f) return 'Y';
+        }
+    }
+
+    // 8.
+    if (sequence_passes(a, b)) return 'Y';
+
+    const int n = static_cast<int>(a.size());
+    const int m = static_cast<int>(b.size());
+
+    // 9. What of the reference the given name leaves unused.
+    {
+        Name c;
+        for (char ch : b.view())
+            if (!is_blank(ch) && !(is_punct(ch) && ch != '&' && ch != '@')) c.push_back(ch);
+        for (char ch : a.view()) {
+            if (void* hit = std::memchr(c.data(), ch, c.size())) *static_cast<char*>(hit) = ' ';
+        }
+        const int left = static_cast<int>(count_nonblank(c));
+        if (left * 100 / m <= 10 && std::abs(n - m) <= 3) return 'Y';
+    }
+
+    // 10.
+    if (word_test(a, b)) return 'Y';
+
+    // 11.
+    if (std::find_if(a.view().begin(), a.view().end(), is_blank) != a.view().end()) return 'N';
+
+    // 12. Characters of the given name in order within the reference.
+    int t = 0, r = 1;
+    for (char ch : a.view()) {
+        const int p = Pos(b, std::string_view(&ch, 1), r);
+        if (p > 0) {
+            ++t;
+            r = p + 1;
+        }
+    }
+    return t * 100 / std::max(n, m) > 75 ? 'Y' : 'N';
+}
+
+void CHECK_WORD(std::string_view word, int* flag, CaseText& out) {
+    // Words that are written capitalised even without a vowel.
+    static constexpr std::string_view kKeep[] = {
+        "ctr", "st",  "blvd", "ch",  "crnrs", "crt", "dr",  "fwy", "gdns", "grnds", "hts",
+        "hghlds", "hwy", "lmts", "mt", "mtn", "pk", "pky", "pl", "pt", "pvt", "rg",
+        "rd", "rdpt", "sq", "wynd", "mr", "mrs", "mr&mrs", "ng,", "ng", "ltd"};
+    for (std::string_view p : kKeep)
+        if (word.starts_with(p)) return;
+    if (Edit(xlate(word, "AEIOUY .aeiouy"), 4).size() != word.size()) return;
+    for (char c : word) out.push_back(to_upper(c));
+    if (flag) *flag = 1;
+}
+
+namespace {
+
+void upper_into(std::string_view w, CaseText& out) {
+    for (char c : w) out.push_back(to_upper(c));
+}
+
+CaseText case_word(std::string_view w) {
+    CaseText form;
+    if (!w.empty() && is_digit(w[0])) {
+        // Ordinals stay small (1st, 22nd); other numbers get capital letters (12A).
+        const bool ordinal = w.find("st") != w.npos || w.find("nd") != w.npos ||
+                             w.find("rd") != w.npos || w.find("th") != w.npos;
+        if (ordinal)
+            form.assign(w);
+        else
+            upper_into(w, form);
+        return form;
+    }
+    int flag = 0;
+    CHECK_WORD(w, &flag, form);
+    if (flag) return form;
+    if (w == "po" || w.starts_with("fmo") || w.starts_with("mpo") || w.starts_with("rpo")) {
+        upper_into(w, form);
+        return form;
+    }
+    std::size_t i;
+    if (w.starts_with("mc") && w.size() > 2) {
+        form.append("Mc");
+        form.push_back(to_upper(w[2]));
+        i = 3;
+    } else {
+        form.push_back(w == "of" ? w[0] : to_upper(w[0]));
+        i = 1;
+    }
+    const std::size_t n = w.size();
+    while (i < n) {
+        const char c = w[i];
+        form.push_back(c);
+        if (is_digit(c) || is_lower(c)) {
+            ++i;
+        } else if (c == '\'') {
+            // O'Brien, D'Arcy; but a closing s stays small (John's).
+            if (i + 1 < n) form.push_back(w[i + 1] == 's' ? (i + 2 == n ? 's' : 'S') : to_upper(w[i + 1]));
+            i += 2;
+        } else if (c == '-' || c == '.') {
+            if (i + 1 < n) form.push_back(to_upper(w[i + 1]));
+            i += 2;
+        } else if (i + 2 == n) {
+            form.push_back(w[i + 1]);
+            i += 2;
+        } else {
+            ++i;
+        }
+    }
+    return form;
+}
+
+}  // namespace
+
+CaseText SHIFT_CASE(char* text, std::size_t cap) {
+    if (text == nullptr || cap == 0) return CaseText(" ");
+    const std::string_view in(text, ::strnlen(text, cap));
+    if (Edit(in, 2).empty()) return CaseText(" ");
+
+    // Tidied and lower case (152 plus 64), written back: never longer than before.
+    const EditText low = Edit(in, 152 + 64);
+    const std::size_t back = std::min(low.size(), cap - 1);
+    std::memmove(text, low.data(), back);
+    text[back] = '\0';
+
+    EditText work = Edit(low, 132);
+    work.append("^ ");
+    CaseText out(" ");
+    std::string_view rest = work.view();
+    while (true) {
+        const std::size_t at = rest.find_first_of(" ^");
+        out.append(case_word(rest.substr(0, at)));
+        out.push_back(' ');
+        if (at == rest.npos || rest[at] == '^') break;  // a caret in the text ends it there
+        rest.remove_prefix(at + 1);
+    }
+    return CaseText(Edit(out, 136));
+}
+
+}  // namespace qarn
