@@ -1,9 +1,9 @@
 // Loading the reference tables from the database, and lookups in them.
-#include <cctype>
 #include <cstdio>
 #include <cstring>
 
 #include "qarn/engine.h"
+#include "qarn/vmbasic.h"
 #include "qarn/vqinit.h"
 #include "qarn/kit_call.h"
 
@@ -20,23 +20,7 @@ std::string_view bytes(std::string_view rec, std::size_t start, std::size_t coun
 }
 
 // The record's text upper-cased, trailing blanks kept.
-Text<35> upper(std::string_view s) {
-    Text<35> t(s);
-    for (std::size_t i = 0; i < t.size(); ++i)
-        t[i] = static_cast<char>(std::toupper(static_cast<unsigned char>(t[i])));
-    return t;
-}
-
-// Leading decimal number of a short field, as atol reads it.
-long number(std::string_view s) {
-    std::size_t i = 0;
-    while (i < s.size() && std::isspace(static_cast<unsigned char>(s[i]))) ++i;
-    bool neg = false;
-    if (i < s.size() && (s[i] == '+' || s[i] == '-')) neg = s[i++] == '-';
-    long v = 0;
-    for (; i < s.size() && s[i] >= '0' && s[i] <= '9' && v < 1000000000L; ++i) v = v * 10 + (s[i] - '0');
-    return neg ? -v : v;
-}
+Text<35> upper(std::string_view s) { return Text<35>(Edit(s, 32).view()); }
 
 char code_of(std::string_view rec) { return rec.size() > 41 ? rec[41] : ' '; }
 
@@ -82,7 +66,7 @@ bool store_record(Tables& t, const Spec& spec, std::string_view rec) {
     std::string_view name(spec.name, 6);
     switch (spec.kind) {
     case Kind::Errmsg: {
-        long n = number(bytes(rec, 42, 6));
+        long n = Val(bytes(rec, 42, 6));
         if (n < 0 || n > 99) return false;
         Text<70> msg(bytes(rec, 6, 30));
         msg.append(bytes(rec, 48, 30));
@@ -90,7 +74,7 @@ bool store_record(Tables& t, const Spec& spec, std::string_view rec) {
         return true;
     }
     case Kind::Street: {
-        long r = number(bytes(rec, 26, 3));
+        long r = Val(bytes(rec, 26, 3));
         if (t.VQSTREET.count >= t.VQSTREET.rows || r < 0 || r >= t.VQSTREET.rows) return false;
         std::string_view text = bytes(rec, 6, 20);
         put(t.VQSTR_DATA, int(r), text, code_of(rec), bytes(rec, 42, 6), bytes(rec, 48, 6), true);

@@ -133,7 +133,9 @@ int VQCLEAN(Engine& e) {
     kit_call(e.isam, [](auto& kit) -> int { return kit.CLISAM(); });
     std::memset(&e.tables, 0, sizeof e.tables);
     std::memset(e.err.PARAM_ERR, 0, sizeof e.err.PARAM_ERR);
-    e.parse = ParserState{};
+    e.parse.BEFORE = {};
+    e.parse.VALID = {};
+    e.parse.DIR_CHUNK = 0;
     VQCLRST(e);
     e.start.qar_error = 0;
     return 0;
