@@ -5,7 +5,7 @@
 #include "qarn/engine.h"
 #include "qarn/vmbasic.h"
 #include "qarn/vqinit.h"
-#include "qarn/kit_call.h"
+#include "store/kit.h"
 
 namespace qarn {
 
@@ -127,7 +127,7 @@ int Nloadfile(Engine& e, StartMessage& message) {
     for (const Spec& spec : kOrder) {
         std::string_view name(spec.name, 6);
         std::string_view rec;
-        if (kit_call(e.isam, [&](auto& kit) -> int { return kit.FRSSET(kTableKey, name, 6, &rec); }) != 0)
+        if (e.isam.kit.FRSSET(kTableKey, name, 6, &rec) != 0)
             continue;
         do {
             if (!store_record(t, spec, rec)) {
@@ -136,7 +136,7 @@ int Nloadfile(Engine& e, StartMessage& message) {
                 std::snprintf(message.b, sizeof message.b, "%s table is too big for memory", shown.c_str());
                 return 0;
             }
-        } while (kit_call(e.isam, [&](auto& kit) -> int { return kit.NXTSET(kTableKey, &rec); }) == 0);
+        } while (e.isam.kit.NXTSET(kTableKey, &rec) == 0);
         if (spec.kind == Kind::Street) t.VQSTR_DATA.count = t.VQSTREET.count;
     }
     return 1;
