@@ -20,8 +20,8 @@ void blank_rows(RefTable<N>& t) {
     for (int i = 0; i < N; ++i) {
         t.text[i].set("                              ");  // 30 blanks
         t.code[i] = ' ';
-        t.field_a[i].blank();
-        t.field_b[i].blank();
+        t.field_a[i].lset("");
+        t.field_b[i].lset("");
     }
 }
 
@@ -112,7 +112,7 @@ int VQINIT(Engine& e, StartMessage& message, int mode) {
     blank_rows(t.VQINSTALL);
     blank_rows(t.VQDELIVERY);
     blank_rows(t.VQPROVINCE);
-    for (auto& row : t.PARAM_MSG) row.blank();
+    for (auto& row : t.PARAM_MSG) row.lset("");
 
     StartMessage loader = {};
     if (Nloadfile(e, loader) == 0) {
