@@ -10,11 +10,11 @@
 #include <cstring>
 
 #include "qarn/engine.h"
+#include "qarn/fncomp.h"
 #include "qarn/uniq_err.h"
 
 namespace qarn {
 
-void Unique_err(Engine& e, int code, int* count);
 
 namespace {
 
@@ -888,6 +888,788 @@ void Find_delmode(Engine& e, int* error_count) {
         W.use(j);
         return;
     }
+}
+
+// ---------------------------------------------------------------- civic number, suite, name
+
+namespace {
+
+struct Candidates {
+    int n = 0;
+    int at[9] = {};
+    char yn[10] = {};
+    char pos[10] = {};
+    sv pattern() const { return sv(yn, static_cast<std::size_t>(n)); }
+    sv positions() const { return sv(pos, static_cast<std::size_t>(n)); }
+};
+
+// Replaces the abbreviations RGE and TWP; true for a range-road word.
+bool range_word(Engine& e, Words& W, int k, int* error_count) {
+    sv w = W.word(k);
+    if (begins(w, "RGE")) {
+        W.set_word(k, "RANGE");
+        Unique_err(e, 80, error_count);
+    } else if (begins(w, "TWP")) {
+        W.set_word(k, "TOWNSHIP");
+        Unique_err(e, 80, error_count);
+    }
+    w = W.word(k);
+    return begins(w, "RANGE") || begins(w, "TOWNSHIP");
+}
+
+}  // namespace
+
+int Streetnum_suite(Engine& e, int* error_count, int* work, int* fraction, sv province) {
+    (void)work;
+    ParserState& p = e.parse;
+    Words W{p};
+    ParsedAddress& B = p.BEFORE;
+    const int wc = std::min(p.word_count, WordArray::max_words);
+    auto err = [&](int c) { Unique_err(e, c, error_count); };
+    auto name = [&](int k) { W.chunk(k, '?'); };
+    auto extra_raw = [&](sv text) {
+        Text<400> t(p.EXTRA_INFO.view());
+        t.push_back(' ');
+        t.append(text);
+        p.EXTRA_INFO.set(t.view());
+    };
+    // Moves words to the extra information in one piece.
+    auto to_extra = [&](std::initializer_list<int> ks) {
+        Text<400> t;
+        for (int k : ks) {
+            if (!t.empty()) t.push_back(' ');
+            t.append(W.word(k));
+            W.chunk(k, 'N');
+            W.use(k);
+        }
+        extra_raw(t.view());
+    };
+    auto joined = [&](std::initializer_list<sv> parts) {
+        Text<200> t;
+        for (sv x : parts) {
+            if (!t.empty()) t.push_back(' ');
+            t.append(x);
+        }
+        return t;
+    };
+
+    for (int restarts = 0; restarts <= WordArray::slots; ++restarts) {
+        Candidates c;
+        for (int l = 1; l <= wc; ++l) {
+            if (!W.free(l)) continue;
+            sv w = rtrim(W.word(l));
+            if (w.size() >= 2 && w[1] == '/') {
+                char f = begins(w, "1/4") ? '1' : begins(w, "1/2") ? '2' : begins(w, "3/4") ? '3' : 0;
+                if (f) {
+                    *fraction = f;
+                    W.use(l);
+                }
+                continue;
+            }
+            if (c.n >= 9) continue;
+            char yn;
+            if (w.size() == 1) {
+                yn = is_digit(w[0]) ? 'Y' : 'N';
+            } else {
+                sv last = w.size() >= 2 ? w.substr(w.size() - 2) : sv{};
+                if (last == "TH" || last == "ND" || last == "ST" || last == "RD")
+                    yn = 'N';
+                else
+                    yn = (starts_digit(w) && w.size() <= 6) ? 'Y' : 'N';
+            }
+            c.at[c.n] = l;
+            c.yn[c.n] = yn;
+            c.pos[c.n] = static_cast<char>('0' + std::min(l, 9));
+            ++c.n;
+        }
+        const sv pat = c.pattern();
+        const sv at = c.positions();
+        auto S = [&](int m) { return c.at[m - 1]; };
+        auto w = [&](int m) { return W.word(c.at[m - 1]); };
+        const bool suite_empty = blank_free_empty(B.suite_number.view());
+
+        if (begins(pat, "NYY")) {
+            to_extra({S(1)});
+            err(16);
+            err(81);
+            return 0;
+        }
+        if (c.n == 3) {
+            auto civic = [&](int m) { B.civic_number.set(w(m)); };
+            auto suite = [&](int m) { B.suite_number.set(w(m)); };
+            if (pat == "YYY") {
+                if (at == "124" || at == "125") {
+                    civic(1); suite(3); B.street_name.set(w(2)); name(S(2));
+                } else {
+                    civic(2); suite(1); B.street_name.set(w(3)); name(S(3));
+                }
+            } else if (pat == "YNY") {
+                if (suite_empty && begins(B.street_type.view(), "RD") &&
+                    range_word(e, W, S(2), error_count)) {
+                    civic(1);
+                    int after = S(2) + 2;
+                    B.street_name.set(rtrim(joined({w(2), "ROAD", W.word(after)}).view()));
+                    name(S(2)); name(after); W.use(after);
+                    B.street_type.set("");
+                } else if (suite_empty) {
+                    civic(1); suite(3); B.street_name.set(w(2)); name(S(2));
+                } else {
+                    civic(1); B.street_name.set(joined({w(2), w(3)}).view()); name(S(2)); name(S(3));
+                }
+            } else if (pat == "YYN") {
+                if (at == "124" && begins(province, "AB")) {
+                    civic(1); B.street_name.set(w(2)); name(S(2)); to_extra({S(3)});
+                } else {
+                    civic(2);
+                    if (suite_empty) suite(1); else to_extra({S(1)});
+                    B.street_name.set(w(3)); name(S(3));
+                }
+            } else if (pat == "YNN") {
+                civic(1);
+                if (S(3) == S(2) + 1) {
+                    B.street_name.set(joined({w(2), w(3)}).view()); name(S(2)); name(S(3));
+                } else if (w(2).size() == 1) {
+                    B.street_name.set(w(3)); name(S(3));
+                    *fraction = w(2)[0];
+                } else {
+                    B.street_name.set(w(2)); name(S(2)); to_extra({S(3)});
+                }
+            } else if (pat == "NYN") {
+                civic(2); B.street_name.set(w(3)); name(S(3)); to_extra({S(1)});
+            } else {  // NNN, NNY
+                to_extra({S(1), S(2), S(3)});
+            }
+            W.use(S(1)); W.use(S(2)); W.use(S(3));
+            return 1;
+        }
+        bool general = false;
+        if (c.n == 4) {
+            if (pat == "YNNY") {
+                if (!blank_free_empty(B.street_type.view()) && at == "1245") {
+                    B.civic_number.set(W.word(1)); B.street_name.set(W.word(2));
+                    B.suite_number.set(W.word(5));
+                    W.use(1); W.use(2); W.use(4); W.use(5);
+                    err(16);
+                } else if (!blank_free_empty(B.street_type.view()) &&
+                           !blank_free_empty(B.street_direction.view()) && at == "1256") {
+                    B.civic_number.set(W.word(1)); B.street_name.set(W.word(2));
+                    B.suite_number.set(W.word(6));
+                    W.use(1); W.use(2); W.use(5); W.use(6);
+                    err(16);
+                }
+                general = true;
+            } else if (pat == "YNYN") {
+                B.civic_number.set(w(1));
+                B.street_name.set(joined({w(2), w(3), w(4)}).view());
+                for (int m = 1; m <= 4; ++m) W.use(S(m));
+                name(S(2)); name(S(3)); name(S(4));
+                return 1;
+            } else if (pat == "NYNN" || pat == "NYNY") {
+                to_extra({S(1), S(2), S(3), S(4)});
+                return 1;
+            }
+        }
+        if (!general) {
+            if (begins(pat, "NNYYN")) {
+                to_extra({S(1), S(2)});
+                B.suite_number.set(w(3));
+                B.civic_number.set(w(4));
+                B.street_name.set(w(5));
+                name(S(5));
+                for (int m = 3; m <= 5; ++m) W.use(S(m));
+                return 1;
+            }
+            if (begins(pat, "YY") && c.n == 2) {
+                B.civic_number.set(w(1));
+                B.street_name.set(w(2));
+                name(S(2));
+                W.use(S(1)); W.use(S(2));
+                return 1;
+            }
+            if (begins(pat, "YY")) {
+                if (!suite_empty) extra_raw(B.suite_number.view());
+                B.suite_number.set(w(1));
+                B.civic_number.set(w(2));
+                W.use(S(1)); W.use(S(2));
+                if (begins(B.street_type.view(), "RD") && range_word(e, W, S(3), error_count)) {
+                    sv fourth = c.n >= 4 ? w(4) : sv{};
+                    B.street_name.set(rtrim(joined({w(3), "ROAD", fourth}).view()));
+                    name(S(3)); W.use(S(3));
+                    if (c.n >= 4) { name(S(4)); W.use(S(4)); }
+                    B.street_type.set("");
+                    return 1;
+                }
+                for (int m = 3; m <= c.n; ++m) {
+                    auto t = join<200>(B.street_name.view(), w(m));
+                    if (t.size() > 30) return 1;
+                    B.street_name.set(tidy<200>(t.view(), true, true).view());
+                    name(S(m)); W.use(S(m));
+                }
+                return 1;
+            }
+        }
+
+        // General steps. Runs: a word off the run of street words goes to the
+        // extra information and the words are read afresh.
+        int first_n = -1;
+        for (int m = 1; m <= c.n; ++m)
+            if (c.yn[m - 1] == 'N') { first_n = m; break; }
+        bool restart = false;
+        if (first_n > 0) {
+            int expect = S(first_n) + 1;
+            for (int m = first_n + 1; m <= c.n; ++m) {
+                if (S(m) == expect) {
+                    ++expect;
+                } else if (c.yn[m - 1] == 'N') {
+                    to_extra({S(m)});
+                    restart = true;
+                    break;
+                }
+            }
+        }
+        if (restart) continue;
+
+        int ys = 0, first_y = 0, last_y = 0;
+        for (int m = 1; m <= c.n; ++m) {
+            if (c.yn[m - 1] != 'Y') continue;
+            ++ys;
+            if (!first_y) first_y = m;
+            last_y = m;
+        }
+        if (ys > 2)
+            for (int m = first_y + 1; m < last_y; ++m)
+                if (c.yn[m - 1] == 'Y') c.yn[m - 1] = 'N';
+
+        if (begins(c.pattern(), "NNY") && begins(at, "123")) {
+            to_extra({S(1), S(2)});
+        } else if (begins(c.pattern(), "NNNY") && begins(at, "1234")) {
+            to_extra({S(1), S(2), S(3)});
+        }
+
+        std::size_t sum = 0;
+        int cut_from = 0;
+        for (int m = 1; m <= c.n; ++m) {
+            if (c.yn[m - 1] != 'N' || !W.free(S(m))) continue;
+            sum += w(m).size() + 1;
+            if (sum > 30) { cut_from = m; break; }
+        }
+        if (cut_from) {
+            for (int m = c.n; m >= cut_from; --m) {
+                if (c.yn[m - 1] != 'N' || !W.free(S(m))) continue;
+                W.to_extra(S(m));
+                W.use(S(m));
+            }
+        }
+
+        for (int m = 1; m <= c.n; ++m) {
+            if (!W.free(S(m))) continue;
+            if (c.yn[m - 1] == 'Y') {
+                if (blank_free_empty(B.civic_number.view()))
+                    B.civic_number.set(w(m));
+                else
+                    B.suite_number.set(w(m));
+            } else {
+                auto t = join<200>(rtrim(B.street_name.view()), w(m));
+                B.street_name.set(trim(t.view()));
+                name(S(m));
+            }
+            W.use(S(m));
+        }
+        return 1;
+    }
+    return 1;
+}
+
+// ---------------------------------------------------------------- civic branch
+
+namespace {
+
+Text<60> upper(sv s) {
+    Text<60> t;
+    for (char c : s) t.push_back((c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c);
+    return t;
+}
+
+void civic_branch(Engine& e, int* error_count, sv province) {
+    ParserState& p = e.parse;
+    Words W{p};
+    ParsedAddress& B = p.BEFORE;
+    const int wc = p.word_count;
+    auto err = [&](int c) { Unique_err(e, c, error_count); };
+    auto extra_raw = [&](sv a, sv b = {}) {
+        Text<400> t(p.EXTRA_INFO.view());
+        t.push_back(' ');
+        t.append(a);
+        if (!b.empty()) {
+            t.push_back(' ');
+            t.append(b);
+        }
+        p.EXTRA_INFO.set(t.view());
+    };
+
+    Search_direct(e, error_count);
+
+    // Suite designators of the table.
+    const auto& SU = e.tables.VQSUITE;
+    const int su_n = std::min(loaded(SU), 9);
+    bool suite_done = false;
+    for (int k = wc; k >= 1 && !suite_done; --k) {
+        if (!W.free(k)) continue;
+        sv w = W.word(k);
+        if (w.empty()) continue;
+        int r = -1;
+        std::size_t at = sv::npos;
+        for (int i = 0; i < su_n; ++i) {
+            sv t = row_text(SU, i);
+            if (t.empty()) {
+                if (i == 0) continue;
+                break;
+            }
+            std::size_t q = w.find(t);
+            if (q < at) {
+                at = q;
+                r = i;
+            }
+        }
+        if (r < 0) continue;
+        const sv found = row_text(SU, r);
+        if (found == "APP" && (w == "APPARTEMENT" || w == "APPART")) {
+            W.set_word(k, "APP");
+            w = W.word(k);
+            err(92);
+        }
+        if (found == "UNIT" && w == "UNITE") ++r;
+        if (found == "#") err(16);
+        if (found == "APARTMENT") err(92);
+        if (r == 0) err(16);
+        const bool in_table = r < loaded(SU);
+        const sv rtext = in_table ? row_text(SU, r) : sv{};
+        if (at != 0 || w.size() > rtext.size()) continue;
+        if (!W.free(k + 1)) {
+            if (!blank_free_empty(B.street_direction.view()) &&
+                blank_free_empty(B.suite_number.view())) {
+                B.suite_number.set(rtrim(B.street_direction.view()));
+                B.street_direction.set("");
+            }
+        } else if (W.word(k + 1).size() < 7) {
+            B.suite_number.set(W.word(k + 1));
+            W.use(k + 1);
+        }
+        if (in_table) {
+            B.suite_designator = SU.field_a[r];
+            W.lang_append(SU.code[r]);
+        } else {
+            B.suite_designator.set("");
+        }
+        W.use(k);
+        if (rtext != "#") suite_done = true;
+    }
+
+    if (!suite_done) {
+        // Literal designators.
+        for (int i = 0; i <= wc; ++i) {
+            if (!W.free(i)) continue;
+            sv w = W.word(i);
+            sv designator;
+            bool written_out = false;
+            static constexpr sv literal[] = {"RM", "ROOM", "PH", "PIECE", "SALLE", "TH", "TWNHSE"};
+            if (std::find(std::begin(literal), std::end(literal), w) != std::end(literal)) {
+                designator = w;
+            } else if (w == "PENTHOUSE") {
+                designator = "PH";
+                written_out = true;
+            } else if (w == "TOWNHOUSE") {
+                designator = "TWNHSE";
+                written_out = true;
+            } else {
+                continue;
+            }
+            if (W.exactly_free(i + 1)) {
+                B.suite_number.set(W.word(i + 1));
+                W.use(i + 1);
+            }
+            B.suite_designator.set(designator);
+            W.use(i);
+            if (written_out) err(92);
+        }
+        // Descriptor words go to the extra information.
+        static constexpr sv floor_words[] = {"FL", "FLR", "FLOOR", "ETAGE"};
+        static constexpr sv building_words[] = {"BG", "BLDG", "BUILDING", "ACC", "ACC#",
+                                                "ACC'T", "ACCT", "PHASE", "TWR"};
+        static constexpr sv single_words[] = {
+            "BACK", "BASEMENT", "BSMT", "CONDO", "COMPLEX", "DEPARTMENT", "DEPT",
+            "DOOR", "FACULTY", "HANGAR", "LOBBY", "LBBY", "LOCAL", "LOC",
+            "LOGEMENT", "LOG", "LOWER", "PLANT", "PORTE", "REAR", "SECTION",
+            "SIDE", "SOUS", "SOL", "UPPER", "UPPR", "WING"};
+        auto in = [](sv w, const auto& list) {
+            return std::find(std::begin(list), std::end(list), w) != std::end(list);
+        };
+        auto take = [&](int k) {
+            W.use(k);
+            W.chunk(k, 'N');
+        };
+        for (int i = 0; i <= wc; ++i) {
+            if (!W.free(i)) continue;
+            sv w = W.word(i);
+            if (in(w, floor_words)) {
+                take(i);
+                if (W.exactly_free(i - 1)) {
+                    take(i - 1);
+                    extra_raw(W.word(i - 1), w);
+                } else {
+                    extra_raw(w);
+                }
+            } else if (in(w, building_words) || (w == "TOWER" && i == 1)) {
+                if (W.exactly_free(i + 1)) {
+                    take(i + 1);
+                    extra_raw(w, W.word(i + 1));
+                } else {
+                    extra_raw(w);
+                }
+                take(i);
+            } else if (in(w, single_words)) {
+                extra_raw(w);
+                take(i);
+            }
+        }
+    }
+
+    // Variant street-type words.
+    struct Variant {
+        sv word, type, letters;
+    };
+    static constexpr Variant variants[] = {
+        {"AUE", "AVE", "E"}, {"BD", "BLVD", "E"}, {"CR", "CRES", "E"}, {"CT", "CRT", "E"},
+        {"LN", "LANE", "E"}, {"PLAC", "PLACE", "EF"}, {"PNT", "PT", "E"}, {"STR", "ST", "E"},
+        {"WY", "WAY", "E"}, {"DRV", "DR", "E"}};
+    for (int k = wc; k >= 0; --k) {
+        if (!W.free(k)) continue;
+        sv w = W.word(k);
+        auto v = std::find_if(std::begin(variants), std::end(variants),
+                              [&](const Variant& x) { return x.word == w; });
+        if (v == std::end(variants)) continue;
+        B.street_type.set(v->type);
+        for (char c : v->letters) W.lang_front(c);
+        W.use(k);
+        err(12);
+        break;
+    }
+
+    // Street-type table.
+    if (blank_free_empty(B.street_type.view())) {
+        const auto& ST = e.tables.VQSTREET;
+        const int st_n = loaded(ST);
+        const bool Q = begins(province, "QC");
+        const bool no_postal = blank_free_empty(B.postal_code.view());
+        static constexpr sv long_types[] = {"BOULEVARD", "CRESCENT", "PARKWAY",
+                                            "CROISSANT", "TERRASSE", "PROMENADE",
+                                            "HEIGHTS", "PRIVATE", "IMPASSE"};
+        Text<6> held_type;
+        int held_position = 0;
+        bool taken = false;
+        for (int k = wc; k >= 1 && !taken; --k) {
+            if (!W.free(k)) continue;
+            const sv w = W.word(k);
+            if (w.empty()) continue;
+            if (w.size() > 6 && !no_postal &&
+                std::none_of(std::begin(long_types), std::end(long_types),
+                             [&](sv l) { return begins(w, l); }))
+                continue;
+            const auto pw = upper(w);
+            for (int i = 0; i < st_n; ++i) {
+                const auto t = upper(row_text(ST, i));
+                const auto a = upper(row_a(ST, i));
+                if (w != t.view() && w != a.view()) continue;
+                if (w == t.view() && w != a.view()) err(92);
+                const char code = ST.code[i];
+                const sv pp = taken ? sv{} : pw.view();
+                sv form;        // held form, when the row is held back
+                sv type = a.view();
+                bool take = false;
+                if ((code != 'F' && code != 'B') || !held_type.empty()) {
+                    take = true;
+                } else if (begins(pp, "AVENUE") || begins(pp, "BOULEVARD")) {
+                    if (Q) form = begins(pp, "AVENUE") ? sv("AV") : sv("BOUL");
+                    else take = true;
+                } else if (begins(pp, "PLACE")) {
+                    form = "PLACE";
+                } else if (pp == "PL" || pp == "AVE") {
+                    type = pp;
+                    take = true;
+                } else if (Q || code == 'F') {
+                    form = a.view();
+                } else {
+                    take = true;
+                }
+                if (!take) {
+                    held_type.assign(form);
+                    held_position = taken ? 0 : k;
+                    continue;
+                }
+                B.street_type.set(type);
+                char letter = code;
+                if (w == "AV" || w == "BOUL") letter = 'F';
+                else if (w == "PL" || w == "AVE") letter = 'E';
+                else if (begins(w, "PLACE") || begins(w, "AVENUE")) letter = Q ? 'F' : 'E';
+                W.lang_front(letter);
+                W.use(k);
+                taken = true;
+            }
+        }
+        if (held_position != 0 && B.street_type.b[0] == ' ') {
+            B.street_type.set(held_type.view());
+            W.lang_front('F');
+            W.use(held_position);
+        }
+    }
+
+    int work = 0;
+    int fraction = ' ';
+    for (int calls = 0; calls <= WordArray::slots; ++calls)
+        if (Streetnum_suite(e, error_count, &work, &fraction, province) != 0) break;
+    B.civic_suffix = static_cast<char>(fraction);
+
+    // A trailing letter of the civic number is its suffix.
+    sv civic = B.civic_number.view();
+    std::size_t cap = 0;
+    while (cap < civic.size() && !is_cap(civic[cap])) ++cap;
+    if (cap < civic.size()) {
+        if (cap + 1 == blank_free_len(civic)) {
+            B.civic_suffix = civic[cap];
+            B.civic_number.set(civic.substr(0, cap));
+        } else if (civic.substr(cap) == "RE") {
+            B.civic_suffix = 'E';
+            B.civic_number.set(civic.substr(0, cap));
+        } else {
+            return;
+        }
+    }
+
+    auto empty = [](sv f) { return blank_free_empty(f); };
+    if (empty(B.civic_number.view()) && !empty(B.suite_number.view())) {
+        Text<6> d;
+        for (char c : B.suite_designator.view())
+            if (!is_blank(c)) d.push_back(c);
+        if (d == "Unit") {
+            B.suite_designator.set("");
+            B.civic_number = B.suite_number;
+            B.suite_number.set("");
+        }
+    }
+    if (!empty(B.civic_number.view()) && !empty(B.suite_number.view()) &&
+        !empty(B.suite_designator.view()) && empty(B.street_name.view())) {
+        B.street_name.set(B.civic_number.view());
+        B.civic_number = B.suite_number;
+        B.suite_number.set("");
+    }
+    if (!empty(B.civic_number.view()) && !empty(B.suite_designator.view()) &&
+        empty(B.suite_number.view()) && empty(B.street_name.view())) {
+        B.street_name.set(B.suite_designator.view());
+        B.suite_designator.set("");
+    }
+    if (B.street_direction.view() == "NO" && B.municipality.view() == "RICHMOND") {
+        B.street_direction.set(" ");
+        Text<40> t("NO. ");
+        t.append(B.street_name.view());
+        B.street_name.set(t.view());
+    }
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- driver
+
+void parse_st(Engine& e, int* error_count, sv province) {
+    ParserState& p = e.parse;
+    Words W{p};
+    ParsedAddress& B = p.BEFORE;
+    auto err = [&](int c) { Unique_err(e, c, error_count); };
+    auto set = [](sv f) { return !blank_free_empty(f); };
+
+    for (auto* f : {&B.box_number, &B.box_type, &B.installation_type, &B.general_delivery})
+        f->set(" ");
+    B.installation_qualifier.set(" ");
+    for (int i = 0; i < WordArray::slots; ++i) {
+        p.Street.word_slot[i].clear();
+        p.Street.word_used[i].clear();
+        p.EXTRA_CHUNK[i].set("Y");
+    }
+
+    // Capitals, blank runs squeezed, leading blanks cut.
+    const int len = std::clamp(p.ADDR_LEN, 0, static_cast<int>(p.ADDR_LINES_123.size()));
+    auto text = tidy<150>(upper(sv(p.ADDR_LINES_123.b, static_cast<std::size_t>(len))).view(),
+                          true, false);
+    p.word_count = 1;
+    split_up(e, text.view());
+    remove_empties(e);
+    Lonesome_char(e, error_count, 'A');
+    if (Suite_hyphen(e) == 0) Post_install(e, error_count);
+
+    int& wc = p.word_count;
+    if (wc >= 1 && wc <= 9) {
+        Find_delmode(e, error_count);
+
+        if ((set(B.box_type.view()) || set(B.service_type.view()) ||
+             set(B.general_delivery.view())) && wc >= 4) {
+            for (int i = 3; i <= wc; ++i) {
+                if (!W.free(i) || W.word(i) != "STATION") continue;
+                if (set(B.installation_type.view())) {
+                    auto t = join<60>(B.installation_type.view(), B.installation_qualifier.view());
+                    B.installation_qualifier.set(tidy<60>(t.view(), true, false).view());
+                }
+                err(92);
+                B.installation_type.set("STN");
+                W.use(i);
+                if (W.exactly_free(i + 1)) {
+                    if (W.exactly_free(i + 2)) {
+                        auto t = join<120>(trim(W.word(i + 1)), trim(W.word(i + 2)));
+                        if (t.size() <= 15) {
+                            B.installation_qualifier.set(t.view());
+                        } else {
+                            B.installation_qualifier.set(trim(W.word(i + 1)));
+                            W.to_extra(i + 2);
+                        }
+                        W.use(i + 1);
+                        W.use(i + 2);
+                    } else {
+                        B.installation_qualifier.set(W.word(i + 1));
+                        W.use(i + 1);
+                    }
+                }
+            }
+        }
+
+        if (!set(B.box_type.view()) && !set(B.installation_type.view()) &&
+            !set(B.general_delivery.view())) {
+            civic_branch(e, error_count, province);
+        } else {
+            auto fixed_ok = [&] {
+                return B.installation_type.b[0] != ' ' && B.box_type.b[0] == ' ' &&
+                       B.general_delivery.b[0] == ' ' && !set(B.route_number.view()) &&
+                       !set(B.service_type.view());
+            };
+            auto avail = [&](int n) {
+                if (n > wc) return false;
+                for (int k = 1; k <= n; ++k)
+                    if (!begins(W.flag(k), "N")) return false;
+                return true;
+            };
+            if (fixed_ok()) {
+                auto w = [&](int k) { return W.word(k); };
+                auto route = [&](int n, sv type, int num) {
+                    B.service_type.set(type);
+                    B.route_number.set(w(num));
+                    for (int k = 1; k <= n; ++k) W.use(k);
+                    err(24);
+                };
+                auto box = [&](int n, sv type, int num) {
+                    B.box_type.set(type);
+                    B.box_number.set(w(num));
+                    for (int k = 1; k <= n; ++k) W.use(k);
+                    err(30);
+                };
+                if (avail(4) && begins(w(1), "R") && begins(w(3), "R")) route(4, "RR", 4);
+                if (avail(3)) {
+                    if (begins(w(1), "C") && begins(w(2), "P")) box(3, "CP", 3);
+                    else if (begins(w(1), "CASE")) box(3, "CP", 3);
+                    else if (begins(w(1), "R") && begins(w(2), "R")) route(3, "RR", 3);
+                    else if (begins(w(1), "S") && begins(w(2), "S")) route(3, "SS", 3);
+                    else if (begins(w(1), "ROUTE") || begins(w(1), "RURAL") ||
+                             begins(w(1), "SUBUR") || begins(w(1), "SERVI") ||
+                             begins(w(2), "RURAL") || begins(w(2), "ROUTE") ||
+                             begins(w(2), "SERVI"))
+                        route(3, "RR", 3);
+                }
+                if (avail(2)) {
+                    if (begins(w(1), "POBX")) box(2, "PO BOX", 2);
+                    else if (begins(w(1), "BP") || begins(w(1), "CASE")) box(2, "CP", 2);
+                    else if (begins(w(1), "RTE")) route(2, "RR", 2);
+                    else if (begins(w(1), "ROUTE") || begins(w(1), "RURAL") ||
+                             begins(w(1), "SUBUR"))
+                        route(2, "RR", 2);
+                }
+            }
+            if (fixed_ok()) {
+                for (int k = 1; k <= wc; ++k) {
+                    if (!W.free(k)) continue;
+                    sv w = rtrim(W.word(k));
+                    if (w.empty() || !has_digit(w)) continue;
+                    B.box_number.set(w);
+                    W.use(k);
+                }
+            }
+
+            if (set(rtrim(B.box_type.view())) || set(rtrim(B.service_type.view())) ||
+                set(rtrim(B.general_delivery.view()))) {
+                for (int k = 1; k <= wc && W.free(k); ++k) {
+                    W.to_extra(k);
+                    W.use(k);
+                }
+            }
+            if (set(B.installation_type.view()) || set(B.general_delivery.view())) {
+                Text<400> run;
+                int last = 0;
+                for (int k = 1; k <= wc && W.free(k); ++k) {
+                    if (!run.empty()) run.push_back(' ');
+                    run.append(W.word(k));
+                    last = k;
+                }
+                auto t = tidy<400>(run.view(), true, false);
+                if (last > 0 && !t.empty()) {
+                    bool hit = false;
+                    if (COMPARE(t.view(), "GENERAL DELIVERY") == 'Y') {
+                        B.general_delivery.set("GD");
+                        p.GD_FLAG.set("G");
+                        hit = true;
+                    } else if (COMPARE(t.view(), "POSTE RESTANTE") == 'Y') {
+                        B.general_delivery.set("PR");
+                        p.GD_FLAG.set("P");
+                        hit = true;
+                    }
+                    if (hit) {
+                        for (int k = 1; k <= last; ++k) W.use(k);
+                        err(36);
+                    }
+                }
+            }
+            if (!set(B.installation_type.view()) && !set(B.installation_qualifier.view())) {
+                bool open = !set(B.installation_area.view());
+                for (int i = 1; i <= wc; ++i) {
+                    if (!W.free(i)) continue;
+                    sv w = W.word(i);
+                    if (w == "BUREAU-CHEF" || w == "MAIN") {
+                        B.installation_qualifier.set(w.substr(0, 15));
+                    } else {
+                        auto t = join<200>(B.installation_area.view(), w);
+                        if (t.size() > 30) open = false;
+                        if (open)
+                            B.installation_area.set(tidy<200>(t.view(), true, false).view());
+                        else
+                            W.to_extra(i);
+                    }
+                    W.use(i);
+                }
+            }
+            for (int i = 1; i <= wc; ++i) {
+                if (!W.free(i)) continue;
+                sv w = W.word(i);
+                auto t = join<200>(rtrim(B.installation_area.view()), w);
+                if (t.size() <= 30) {
+                    B.installation_area.lset(tidy<200>(t.view(), true, true).view());
+                } else {
+                    W.append_extra(w);
+                }
+                W.use(i);
+            }
+        }
+    }
+
+    if (B.suite_designator.view() == "HYPHEN" && blank_free_empty(B.suite_number.view()))
+        B.suite_designator.set(" ");
+    Text<29> seq(p.EXTRA_SEQUENCE.view());
+    for (int k = 1; k <= std::min(wc, WordArray::max_words); ++k) seq.append(p.EXTRA_CHUNK[k].view());
+    p.EXTRA_SEQUENCE.set(seq.view());
+    p.EXTRA_INFO.set(trim(p.EXTRA_INFO.view()));
 }
 
 }  // namespace qarn
