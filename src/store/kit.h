@@ -54,7 +54,8 @@ public:
     int OPNISAM(std::string_view param_path);
     // Releases the instance after a failed open; closes anything still open.
     void STPUSR();
-    // Makes room for n key sets (numbered 0 .. n-1), replacing earlier ones.
+    // Makes room for n key sets (numbered 0 .. n-1), replacing earlier ones;
+    // set 0 is then current.
     int ALCSET(int n);
     // Makes key set n current for the following set calls. An invalid n
     // leaves no set current, so later set calls fail instead of moving
