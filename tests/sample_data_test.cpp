@@ -201,6 +201,24 @@ TEST(SampleData, NorthAndSouthWordsComeFirst) {
     }
 }
 
+// Every table is searched for every address word, so a street type that were
+// also a direction, suite or installation word would be taken by that step.
+TEST(SampleData, StreetTypesAreNoOtherWord) {
+    auto t = tables();
+    std::map<std::string, std::string> other;
+    for (const char* name : {"DIRECT", "SUITE", "INSTAL"})
+        for (const auto& r : t[name]) {
+            const std::string text = std::string(name) == "DIRECT" ? trim(r.line.substr(9, 20)) : r.name();
+            other[text] = name;
+            other[r.field_a()] = name;
+        }
+    for (const auto& r : t["STREET"]) {
+        const std::string text = trim(r.line.substr(6, 20));
+        EXPECT_FALSE(other.count(text)) << text << " is also in " << other[text];
+        EXPECT_FALSE(other.count(r.field_a())) << r.field_a() << " is also in " << other[r.field_a()];
+    }
+}
+
 bool letter_ok(char c) { return c >= 'A' && c <= 'Z' && std::string("DFIOQU").find(c) == std::string::npos; }
 
 TEST(SampleData, PostalCodesFollowTheFormatRules) {
