@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
-# Builds the library (optimised).
+# Builds the library and the sample database, then runs the demo host on it.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash tools/deps.sh
 cmake --preset release >/dev/null
 cmake --build --preset release -j "$(nproc)"
-echo "built: build/release/libruvo-1.5.so"
+out=build/release
+"$out/ruvo-demo" "$out/sample-data" "$out/statement.txt"
+echo "statement written to $out/statement.txt"
