@@ -20,6 +20,123 @@ extern "C" {
 
 #define KOVO_RUVO_API __attribute__((visibility("default")))
 
+/*
+** ---------------------------------------------------------------------------
+** Lifecycle, errors and version
+** ---------------------------------------------------------------------------
+**
+** A host initialises the library once on a data directory, calls the other
+** functions, and shuts the library down with kovo_ruvo_clean(). Address checks
+** and postal-code searches need an initialised library; every other function
+** works in either state. To change the data directory or the parameter file,
+** call kovo_ruvo_clean() and initialise again: a second initialisation without
+** kovo_ruvo_clean() fails with 2 and leaves the library not initialised.
+*/
+
+/* Result of kovo_ruvo_version(): major version in the high byte, minor in the low. */
+#define KOVO_RUVO_VERSION_NUMBER 0x105
+/* Size in bytes of the version text that kovo_ruvo_version() writes, NUL included. */
+#define KOVO_RUVO_VERSION_SIZE 42
+/* Flag of kovo_ruvo_init2(): open the parameter file "pmail.p" instead of "mail.p". */
+#define KOVO_RUVO_INIT_PMAIL 0x1u
+
+/*
+** kovo_ruvo_init2() starts the library on the data directory at path (a
+** NUL-terminated text; a "/" is always appended to it) and opens the postal
+** database through the parameter file that flags select: "pmail.p" when bit 0
+** (KOVO_RUVO_INIT_PMAIL) is set, else "mail.p"; the other bits are ignored.
+** It returns 0 on success, 1 when path is NULL, empty, or 4094 characters or
+** longer, and 2 when the engine cannot start: the directory is 1008 characters
+** or longer, the parameter file or the store cannot be opened (also when the
+** library is already initialised), or a reference table exceeds its capacity.
+** The code and a message are kept for kovo_ruvo_geterr(); on success these
+** are 0 and " ", and the statement of accuracy becomes valid (see
+** kovo_ruvo_report()). A failed call leaves the library not initialised,
+** except that an invalid path (result 1) changes nothing else.
+*/
+KOVO_RUVO_API int kovo_ruvo_init2(const char *path, unsigned int flags);
+
+/*
+** kovo_ruvo_init() is kovo_ruvo_init2(path, 0).
+*/
+KOVO_RUVO_API int kovo_ruvo_init(const char *path);
+
+/*
+** kovo_ruvo_geterr() copies the message of the last initialisation or address
+** check into buf: at most len - 1 bytes, then NULs up to and including
+** buf[len - 1]. When buf is NULL or len is below 1 it writes nothing. It
+** returns the code of that call (0 success). Searches, the last-line splitter,
+** the statement and kovo_ruvo_clean() leave code and message unchanged.
+** Messages are at most 255 bytes.
+*/
+KOVO_RUVO_API int kovo_ruvo_geterr(char *buf, int len);
+
+/*
+** kovo_ruvo_clean() closes the postal database and empties the engine's
+** tables, work records and statistics; the library is then not initialised.
+** It is harmless before initialisation and may be called twice. It leaves the
+** last error and the validity of the statement alone. Returns 0.
+*/
+KOVO_RUVO_API int kovo_ruvo_clean(void);
+
+/*
+** kovo_ruvo_version() writes the version text "Ruvomark Extension version 1.5
+** (build 35)" and its NUL, KOVO_RUVO_VERSION_SIZE (42) bytes, into buf when
+** buf is not NULL; buf must hold that many bytes. It returns
+** KOVO_RUVO_VERSION_NUMBER (0x105, decimal 261) in every case.
+*/
+KOVO_RUVO_API int kovo_ruvo_version(char *buf);
+
+/*
+** Build data, read-only: the build number (35), the version ("1.5") and the
+** version text ("Ruvomark Extension version 1.5 (build 35)").
+*/
+KOVO_RUVO_API extern int zud_build_number;
+KOVO_RUVO_API extern const char *zud_build_version;
+KOVO_RUVO_API extern const char *zud_build_info;
+
+/*
+** ---------------------------------------------------------------------------
+** Statement of Accuracy
+** ---------------------------------------------------------------------------
+*/
+
+/* Results of kovo_ruvo_report() besides 0. */
+#define KOVO_RUVO_REPORT_NOT_VALID 13
+#define KOVO_RUVO_REPORT_FILE_ERROR 2
+
+/*
+** kovo_ruvo_report() writes, resets or queries the "SERP Statement of
+** Accuracy", a text file that summarises the addresses checked since the
+** statistics were last cleared (by initialisation, kovo_ruvo_clean() or a
+** reset). The statement is valid from a successful initialisation or a reset
+** until an address check runs with flags other than the statement's settings.
+**
+**   path NULL, keep not 0: query; returns 0 when the statement is valid, 13
+**     when it is not.
+**   path NULL, keep 0: reset; clears the statistics, makes the statement
+**     valid, returns 0.
+**   path given: when the statement is not valid, returns 13 and touches no
+**     file. Otherwise creates or truncates the file at path and writes the
+**     statement: the customer's name (customer; a line of underscores when
+**     NULL), up to three address lines (line1, line2, line3; NULL lines are
+**     left out), the CPC number (cpc; "N/A" when NULL), the software name
+**     (software; "N/A" when NULL), the number of records processed, the
+**     accuracy level and the shares of questionable apartment, questionable
+**     rural and excluded apartment addresses, and an expiry date one year
+**     from today's local date. Then, when keep is 0, it clears the statistics.
+**     Returns 0, or 2 when the file cannot be opened or fully written and
+**     closed; on 2 the statistics are kept whatever keep says.
+**
+** Writing leaves the statement's validity unchanged. The function works
+** whether or not the library is initialised and leaves kovo_ruvo_geterr()'s
+** code and message alone. With no record processed the shares print as 0.0.
+*/
+KOVO_RUVO_API int kovo_ruvo_report(const char *path, const char *customer,
+                                   const char *line1, const char *line2,
+                                   const char *line3, const char *cpc,
+                                   const char *software, int keep);
+
 #ifdef __cplusplus
 }
 #endif

@@ -9,8 +9,9 @@ foreach(line ${lines})
   if(sym STREQUAL "" OR sym MATCHES "^(kovo_ruvo_|zud_)" OR line MATCHES " [aA] ")
     continue()
   endif()
-  # Symbols the toolchain adds to every shared object.
-  if(sym MATCHES "^(_init|_fini|_edata|_end|__bss_start)$")
+  # Symbols the toolchain adds to every shared object, and AddressSanitizer's
+  # indicators beside exported data.
+  if(sym MATCHES "^(_init|_fini|_edata|_end|__bss_start)$" OR sym MATCHES "^__odr_asan[.]")
     continue()
   endif()
   list(APPEND bad ${sym})

@@ -1,11 +1,205 @@
 // Keyed reads of the postal database and record unpacking.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+#include "qarn/field.h"
+#include "store/kit.h"
+
 namespace qarn {
 
 struct Engine;
 
-struct KeyedReads {
+// Record kinds read through IGET and unpacked by Load_Memory(2).
+inline constexpr int KIND_MUNI_XREF = 0;    // 71-byte municipality cross-reference
+inline constexpr int KIND_STREET_XREF = 1;  // 139-byte street cross-reference
+inline constexpr int KIND_POSTAL = 3;       // 160-byte postal record
+inline constexpr int KIND_ACCENT = 8;       // 120-byte accent record
+
+// Common view of a postal record.
+struct Post0 {
+    char record_type;
+    char address_type;
+    Field<2> province_code;
+    Field<30> major_community;
+    Field<30> municipality;
+    char unused_67[102];
+    Field<6> postal_code;
+    Field<5> reserved;
+    char municipality_accent;
+    char lvr_flag;
+    char delivery_info_flag;
+    char unique_flag;
+    char unused_186;
+    Field<89> key_area;
 };
+static_assert(sizeof(Post0) == 277);
+static_assert(offsetof(Post0, postal_code) == 169 && offsetof(Post0, key_area) == 187);
+
+// Civic view.
+struct Post1 {
+    Field<30> street_name;
+    Field<6> street_type;
+    Field<2> street_direction;
+    char number_code;
+    Field<6> end_number;
+    char end_suffix;
+    Field<6> end_suite;
+    char name_accent;
+    char unused_58[4];
+    Field<6> begin_number;
+    char begin_suffix;
+    Field<6> begin_suite;
+    Field<12> not_read;
+    Field<30> municipality;
+};
+static_assert(sizeof(Post1) == 121);
+static_assert(offsetof(Post1, begin_number) == 62 && offsetof(Post1, municipality) == 90);
+
+// Street-served-by-a-route view.
+struct Post2 {
+    Field<30> street_name;
+    Field<6> street_type;
+    Field<2> street_direction;
+    char number_code;
+    Field<6> end_number;
+    char end_suffix;
+    Field<5> end_box;
+    char name_accent;
+    Field<6> begin_number;
+    char begin_suffix;
+    Field<5> begin_box;
+    Field<30> municipality;
+    Field<2> service_type;
+    Field<4> route_number;
+};
+static_assert(sizeof(Post2) == 110);
+static_assert(offsetof(Post2, begin_box) == 65 && offsetof(Post2, route_number) == 105);
+
+// PO-box view.
+struct Post3 {
+    Field<30> installation_area;
+    Field<5> installation_type;
+    Field<15> installation_qualifier;
+    Field<5> end_box;
+    Field<30> municipality;
+    char name_accent;
+    Field<4> aux_code;
+    Field<15> aux_text;
+    Field<5> begin_box;
+    char lvr_flag;
+    char delivery_info_flag;
+    char unique_flag;
+};
+static_assert(sizeof(Post3) == 121);
+static_assert(offsetof(Post3, name_accent) == 90 && offsetof(Post3, lvr_flag) == 118);
+
+// Rural-route view.
+struct Post4 {
+    Field<30> installation_area;
+    Field<5> installation_type;
+    Field<15> installation_qualifier;
+    Field<2> service_type;
+    Field<4> route_number;
+    Field<30> municipality;
+    char name_accent;
+    Field<4> aux_code;
+    Field<15> aux_text;
+    char lvr_flag;
+    char delivery_info_flag;
+    char unique_flag;
+};
+static_assert(sizeof(Post4) == 117);
+static_assert(offsetof(Post4, municipality) == 61 && offsetof(Post4, lvr_flag) == 114);
+
+// General-delivery view.
+struct Post5 {
+    Field<30> installation_area;
+    Field<5> installation_type;
+    Field<15> installation_qualifier;
+    Field<30> municipality;
+    char name_accent;
+    Field<4> aux_code;
+    Field<15> aux_text;
+    char lvr_flag;
+    char delivery_info_flag;
+    char unique_flag;
+};
+static_assert(sizeof(Post5) == 109);
+static_assert(offsetof(Post5, name_accent) == 84 && offsetof(Post5, lvr_flag) == 106);
+
+// Municipality cross-reference.
+struct XrefM {
+    char xref_letter;
+    Field<2> province_code;
+    Field<30> alternate_name;
+    Field<30> official_name;
+    char unused_66;  // record byte 63
+    char name_kind;
+    Field<3> fsa;
+    Field<2> official_province;
+    char unused_75;  // record byte 70
+};
+static_assert(sizeof(XrefM) == 76);
+static_assert(offsetof(XrefM, name_kind) == 67 && offsetof(XrefM, official_province) == 72);
+
+// Street cross-reference.
+struct XrefS {
+    char xref_letter;
+    Field<2> province_code;
+    Field<30> municipality;
+    Field<30> old_street_name;
+    Field<6> old_street_type;
+    Field<2> old_street_direction;
+    Field<30> new_street_name;
+    Field<6> new_street_type;
+    Field<2> new_street_direction;
+    Field<30> new_municipality;
+};
+static_assert(sizeof(XrefS) == 148);
+static_assert(offsetof(XrefS, new_street_name) == 76 && offsetof(XrefS, new_municipality) == 117);
+
+// Accent record.
+struct Acnt {
+    Field<60> plain_name;
+    Field<60> accented_name;
+};
+static_assert(sizeof(Acnt) == 122);
+
+// The open postal database and the records its reads fill. Shut-down must
+// zero the record members one by one: `kit` is an object, not bytes.
+struct KeyedReads {
+    store::Kit kit;
+    Field<160> VQWHOLE_BUFFER = {};
+    Post0 VQPOST0 = {};
+    Post1 VQPOST1 = {};
+    Post2 VQPOST2 = {};
+    Post3 VQPOST3 = {};
+    Post4 VQPOST4 = {};
+    Post5 VQPOST5 = {};
+    XrefM VQXREF_M = {};
+    XrefS VQXREF_S = {};
+    Acnt VQACNT = {};
+};
+
+// Reads the first (pos == -1) or next record of a kind through key set `set`
+// on key number keyno and unpacks it. Modes 0 and 1 continue within the set's
+// prefix; mode 4 continues in key order after the data file's current record.
+// Returns -1 when nothing was read (globals unchanged), 0 after a first read,
+// pos + 1 after a continuation. The key text ends at its first NUL and is cut
+// to the kind's key width. Unknown kinds, key numbers that the kind is not
+// read through, and reads while no file set is open give -1.
+std::int64_t IGET(Engine& e, std::string_view key, int mode, int kind, int keyno,
+                  std::int64_t pos, std::int16_t set);
+// Unpacks a saved record text (ends at its first NUL) by kind; -1 for an
+// unknown kind, else 0.
+int Load_Memory(Engine& e, int kind, std::string_view text);
+// Unpacks the first len bytes of rec by kind (fields past the end come out
+// short or empty); -1 for an unknown kind, else 0.
+int Load_Memory2(Engine& e, int kind, const char* rec, std::size_t len);
+// Zeroes VQXREF_M, VQXREF_S, VQWHOLE_BUFFER and VQPOST0..VQPOST5 (not VQACNT).
+void Clear_Memory(Engine& e);
 
 }  // namespace qarn

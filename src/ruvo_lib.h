@@ -1,0 +1,38 @@
+// The library interface's process-wide state, shared by the exported entry points.
+#pragma once
+
+#include "qarn/engine.h"
+#include "qarn/field.h"
+
+namespace ruvo {
+
+struct Library {
+    qarn::Engine engine;              // the process's one engine
+    bool initialised = false;         // a start-up succeeded and no clean followed
+    int ecode = 0;                    // code of the last initialisation or address check
+    qarn::Field<255> emesg = {};      // its message
+    qarn::Field<4095> env_path = {};  // the data directory the host passed, with "/"
+    int kovo_ruvo_soa_valid = 0;      // 1 while a Statement of Accuracy may be written
+};
+
+// The one instance, built on first use.
+Library& lib();
+
+// Checks and searches call this first and refuse to run when it is false.
+inline bool initialised() { return lib().initialised; }
+
+// A calendar date.
+struct Ymd {
+    int year, month, day;
+};
+// Today's local date as the statement reads it. Tests may point this at a fixed date.
+using TodayFn = Ymd (*)();
+extern TodayFn report_today;
+Ymd local_today();
+
+// Private twins of the exported build data.
+extern const int kovo_ruvo_build_number;
+extern const char* const kovo_ruvo_build_version;
+extern const char* const kovo_ruvo_build_info;
+
+}  // namespace ruvo

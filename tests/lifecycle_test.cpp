@@ -1,0 +1,181 @@
+// The exported lifecycle: initialisation, errors, version and shut-down.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <string>
+
+#include "datadir.h"
+#include "ruvo.h"
+#include "ruvo_lib.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string geterr(int* code = nullptr, int len = 256) {
+    char buf[256];
+    std::memset(buf, 'Z', sizeof buf);
+    int c = kovo_ruvo_geterr(buf, len);
+    if (code) *code = c;
+    return std::string(buf, std::strlen(buf));
+}
+
+bool starts_with(const std::string& s, const char* prefix) { return s.rfind(prefix, 0) == 0; }
+
+class Lifecycle : public ::testing::Test {
+protected:
+    void SetUp() override {
+        kovo_ruvo_clean();
+        dir = testdata::scratch(::testing::UnitTest::GetInstance()->current_test_info()->name());
+    }
+    void TearDown() override { kovo_ruvo_clean(); }
+    fs::path data() {
+        if (!testdata::have_mkdata()) return {};
+        fs::path d = dir / "d";
+        if (!testdata::build(d, {testdata::row("SUITE ", "APT", 'E', "APT"),
+                                 testdata::row("SUITE ", "BUREAU", 'F', "BUR")}))
+            return {};
+        return d;
+    }
+    fs::path dir;
+};
+
+TEST_F(Lifecycle, InvalidPaths) {
+    for (const char* p : {static_cast<const char*>(nullptr), ""}) {
+        EXPECT_EQ(kovo_ruvo_init(p), 1);
+        int code = 0;
+        EXPECT_EQ(geterr(&code), "Invalid parameters");
+        EXPECT_EQ(code, 1);
+    }
+    std::string longest(4094, 'a');
+    EXPECT_EQ(kovo_ruvo_init2(longest.c_str(), 0), 1);
+    // One shorter passes the interface and fails in the engine.
+    longest.pop_back();
+    EXPECT_EQ(kovo_ruvo_init2(longest.c_str(), 0), 2);
+    int code = 0;
+    EXPECT_EQ(geterr(&code), "VQ_DATA path is too long.");
+    EXPECT_EQ(code, 2);
+    EXPECT_FALSE(ruvo::initialised());
+}
+
+TEST_F(Lifecycle, GeterrLengths) {
+    kovo_ruvo_init("");
+    int code = 0;
+    EXPECT_EQ(geterr(&code, 5), "Inva");
+    EXPECT_EQ(code, 1);
+    char buf[4] = {'x', 'x', 'x', 'x'};
+    EXPECT_EQ(kovo_ruvo_geterr(buf, 1), 1);
+    EXPECT_EQ(buf[0], '\0');
+    EXPECT_EQ(buf[1], 'x');
+    EXPECT_EQ(kovo_ruvo_geterr(buf, 0), 1);
+    EXPECT_EQ(kovo_ruvo_geterr(buf, -3), 1);
+    EXPECT_EQ(buf[1], 'x');
+    EXPECT_EQ(kovo_ruvo_geterr(nullptr, 100), 1);
+    // A short message is NUL-filled up to the length.
+    char big[40];
+    std::memset(big, 'x', sizeof big);
+    kovo_ruvo_geterr(big, 30);
+    for (int i = 18; i < 30; ++i) EXPECT_EQ(big[i], '\0') << i;
+    EXPECT_EQ(big[30], 'x');
+}
+
+TEST_F(Lifecycle, VersionAndBuildData) {
+    EXPECT_EQ(kovo_ruvo_version(nullptr), 261);
+    char buf[KOVO_RUVO_VERSION_SIZE + 1];
+    std::memset(buf, 'x', sizeof buf);
+    EXPECT_EQ(kovo_ruvo_version(buf), 0x105);
+    EXPECT_STREQ(buf, "Ruvomark Extension version 1.5 (build 35)");
+    EXPECT_EQ(buf[KOVO_RUVO_VERSION_SIZE], 'x');
+    EXPECT_EQ(zud_build_number, 35);
+    EXPECT_STREQ(zud_build_version, "1.5");
+    EXPECT_STREQ(zud_build_info, buf);
+}
+
+TEST_F(Lifecycle, CleanBeforeInitAndTwice) {
+    EXPECT_EQ(kovo_ruvo_clean(), 0);
+    EXPECT_EQ(kovo_ruvo_clean(), 0);
+    EXPECT_FALSE(ruvo::initialised());
+}
+
+TEST_F(Lifecycle, InitSucceedsAndCleanStops) {
+    fs::path d = data();
+    if (d.empty()) GTEST_SKIP() << "no data directory (ruvo-mkdata not built)";
+    ruvo::lib().kovo_ruvo_soa_valid = 0;
+    ASSERT_EQ(kovo_ruvo_init(d.c_str()), 0) << geterr();
+    int code = -1;
+    EXPECT_EQ(geterr(&code), " ");
+    EXPECT_EQ(code, 0);
+    EXPECT_TRUE(ruvo::initialised());
+    EXPECT_EQ(ruvo::lib().kovo_ruvo_soa_valid, 1);
+    EXPECT_EQ(ruvo::lib().env_path.view(), d.string() + "/");
+    EXPECT_EQ(ruvo::lib().engine.tables.VQSUITE.count, 2);
+    EXPECT_EQ(kovo_ruvo_clean(), 0);
+    EXPECT_FALSE(ruvo::initialised());
+    EXPECT_EQ(ruvo::lib().engine.tables.VQSUITE.count, 0);
+    // Clean leaves the last error alone.
+    EXPECT_EQ(geterr(&code), " ");
+}
+
+TEST_F(Lifecycle, PathOf1007CharactersIsAccepted) {
+    fs::path d = data();
+    if (d.empty()) GTEST_SKIP() << "no data directory (ruvo-mkdata not built)";
+    std::string p = d.string();
+    p.resize(1007, '/');
+    EXPECT_EQ(kovo_ruvo_init(p.c_str()), 0) << geterr();
+    kovo_ruvo_clean();
+    p.push_back('/');
+    EXPECT_EQ(kovo_ruvo_init(p.c_str()), 2);
+    EXPECT_EQ(geterr(), "VQ_DATA path is too long.");
+}
+
+TEST_F(Lifecycle, FlagBitZeroSelectsPmail) {
+    fs::path d = data();
+    if (d.empty()) GTEST_SKIP() << "no data directory (ruvo-mkdata not built)";
+    EXPECT_EQ(kovo_ruvo_init2(d.c_str(), KOVO_RUVO_INIT_PMAIL), 2);
+    EXPECT_TRUE(starts_with(geterr(), "Parameter mail.p error. File name: mail.p  Err: ")) << geterr();
+    // Other bits are ignored.
+    EXPECT_EQ(kovo_ruvo_init2(d.c_str(), 0xFEu), 0) << geterr();
+}
+
+TEST_F(Lifecycle, DoubleInitThenCleanThenInit) {
+    fs::path d = data();
+    if (d.empty()) GTEST_SKIP() << "no data directory (ruvo-mkdata not built)";
+    ASSERT_EQ(kovo_ruvo_init(d.c_str()), 0);
+    EXPECT_EQ(kovo_ruvo_init(d.c_str()), 2);
+    int code = 0;
+    EXPECT_TRUE(starts_with(geterr(&code), "Parameter mail.p error. File name: mail.p  Err: "));
+    EXPECT_EQ(code, 2);
+    EXPECT_FALSE(ruvo::initialised());
+    EXPECT_EQ(kovo_ruvo_clean(), 0);
+    EXPECT_EQ(kovo_ruvo_init(d.c_str()), 0) << geterr();
+    EXPECT_TRUE(ruvo::initialised());
+}
+
+TEST_F(Lifecycle, InitAfterFailedSecondInitStartsFromEmptyTables) {
+    fs::path d = data();
+    if (d.empty()) GTEST_SKIP() << "no data directory (ruvo-mkdata not built)";
+    ASSERT_EQ(kovo_ruvo_init(d.c_str()), 0);
+    ASSERT_EQ(kovo_ruvo_init(d.c_str()), 2);
+    ASSERT_EQ(kovo_ruvo_init(d.c_str()), 0) << geterr();
+    const auto& t = ruvo::lib().engine.tables;
+    EXPECT_EQ(t.VQSUITE.count, 2);
+    EXPECT_EQ(t.VQSUI_DATA.count, 2);
+    EXPECT_EQ(t.VQSUITE.text[2].view(), std::string(30, ' '));
+}
+
+TEST_F(Lifecycle, StartsOnTheBundledSampleData) {
+    fs::path src = fs::path(RUVO_SOURCE_DIR) / "data";
+    if (!testdata::have_mkdata() || !fs::exists(src / "mail.p"))
+        GTEST_SKIP() << "no bundled sample data";
+    fs::path out = dir / "sample";
+    std::string cmd = std::string(testdata::kMkdata) + " --quiet '" + src.string() + "' '" +
+                      out.string() + "' >/dev/null 2>&1";
+    ASSERT_EQ(std::system(cmd.c_str()), 0);
+    ASSERT_EQ(kovo_ruvo_init(out.c_str()), 0) << geterr();
+    const auto& t = ruvo::lib().engine.tables;
+    EXPECT_GT(t.VQSTREET.count, 0);
+    EXPECT_GT(t.VQPROVINCE.count, 0);
+}
+
+}  // namespace
