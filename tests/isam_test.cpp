@@ -1,0 +1,297 @@
+// Keyed reads through IGET and record unpacking into the engine's views.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "qarn/engine.h"
+#include "qarn/isam.h"
+#include "store_fixture.h"
+
+namespace {
+
+using fixture::record;
+using fixture::TempDir;
+using fixture::write_file;
+using qarn::IGET;
+
+std::string civic(std::string_view community, std::string_view street, std::string_view pc) {
+    return record(160, {{0, "11ON"}, {4, community}, {34, street}, {64, "ST"}, {73, "000099"},
+                        {90, "000001"}, {115, community}, {145, pc}, {156, "ANYN"}});
+}
+
+// Source order: r0 .. r4.
+const std::vector<std::string> kPostal = {
+    civic("TORONTO", "KING", "M5V1A1"),      // r0
+    civic("TORONTO", "QUEEN", "M5V2B2"),     // r1
+    civic("TORONTO", "KING", "M5V1A1"),      // r2 (same keys as r0)
+    record(160, {{0, "32ON"}, {4, "OTTAWA"}, {34, "STN A"}, {64, "STN"}, {69, "QUALIFIER"}, {84, "00099"},
+                 {90, "YAUX1AUXTEXT"}, {110, "00001"}, {115, "OTTAWA"}, {145, "K1N5A1"}, {157, "DYY"}}),  // r3
+    civic("TORONTO", "ADELAIDE", "M5H1A1"),  // r4
+};
+// Key 0 order: r4 r0 r2 r1 r3. Key 1 order: r3 r4 r0 r2 r1.
+
+std::string lines(const std::vector<std::string>& recs) {
+    std::string s;
+    for (const std::string& r : recs) s += r + "\n";
+    return s;
+}
+
+std::string prefix34(std::string_view type, std::string_view community) {
+    std::string s = record(34, {{0, type}, {2, "ON"}, {4, community}});
+    return s;
+}
+
+struct PostalDir {
+    TempDir src, out;
+    PostalDir() {
+        write_file(src / "mail.p", fixture::kPostalParam);
+        write_file(src / "postal.dat", lines(kPostal));
+        write_file(src / "street_xref.dat",
+                   record(139, {{0, "SON"}, {3, "TORONTO"}, {33, "OLD KING"}, {63, "RD"}, {69, "E"},
+                                {71, "KING"}, {101, "ST"}, {107, "W"}, {109, "TORONTO"}}) + "\n");
+        write_file(src / "muni_xref.dat",
+                   record(71, {{0, "MQC"}, {3, "MONTREAL NORD"}, {33, "MONTREAL"}, {63, "x1H1GQCy"}}) + "\n");
+        write_file(src / "accent.dat", record(120, {{0, "MONTREAL"}, {60, "MONTR\\EAL"}}) + "\n");
+        write_file(src / "vqtabl.seq", "MODE  RR\n");
+        EXPECT_EQ(fixture::build(src.path, out.path), "");
+    }
+};
+
+// Every record view, byte for byte.
+struct Snapshot {
+    std::vector<char> bytes;
+    explicit Snapshot(const qarn::KeyedReads& k) {
+        auto add = [&](const auto& v) {
+            const char* p = reinterpret_cast<const char*>(&v);
+            bytes.insert(bytes.end(), p, p + sizeof v);
+        };
+        add(k.VQWHOLE_BUFFER); add(k.VQPOST0); add(k.VQPOST1); add(k.VQPOST2); add(k.VQPOST3);
+        add(k.VQPOST4); add(k.VQPOST5); add(k.VQXREF_M); add(k.VQXREF_S); add(k.VQACNT);
+    }
+    bool operator==(const Snapshot& o) const { return bytes == o.bytes; }
+};
+
+class IgetTest : public ::testing::Test {
+protected:
+    static PostalDir* dir;
+    static void SetUpTestSuite() { dir = new PostalDir; }
+    static void TearDownTestSuite() { delete dir; }
+    std::unique_ptr<qarn::Engine> e = std::make_unique<qarn::Engine>();
+    void SetUp() override {
+        ASSERT_EQ(e->isam.kit.OPNISAM(dir->out / "mail.p"), 0);
+        ASSERT_EQ(e->isam.kit.ALCSET(21), 0);
+    }
+    std::string street() const { return std::string(qarn::Field<30>(e->isam.VQPOST1.street_name).view().substr(0, 8)); }
+};
+PostalDir* IgetTest::dir = nullptr;
+
+TEST_F(IgetTest, FirstAndNextCountUpAndTheEndLeavesTheLastRecord) {
+    std::string key = prefix34("11", "TORONTO");
+    EXPECT_EQ(IGET(*e, key, 0, 3, 0, -1, 0), 0);
+    EXPECT_EQ(street(), "ADELAIDE");
+    EXPECT_EQ(IGET(*e, key, 1, 3, 0, 0, 0), 1);
+    EXPECT_EQ(street(), "KING    ");
+    EXPECT_EQ(e->isam.VQPOST0.postal_code.view(), "M5V1A1");
+    EXPECT_EQ(IGET(*e, key, 0, 3, 0, 1, 0), 2);
+    EXPECT_EQ(IGET(*e, key, 1, 3, 0, 2, 0), 3);
+    EXPECT_EQ(street(), "QUEEN   ");
+    Snapshot last(e->isam);
+    EXPECT_EQ(IGET(*e, key, 1, 3, 0, 3, 0), -1);
+    EXPECT_EQ(IGET(*e, key, 1, 3, 0, 3, 0), -1);
+    EXPECT_TRUE(Snapshot(e->isam) == last);
+    EXPECT_EQ(std::string(e->isam.VQWHOLE_BUFFER.view()), kPostal[1]);
+}
+
+TEST_F(IgetTest, PostalCodeKeyUsesTheFirstSixCharacters) {
+    EXPECT_EQ(IGET(*e, "M5V1A1XX", 0, 3, 1, -1, 1), 0);
+    EXPECT_EQ(e->isam.VQPOST0.postal_code.view(), "M5V1A1");
+    EXPECT_EQ(IGET(*e, "M5V1A1XX", 0, 3, 1, 0, 1), 1);  // r2, its duplicate
+    EXPECT_EQ(IGET(*e, "M5V1A1XX", 0, 3, 1, 1, 1), -1);
+    // Key 2 cuts at 35: type, address type, province and municipality.
+    std::string k2 = "11ONTORONTO" + std::string(23, ' ') + "IGNORED";  // 35th byte past the 34-byte key
+    EXPECT_EQ(IGET(*e, k2, 0, 3, 2, -1, 2), 0);
+    EXPECT_EQ(IGET(*e, k2, 0, 3, 2, 0, 2), 1);
+}
+
+TEST_F(IgetTest, NoMatchAndRefusedReadsLeaveTheGlobals) {
+    ASSERT_EQ(IGET(*e, "M5V2B2", 0, 3, 1, -1, 1), 0);
+    ASSERT_EQ(IGET(*e, "MONTREAL", 0, 8, 12, -1, 11), 0);
+    Snapshot before(e->isam);
+    EXPECT_EQ(IGET(*e, "M5V9Z9", 0, 3, 1, -1, 1), -1);
+    EXPECT_EQ(IGET(*e, "M5V9Z9", 0, 3, 1, 0, 1), -1);  // the failed set has no next
+    struct Refused {
+        int kind, keyno;
+    } refused[] = {{2, 0}, {4, 1}, {-1, 0}, {9, 12}, {3, 3}, {3, 14}, {3, -1}, {0, 3}, {0, 12}, {1, 10}, {8, 10}, {8, 0}};
+    for (const Refused& r : refused) {
+        EXPECT_EQ(IGET(*e, "", 0, r.kind, r.keyno, -1, 1), -1) << r.kind << "/" << r.keyno;
+        EXPECT_EQ(IGET(*e, "", 0, r.kind, r.keyno, 0, 1), -1) << r.kind << "/" << r.keyno;
+    }
+    EXPECT_EQ(IGET(*e, "M5V2B2", 0, 3, 1, -1, 21), -1);  // no such key set
+    EXPECT_EQ(IGET(*e, "M5V2B2", 0, 3, 1, -1, -1), -1);
+    EXPECT_EQ(qarn::Load_Memory(*e, 2, kPostal[0]), -1);
+    EXPECT_TRUE(Snapshot(e->isam) == before);
+    // The refused calls left set 1 where it was.
+    EXPECT_EQ(IGET(*e, "M5V2B2", 0, 3, 1, 0, 1), -1);
+}
+
+TEST_F(IgetTest, ReadsWithoutAnOpenFileSetReturnMinusOne) {
+    auto fresh = std::make_unique<qarn::Engine>();
+    EXPECT_EQ(IGET(*fresh, "M5V1A1", 0, 3, 1, -1, 1), -1);
+    EXPECT_EQ(IGET(*fresh, "M5V1A1", 4, 3, 1, 0, 1), -1);
+    e->isam.kit.CLISAM();
+    EXPECT_EQ(IGET(*e, "M5V1A1", 0, 3, 1, -1, 1), -1);
+}
+
+TEST_F(IgetTest, ProbeInAnotherSetLeavesTheScanButMovesModeFour) {
+    std::string key = prefix34("11", "TORONTO");
+    ASSERT_EQ(IGET(*e, key, 0, 3, 0, -1, 0), 0);  // r4 ADELAIDE
+    ASSERT_EQ(IGET(*e, key, 1, 3, 0, 0, 0), 1);   // r0 KING
+    ASSERT_EQ(IGET(*e, prefix34("32", "OTTAWA"), 0, 3, 0, -1, 17), 0);  // probe: r3
+    EXPECT_EQ(IGET(*e, key, 1, 3, 0, 1, 0), 2);  // set 0 goes on: r2 KING
+    EXPECT_EQ(street(), "KING    ");
+    EXPECT_EQ(IGET(*e, key, 1, 3, 0, 2, 0), 3);  // r1 QUEEN
+    EXPECT_EQ(IGET(*e, key, 1, 3, 0, 3, 0), -1);
+
+    ASSERT_EQ(IGET(*e, key, 0, 3, 0, -1, 0), 0);               // r4
+    ASSERT_EQ(IGET(*e, "M5V2B2", 0, 3, 1, -1, 18), 0);         // probe of the same data file: r1
+    EXPECT_EQ(IGET(*e, key, 4, 3, 0, 0, 0), 1);                // after r1 in key 0 order: r3
+    EXPECT_EQ(e->isam.VQPOST0.record_type, '3');
+    EXPECT_EQ(IGET(*e, key, 4, 3, 0, 1, 0), -1);               // r3 is the last
+    EXPECT_EQ(IGET(*e, key, 4, 3, 0, -1, 0), 0);               // a mode 4 first read is a prefix read
+    EXPECT_EQ(street(), "ADELAIDE");
+}
+
+TEST_F(IgetTest, LoadMemoryOfTheWholeBufferReproducesTheRead) {
+    for (const char* pc : {"M5V2B2", "K1N5A1"}) {
+        auto a = std::make_unique<qarn::Engine>();
+        ASSERT_EQ(a->isam.kit.OPNISAM(dir->out / "mail.p"), 0);
+        ASSERT_EQ(a->isam.kit.ALCSET(1), 0);
+        ASSERT_EQ(IGET(*a, pc, 0, 3, 1, -1, 0), 0);
+        Snapshot read(a->isam);
+        qarn::Field<160> saved = a->isam.VQWHOLE_BUFFER;
+        EXPECT_EQ(saved.size(), 160u);
+        qarn::Clear_Memory(*a);
+        EXPECT_EQ(qarn::Load_Memory(*a, 3, saved), 0);
+        EXPECT_TRUE(Snapshot(a->isam) == read) << pc;
+    }
+}
+
+TEST_F(IgetTest, ClearMemoryLeavesTheAccentRecord) {
+    ASSERT_EQ(IGET(*e, "MONTREAL", 0, 8, 12, -1, 11), 0);
+    EXPECT_EQ(e->isam.VQACNT.accented_name.view().substr(0, 9), "MONTR\\EAL");
+    ASSERT_EQ(IGET(*e, "K1N5A1", 0, 3, 1, -1, 1), 0);
+    ASSERT_EQ(IGET(*e, "MQCMONTREAL NORD", 0, 0, 10, -1, 10), 0);
+    qarn::Acnt acnt = e->isam.VQACNT;
+    qarn::Clear_Memory(*e);
+    EXPECT_EQ(std::memcmp(&acnt, &e->isam.VQACNT, sizeof acnt), 0);
+    qarn::KeyedReads& k = e->isam;
+    std::vector<std::pair<const void*, std::size_t>> cleared = {
+        {&k.VQWHOLE_BUFFER, sizeof k.VQWHOLE_BUFFER}, {&k.VQPOST0, sizeof k.VQPOST0}, {&k.VQPOST1, sizeof k.VQPOST1},
+        {&k.VQPOST2, sizeof k.VQPOST2}, {&k.VQPOST3, sizeof k.VQPOST3}, {&k.VQPOST4, sizeof k.VQPOST4},
+        {&k.VQPOST5, sizeof k.VQPOST5}, {&k.VQXREF_M, sizeof k.VQXREF_M}, {&k.VQXREF_S, sizeof k.VQXREF_S}};
+    for (auto [p, n] : cleared) {
+        std::vector<char> zero(n, 0);
+        EXPECT_EQ(std::memcmp(p, zero.data(), n), 0);
+    }
+}
+
+TEST_F(IgetTest, CrossReferenceAndAccentKinds) {
+    ASSERT_EQ(IGET(*e, "MQC1MONTREAL", 0, 0, 16, -1, 16), 0);  // official name key
+    const qarn::XrefM& m = e->isam.VQXREF_M;
+    EXPECT_EQ(m.xref_letter, 'M');
+    EXPECT_EQ(m.province_code.view(), "QC");
+    EXPECT_EQ(m.alternate_name.view(), "MONTREAL NORD                 ");
+    EXPECT_EQ(m.official_name.view(), "MONTREAL                      ");
+    EXPECT_EQ(m.name_kind, '1');
+    EXPECT_EQ(m.fsa.view(), "H1G");
+    EXPECT_EQ(m.official_province.view(), "QC");
+    ASSERT_EQ(IGET(*e, "SONTORONTO", 0, 1, 3, -1, 3), 0);
+    const qarn::XrefS& s = e->isam.VQXREF_S;
+    EXPECT_EQ(s.old_street_name.view().substr(0, 9), "OLD KING ");
+    EXPECT_EQ(s.old_street_type.view(), "RD    ");
+    EXPECT_EQ(s.new_street_direction.view(), "W ");
+    EXPECT_EQ(s.new_municipality.view().substr(0, 8), "TORONTO ");
+    EXPECT_EQ(IGET(*e, "SONTORONTO", 0, 1, 3, 0, 3), -1);
+}
+
+// Each view field against the record bytes it is cut from.
+TEST(LoadMemory, EveryFieldComesFromItsRecordBytes) {
+    std::string rec(160, ' ');
+    for (std::size_t i = 0; i < rec.size(); ++i) rec[i] = static_cast<char>(33 + (i * 7) % 94);
+    auto e = std::make_unique<qarn::Engine>();
+    ASSERT_EQ(qarn::Load_Memory2(*e, 3, rec.data(), rec.size()), 0);
+    ASSERT_EQ(qarn::Load_Memory2(*e, 0, rec.data(), 71), 0);
+    ASSERT_EQ(qarn::Load_Memory2(*e, 1, rec.data(), 139), 0);
+    ASSERT_EQ(qarn::Load_Memory2(*e, 8, rec.data(), 120), 0);
+    const qarn::KeyedReads& k = e->isam;
+    struct F {
+        const char* name;
+        const char* got;
+        std::size_t width, start;
+    };
+#define FLD(f, at) F{#f, (f).b, sizeof((f).b) - 1, at}
+#define FLG(c, at) F{#c, &(c), 0, at}
+    const F fields[] = {
+        FLD(k.VQWHOLE_BUFFER, 0),
+        FLG(k.VQPOST0.record_type, 0), FLG(k.VQPOST0.address_type, 1), FLD(k.VQPOST0.province_code, 2),
+        FLD(k.VQPOST0.major_community, 4), FLD(k.VQPOST0.municipality, 115), FLD(k.VQPOST0.postal_code, 145),
+        FLD(k.VQPOST0.reserved, 151), FLG(k.VQPOST0.municipality_accent, 156), FLG(k.VQPOST0.lvr_flag, 157),
+        FLG(k.VQPOST0.delivery_info_flag, 158), FLG(k.VQPOST0.unique_flag, 159), FLD(k.VQPOST0.key_area, 0),
+        FLD(k.VQPOST1.street_name, 34), FLD(k.VQPOST1.street_type, 64), FLD(k.VQPOST1.street_direction, 70),
+        FLG(k.VQPOST1.number_code, 72), FLD(k.VQPOST1.end_number, 73), FLG(k.VQPOST1.end_suffix, 79),
+        FLD(k.VQPOST1.end_suite, 80), FLG(k.VQPOST1.name_accent, 86), FLD(k.VQPOST1.begin_number, 90),
+        FLG(k.VQPOST1.begin_suffix, 96), FLD(k.VQPOST1.begin_suite, 97), FLD(k.VQPOST1.not_read, 103),
+        FLD(k.VQPOST1.municipality, 115),
+        FLD(k.VQPOST2.street_name, 34), FLD(k.VQPOST2.street_type, 64), FLD(k.VQPOST2.street_direction, 70),
+        FLG(k.VQPOST2.number_code, 72), FLD(k.VQPOST2.end_number, 73), FLG(k.VQPOST2.end_suffix, 79),
+        FLD(k.VQPOST2.end_box, 80), FLG(k.VQPOST2.name_accent, 85), FLD(k.VQPOST2.begin_number, 90),
+        FLG(k.VQPOST2.begin_suffix, 96), FLD(k.VQPOST2.begin_box, 97), FLD(k.VQPOST2.municipality, 115),
+        FLD(k.VQPOST2.service_type, 102), FLD(k.VQPOST2.route_number, 104),
+        FLD(k.VQPOST3.installation_area, 34), FLD(k.VQPOST3.installation_type, 64),
+        FLD(k.VQPOST3.installation_qualifier, 69), FLD(k.VQPOST3.end_box, 84), FLD(k.VQPOST3.municipality, 115),
+        FLG(k.VQPOST3.name_accent, 90), FLD(k.VQPOST3.aux_code, 91), FLD(k.VQPOST3.aux_text, 95),
+        FLD(k.VQPOST3.begin_box, 110), FLG(k.VQPOST3.lvr_flag, 157), FLG(k.VQPOST3.delivery_info_flag, 158),
+        FLG(k.VQPOST3.unique_flag, 159),
+        FLD(k.VQPOST4.installation_area, 34), FLD(k.VQPOST4.installation_type, 64),
+        FLD(k.VQPOST4.installation_qualifier, 69), FLD(k.VQPOST4.service_type, 84), FLD(k.VQPOST4.route_number, 86),
+        FLD(k.VQPOST4.municipality, 115), FLG(k.VQPOST4.name_accent, 90), FLD(k.VQPOST4.aux_code, 91),
+        FLD(k.VQPOST4.aux_text, 95), FLG(k.VQPOST4.lvr_flag, 157), FLG(k.VQPOST4.delivery_info_flag, 158),
+        FLG(k.VQPOST4.unique_flag, 159),
+        FLD(k.VQPOST5.installation_area, 34), FLD(k.VQPOST5.installation_type, 64),
+        FLD(k.VQPOST5.installation_qualifier, 69), FLD(k.VQPOST5.municipality, 115), FLG(k.VQPOST5.name_accent, 90),
+        FLD(k.VQPOST5.aux_code, 91), FLD(k.VQPOST5.aux_text, 95), FLG(k.VQPOST5.lvr_flag, 157),
+        FLG(k.VQPOST5.delivery_info_flag, 158), FLG(k.VQPOST5.unique_flag, 159),
+        FLG(k.VQXREF_M.xref_letter, 0), FLD(k.VQXREF_M.province_code, 1), FLD(k.VQXREF_M.alternate_name, 3),
+        FLD(k.VQXREF_M.official_name, 33), FLG(k.VQXREF_M.name_kind, 64), FLD(k.VQXREF_M.fsa, 65),
+        FLD(k.VQXREF_M.official_province, 68),
+        FLG(k.VQXREF_S.xref_letter, 0), FLD(k.VQXREF_S.province_code, 1), FLD(k.VQXREF_S.municipality, 3),
+        FLD(k.VQXREF_S.old_street_name, 33), FLD(k.VQXREF_S.old_street_type, 63),
+        FLD(k.VQXREF_S.old_street_direction, 69), FLD(k.VQXREF_S.new_street_name, 71),
+        FLD(k.VQXREF_S.new_street_type, 101), FLD(k.VQXREF_S.new_street_direction, 107),
+        FLD(k.VQXREF_S.new_municipality, 109),
+        FLD(k.VQACNT.plain_name, 0), FLD(k.VQACNT.accented_name, 60),
+    };
+#undef FLD
+#undef FLG
+    for (const F& f : fields) {
+        if (f.width == 0) {
+            EXPECT_EQ(*f.got, rec[f.start]) << f.name;
+        } else {
+            EXPECT_EQ(std::string_view(f.got, f.width), rec.substr(f.start, f.width)) << f.name;
+            EXPECT_EQ(f.got[f.width], '\0') << f.name;
+        }
+    }
+    // Bytes no field covers stay as they were.
+    EXPECT_EQ(std::string_view(k.VQPOST0.unused_67, sizeof k.VQPOST0.unused_67), std::string(102, '\0'));
+
+    // A short saved text fills fields only as far as it reaches.
+    ASSERT_EQ(qarn::Load_Memory(*e, 3, std::string_view(rec).substr(0, 100)), 0);
+    EXPECT_EQ(k.VQPOST1.begin_suite.view(), rec.substr(97, 3));
+    EXPECT_EQ(k.VQPOST0.municipality.view(), "");
+    EXPECT_EQ(k.VQPOST0.unique_flag, '\0');
+    EXPECT_EQ(k.VQWHOLE_BUFFER.view(), rec.substr(0, 100));
+}
+
+}  // namespace

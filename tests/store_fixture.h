@@ -1,0 +1,74 @@
+// Small data directories made on the fly for the store, builder and read tests.
+#pragma once
+
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <initializer_list>
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include "store/build.h"
+
+namespace fixture {
+
+// A fresh directory under the system's temporary folder, removed afterwards.
+struct TempDir {
+    std::string path;
+    TempDir() {
+        std::string tmpl = (std::filesystem::temp_directory_path() / "ruvo-test-XXXXXX").string();
+        path = ::mkdtemp(tmpl.data()) ? tmpl : std::string();
+    }
+    ~TempDir() {
+        std::error_code ec;
+        std::filesystem::remove_all(path, ec);
+    }
+    std::string operator/(std::string_view name) const { return path + "/" + std::string(name); }
+};
+
+inline void write_file(const std::string& path, std::string_view text) {
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+inline std::string read_all(const std::string& path) {
+    std::ifstream f(path, std::ios::binary);
+    std::stringstream s;
+    s << f.rdbuf();
+    return s.str();
+}
+
+// A blank record of len bytes with the given texts placed at their offsets.
+inline std::string record(std::size_t len, std::initializer_list<std::pair<std::size_t, std::string_view>> at) {
+    std::string r(len, ' ');
+    for (const auto& [off, text] : at) r.replace(off, text.size(), text);
+    r.resize(len);
+    return r;
+}
+
+inline constexpr std::string_view kPostalParam =
+    "store  postal.mdb\n"
+    "file   postal       160  postal.dat\n"
+    "file   street_xref  139  street_xref.dat\n"
+    "file   muni_xref     71  muni_xref.dat\n"
+    "file   accent       120  accent.dat\n"
+    "file   table         78  vqtabl.seq\n"
+    "key  0  postal       0+89\n"
+    "key  1  postal       145+6\n"
+    "key  2  postal       0+4 115+30\n"
+    "key  3  street_xref  0+71\n"
+    "key 10  muni_xref    0+33\n"
+    "key 12  accent       0+60\n"
+    "key 14  table        0+6\n"
+    "key 16  muni_xref    0+3 64+1 33+30\n";
+
+// Builds out from src in-process; the message on failure.
+inline std::string build(const std::string& src, const std::string& out) {
+    std::string msg;
+    return store::build_data(src, out, store::BuildOptions{}, msg) ? std::string() : msg;
+}
+
+}  // namespace fixture
