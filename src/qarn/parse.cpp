@@ -1,0 +1,1675 @@
+// The address parser: tokenizer, recognisers and the parse driver.
+//
+// Every word access goes through the helpers below, which treat an index
+// outside the word array as an empty, unflagged slot, so look-ahead and
+// look-behind can never leave the array. Table scans cover the loaded rows
+// only, and an empty word never matches a row.
+#include "qarn/parse.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "qarn/engine.h"
+#include "qarn/fncomp.h"
+#include "qarn/uniq_err.h"
+
+namespace qarn {
+
+
+namespace {
+
+using sv = std::string_view;
+
+constexpr bool is_blank(char c) { return c == ' ' || c == '\t'; }
+constexpr bool is_digit(char c) { return c >= '0' && c <= '9'; }
+constexpr bool is_cap(char c) { return c >= 'A' && c <= 'Z'; }
+
+sv rtrim(sv s) {
+    while (!s.empty() && is_blank(s.back())) s.remove_suffix(1);
+    return s;
+}
+sv ltrim(sv s) {
+    while (!s.empty() && is_blank(s.front())) s.remove_prefix(1);
+    return s;
+}
+sv trim(sv s) { return ltrim(rtrim(s)); }
+bool begins(sv w, sv p) { return w.substr(0, p.size()) == p; }
+bool has_digit(sv w) {
+    return std::any_of(w.begin(), w.end(), [](char c) { return is_digit(c); });
+}
+bool starts_digit(sv w) { return !w.empty() && is_digit(w[0]); }
+bool digit19(sv w) { return !w.empty() && w[0] >= '1' && w[0] <= '9'; }
+// Empty once all blanks are removed.
+bool blank_free_empty(sv s) {
+    return std::all_of(s.begin(), s.end(), [](char c) { return is_blank(c); });
+}
+std::size_t blank_free_len(sv s) {
+    return static_cast<std::size_t>(
+        std::count_if(s.begin(), s.end(), [](char c) { return !is_blank(c); }));
+}
+
+// Blank runs squeezed to their first character, then the ends trimmed as asked.
+template <std::size_t N>
+Text<N> tidy(sv s, bool lead, bool trail) {
+    Text<N> t;
+    bool prev_blank = false;
+    for (char c : s) {
+        bool b = is_blank(c);
+        if (b && prev_blank) continue;
+        prev_blank = b;
+        t.push_back(c);
+    }
+    sv v = t.view();
+    if (lead) v = ltrim(v);
+    if (trail) v = rtrim(v);
+    return Text<N>(v);
+}
+
+// Joins a and b with one blank.
+template <std::size_t N>
+Text<N> join(sv a, sv b) {
+    Text<N> t(a);
+    t.push_back(' ');
+    t.append(b);
+    return t;
+}
+
+struct Words {
+    ParserState& p;
+    sv word(int k) const {
+        return (k >= 0 && k < WordArray::slots) ? p.Street.word_slot[k].view() : sv{};
+    }
+    sv flag(int k) const {
+        return (k >= 0 && k < WordArray::slots) ? p.Street.word_used[k].view() : sv{};
+    }
+    bool free(int k) const {
+        sv f = flag(k);
+        return f.empty() || f[0] != 'Y';
+    }
+    bool exactly_free(int k) const { return flag(k) == "N"; }
+    void use(int k) {
+        if (k >= 0 && k < WordArray::slots) p.Street.word_used[k].set("Y");
+    }
+    void set_word(int k, sv w) {
+        if (k >= 0 && k < WordArray::slots) p.Street.word_slot[k].set(w);
+    }
+    void chunk(int k, char c) {
+        if (k >= 0 && k < WordArray::slots) p.EXTRA_CHUNK[k].set(sv(&c, 1));
+    }
+    // The word goes to the extra information, trimmed at both ends, flag "N".
+    void to_extra(int k) {
+        append_extra(word(k));
+        chunk(k, 'N');
+    }
+    void append_extra(sv w) {
+        auto t = join<400>(p.EXTRA_INFO.view(), w);
+        p.EXTRA_INFO.set(trim(t.view()));
+    }
+    void lang_append(char c) {
+        if (c == '\0') return;
+        std::size_t n = p.Orig_language.size();
+        if (n < 10) {
+            p.Orig_language.b[n] = c;
+            p.Orig_language.b[n + 1] = '\0';
+        }
+    }
+    void lang_front(char c) {
+        if (c == '\0') return;
+        Text<10> t(sv(&c, 1));
+        t.append(p.Orig_language.view());
+        p.Orig_language.set(t.view());
+    }
+};
+
+template <int N>
+int loaded(const RefTable<N>& t) {
+    return std::clamp(t.count, 0, N);
+}
+template <int N>
+sv row_text(const RefTable<N>& t, int i) {
+    return rtrim(t.text[i].view());
+}
+template <int N>
+sv row_a(const RefTable<N>& t, int i) {
+    return rtrim(t.field_a[i].view());
+}
+// The first two characters of field_a, blank-padded to two.
+template <int N>
+void set_two(Field<2>& f, const RefTable<N>& t, int i) {
+    char d[2] = {' ', ' '};
+    sv a = t.field_a[i].view();
+    std::memcpy(d, a.data(), std::min<std::size_t>(a.size(), 2));
+    f.set(sv(d, 2));
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- tokenizer
+
+int split_up(Engine& e, sv text) {
+    ParserState& p = e.parse;
+    WordArray& S = p.Street;
+    for (int i = 0; i < WordArray::slots; ++i) {
+        S.word_slot[i].clear();
+        S.word_used[i].clear();
+    }
+    p.word_count = 1;
+    static constexpr sv seps[] = {" - ", ". ", ",", "#", " ", "^"};
+    auto store = [&](sv w) {
+        // Words beyond the array's capacity are dropped.
+        if (p.word_count <= WordArray::max_words) {
+            S.word_slot[p.word_count].set(w);
+            S.word_used[p.word_count].set("N");
+            return true;
+        }
+        return false;
+    };
+    sv rest = text;
+    for (;;) {
+        std::size_t at = sv::npos;
+        int which = -1;
+        for (int s = 0; s < 6; ++s) {
+            std::size_t q = rest.find(seps[s]);
+            if (q < at) {
+                at = q;
+                which = s;
+            }
+        }
+        if (which < 0) return 0;
+        sv w, next;
+        switch (which) {
+            case 0: w = rest.substr(0, at); next = rest.substr(at + 3); break;
+            case 1: w = rest.substr(0, at + 1); next = rest.substr(at + 2); break;
+            case 3: w = rest.substr(0, at + 1); next = rest.substr(at + 1); break;
+            case 5: store(rest.substr(0, at)); return 1;
+            default: w = rest.substr(0, at); next = rest.substr(at + 1); break;
+        }
+        if (store(w)) ++p.word_count;
+        rest = next;
+    }
+}
+
+void remove_empties(Engine& e) {
+    ParserState& p = e.parse;
+    WordArray& S = p.Street;
+    int& wc = p.word_count;
+    wc = std::min(wc, WordArray::slots) - 1;
+    if (wc < 1) return;
+    for (int i = 1; i <= wc; ++i) {
+        sv w = S.word_slot[i].view();
+        bool lettered = std::any_of(w.begin(), w.end(), is_cap);
+        if (lettered && w.find('-') == sv::npos) {
+            Text<50> t;
+            for (char c : w) {
+                unsigned char u = static_cast<unsigned char>(c);
+                if (c == '.') continue;
+                if (c == '\t' || (u >= 32 && u <= 126)) t.push_back(c);
+            }
+            S.word_slot[i].set(t.view());
+        }
+        if (rtrim(S.word_slot[i].view()).empty()) {
+            for (int j = i; j < wc; ++j) S.word_slot[j] = S.word_slot[j + 1];
+            S.word_slot[wc].clear();
+            --wc;
+        }
+    }
+}
+
+void Lonesome_char(Engine& e, int* error_count, char letter) {
+    ParserState& p = e.parse;
+    Words W{p};
+    int& wc = p.word_count;
+    const sv one(&letter, 1);
+    int i = 0;
+    for (int k = 1; k <= wc; ++k) {
+        if (rtrim(W.word(k)) == one) {
+            i = k;
+            break;
+        }
+    }
+    if (i == 0) return;
+    if (i == 1) {
+        if (!digit19(W.word(2))) return;
+        if (digit19(W.word(3))) {
+            W.set_word(1, "APT");
+            Unique_err(e, 89, error_count);
+        } else {
+            p.BEFORE.suite_number.set(one);
+            W.use(1);
+        }
+        return;
+    }
+    if (!digit19(W.word(i - 1))) {
+        if (i == wc) return;
+        static constexpr sv designators = "*SUITE*UNIT*APP*APT*#*BUREAU*UNITE*";
+        if (designators.find(W.word(i - 1)) != sv::npos) return;
+        if (!digit19(W.word(i + 1))) return;
+        W.set_word(i, "APT");
+        Unique_err(e, 89, error_count);
+        return;
+    }
+    sv next = W.word(i + 1);
+    if (next.empty() || !is_cap(next[0])) return;
+    // The letter becomes the civic number's suffix; the word stays within its width.
+    Text<50> joined(W.word(i - 1));
+    joined.push_back(letter);
+    W.set_word(i - 1, joined.view());
+    for (int j = i; j < wc; ++j) p.Street.word_slot[j] = p.Street.word_slot[j + 1];
+    p.Street.word_slot[wc].clear();
+    --wc;
+    Unique_err(e, 8, error_count);
+}
+
+int Suite_hyphen(Engine& e) {
+    ParserState& p = e.parse;
+    WordArray& S = p.Street;
+    int& wc = p.word_count;
+    int result = 0;
+    if (wc < 1) return 0;
+    for (int i = 1; i <= wc; ++i) {
+        sv w = S.word_slot[i].view();
+        std::size_t h = w.find('-');
+        if (h == sv::npos || w.empty() || !is_digit(w[0]) || i == wc) continue;
+        // A split needs a free slot; a full array keeps the word whole.
+        if (wc >= WordArray::max_words) break;
+        for (int j = wc; j >= i; --j) {
+            S.word_slot[j + 1] = S.word_slot[j];
+            S.word_used[j + 1] = S.word_used[j];
+        }
+        Field<50> whole = S.word_slot[i];
+        sv ws = whole.view();
+        S.word_slot[i + 1].set(ws.substr(h + 1));
+        S.word_used[i + 1].set("N");
+        S.word_slot[i].set(ws.substr(0, h));
+        p.BEFORE.suite_designator.set("HYPHEN");
+        ++wc;
+        result = 1;
+    }
+    return result;
+}
+
+// ---------------------------------------------------------------- direction
+
+void Search_direct(Engine& e, int* error_count) {
+    ParserState& p = e.parse;
+    Words W{p};
+    const auto& T = e.tables.VQDIRECT;
+    const int n = loaded(T);
+    Field<2>& dir = p.BEFORE.street_direction;
+    p.DIR_CHUNK = 0;
+    int found = 0;
+    for (int k = p.word_count; k >= 1 && found == 0; --k) {
+        if (!W.free(k)) continue;
+        sv w = W.word(k);
+        if (w.empty()) continue;
+        for (int i = 0; i < n; ++i) {
+            if (w == row_text(T, i)) {
+                set_two(dir, T, i);
+                W.lang_append(T.code[i]);
+                Unique_err(e, i <= 19 ? 92 : 14, error_count);
+            } else if (w == row_a(T, i)) {
+                set_two(dir, T, i);
+                sv a = row_a(T, i);
+                W.lang_append(a == "W" || a == "O" ? T.code[i] : 'B');
+            } else {
+                continue;
+            }
+            W.use(k);
+            found = k;
+            break;
+        }
+    }
+    p.DIR_CHUNK = found;
+
+    const char d0 = dir.b[0];
+    if ((d0 == 'E' || d0 == 'O' || d0 == 'W') && found - 1 >= 1 && W.free(found - 1)) {
+        sv w = rtrim(W.word(found - 1));
+        if (w.empty()) return;
+        for (int i = 0; i < n; ++i) {
+            if (w != row_text(T, i) && w != row_a(T, i)) continue;
+            Unique_err(e, i <= 14 ? 92 : 14, error_count);
+            sv a = row_a(T, i);
+            if (a == "N" || a == "S") {
+                char two[2] = {a[0], d0};
+                dir.set(sv(two, 2));
+                W.use(found - 1);
+                return;
+            }
+        }
+    }
+}
+
+// ---------------------------------------------------------------- installation and box
+
+void Post_install(Engine& e, int* error_count) {
+    ParserState& p = e.parse;
+    Words W{p};
+    ParsedAddress& B = p.BEFORE;
+    const auto& T = e.tables.VQINSTALL;
+    const int n = loaded(T);
+    const int wc = p.word_count;
+    auto err = [&](int c) { Unique_err(e, c, error_count); };
+
+    int inst_word = 0;
+    Field<6> deferred;
+    deferred.set(" ");
+    Text<120> name;  // kept within 15 characters by the rules below
+
+    // Position of the earliest digit or '#' in w: 0 none, 1 digit, 2 '#'.
+    auto earliest = [](sv w, bool hash) {
+        for (char c : w) {
+            if (is_digit(c)) return 1;
+            if (hash && c == '#') return 2;
+        }
+        return 0;
+    };
+
+    for (int k = wc; k >= 1; --k) {
+        if (!W.free(k)) continue;
+        sv w = W.word(k);
+        if (w.empty()) continue;
+        int h = -1;
+        for (int r = 0; r < n; ++r) {
+            if (w == row_text(T, r)) {
+                h = r;
+                break;
+            }
+        }
+        if (h < 0) continue;
+        const sv text = row_text(T, h);
+        const sv fa = T.field_a[h].view();
+        if (h == 14 || h == 16 || h == 19 || h == 20) {
+            err(42);
+            err(81);
+        }
+
+        if (begins(text, "BOX")) {
+            if (begins(W.word(k + 1), "CTR") && begins(W.word(k - 1), "POSTAL")) {
+                W.use(k - 1);
+                W.use(k);
+                W.use(k + 1);
+                B.installation_qualifier.set("POSTAL BOX CTR");
+                continue;
+            }
+            if (begins(W.word(k - 1), "PO")) {
+                W.use(k - 1);
+            } else if (begins(W.word(k - 1), "OFFICE")) {
+                W.use(k - 1);
+                if (begins(W.word(k - 2), "POST")) {
+                    W.use(k - 2);
+                    err(92);
+                }
+            } else {
+                err(30);
+            }
+            W.use(k);
+            B.box_type.set("PO Box");
+            int kind = earliest(W.word(k + 1), true);
+            if (kind == 2) {
+                B.box_number.set(W.word(k + 2));
+                W.use(k + 1);
+                W.use(k + 2);
+                err(30);
+            } else if (kind == 1) {
+                B.box_number.set(W.word(k + 1));
+                W.use(k + 1);
+            }
+            continue;
+        }
+
+        sv next = W.word(k + 1);
+        auto box_word = [](sv x) {
+            int letters = (x.find('X') != sv::npos) + (x.find('O') != sv::npos) +
+                          (x.find('B') != sv::npos);
+            return letters >= 2 || begins(x, "BAG");
+        };
+        if (begins(fa, "PO") && box_word(next)) {
+            if (!begins(next, "BOX")) {
+                err(28);
+                err(81);
+            }
+            W.use(k);
+            W.use(k + 1);
+            int num = k + 2;
+            if (begins(W.word(k + 2), "#")) {
+                err(30);
+                W.use(k + 2);
+                num = k + 3;
+            }
+            B.box_type.set("PO Box");
+            if (has_digit(W.word(num))) {
+                B.box_number.set(W.word(num));
+                W.use(num);
+            }
+            continue;
+        }
+
+        if (text == "CP" && earliest(next, true) != 0) {
+            if (earliest(next, true) == 2) {
+                B.box_number.set(W.word(k + 2));
+                W.use(k + 1);
+                W.use(k + 2);
+            } else {
+                B.box_number.set(next);
+                W.use(k + 1);
+            }
+            continue;
+        }
+
+        bool at_once = false;
+        if (begins(text, "LETTER") && begins(next, "CARRIER")) {
+            W.use(k + 1);
+            if (begins(W.word(k + 2), "DEPOT")) {
+                W.use(k + 2);
+                at_once = true;
+            }
+        } else if (begins(text, "RETAIL") && begins(next, "POSTAL")) {
+            W.use(k + 1);
+            if (begins(W.word(k + 2), "OUTLET")) {
+                W.use(k + 2);
+                at_once = true;
+            }
+        }
+        if (!at_once) {
+            if (begins(fa, "LCD") || begins(fa, "PDF") || begins(fa, "RPO") ||
+                begins(fa, "PO") || begins(fa, "CP")) {
+                deferred = T.field_a[h];
+                inst_word = k;
+                continue;
+            }
+        }
+
+        // Taken at once, with the installation's name from the words after it.
+        auto nospace = [](sv s) {
+            Text<40> t;
+            for (char c : s)
+                if (!is_blank(c)) t.push_back(c);
+            return t;
+        };
+        if (nospace(T.text[h].view()).view() != nospace(fa).view()) err(92);
+        B.installation_type = T.field_a[h];
+        W.lang_append(T.code[h]);
+        W.use(k);
+        bool name_mode = true;
+        for (int j = k + 1; j <= wc; ++j) {
+            if (!W.free(j)) continue;
+            if (!name_mode) {
+                W.to_extra(j);
+            } else {
+                auto t = join<120>(name.view(), W.word(j));
+                if (ltrim(t.view()).size() > 15) {
+                    name_mode = false;
+                    W.to_extra(j);
+                } else {
+                    name.assign(trim(t.view()));
+                    if (wc - j > 2) name_mode = false;
+                }
+            }
+            W.use(j);
+        }
+        if (blank_free_empty(B.installation_qualifier.view()))
+            B.installation_qualifier.set(trim(name.view()));
+    }
+
+    if (deferred.b[0] == ' ') return;
+    if (rtrim(B.installation_type.view()).empty()) {
+        B.installation_type = deferred;
+        W.use(inst_word);
+    }
+    for (int j = inst_word + 1; j <= wc; ++j) {
+        if (!W.free(j)) continue;
+        auto t = join<120>(name.view(), W.word(j));
+        if (t.size() <= 15) {
+            name.assign(trim(t.view()));
+            W.use(j);
+        } else {
+            for (int m = j; m <= wc; ++m) {
+                if (!W.free(m)) continue;
+                W.to_extra(m);
+                W.use(m);
+            }
+            break;
+        }
+    }
+    B.installation_qualifier.set(ltrim(name.view()));
+}
+
+// ---------------------------------------------------------------- delivery mode
+
+void Find_delmode(Engine& e, int* error_count) {
+    ParserState& p = e.parse;
+    Words W{p};
+    ParsedAddress& B = p.BEFORE;
+    const auto& T = e.tables.VQDELIVERY;
+    const int wc = p.word_count;
+    auto err = [&](int c) { Unique_err(e, c, error_count); };
+
+    // The search list: the first 26 rows, ending at the first empty name
+    // after the first entry.
+    constexpr int list_max = 26;
+    const int n = std::min(loaded(T), list_max);
+    auto name_of = [&](int r) { return (r >= 0 && r < loaded(T)) ? row_text(T, r) : sv{}; };
+    auto fa_of = [&](int r) { return (r >= 0 && r < loaded(T)) ? T.field_a[r].view() : sv{}; };
+
+    for (int k = wc; k >= 1; --k) {
+        if (!W.free(k)) continue;
+        sv w = W.word(k);
+        if (w.empty()) continue;
+        int r = -1;
+        for (int i = 0; i < n; ++i) {
+            sv nm = name_of(i);
+            if (nm.empty()) {
+                if (i == 0) continue;
+                break;
+            }
+            if (begins(w, nm)) {
+                r = i;
+                break;
+            }
+        }
+        if (r < 0) continue;
+        sv N = name_of(r);
+        const sv A = fa_of(r);
+
+        if (begins(A, "PO Box") || begins(A, "CP") || begins(A, "MR") || begins(A, "PR") ||
+            begins(A, "GD")) {
+            if (begins(w, "CASE") && !begins(W.word(k + 1), "POST")) continue;
+            if (blank_free_len(N) != blank_free_len(w)) continue;
+        } else if (N == "RURAL") {
+            if (w.size() > 5 && w != "RURALE") {
+                err(20);
+                err(81);
+                W.set_word(k, "RURALE");
+                w = W.word(k);
+            }
+        } else if (blank_free_len(N) != blank_free_len(w)) {
+            err(20);
+            err(81);
+        }
+        W.lang_append(T.code[r]);
+        if ((begins(N, "MR") || begins(N, "SS") || begins(N, "RR") || begins(N, "GD")) &&
+            w.size() != 2)
+            return;
+
+        if (begins(A, "CP") || begins(A, "PO Box") || begins(A, "Box")) {
+            bool after_case = false;
+            if (begins(A, "CP")) {
+                B.box_type.set("CP");
+                if (begins(N, "CASE")) {
+                    if (W.word(k + 1) == "POSTALE") {
+                        err(92);
+                    } else {
+                        err(30);
+                        err(81);
+                    }
+                    W.use(k + 1);
+                    after_case = true;
+                }
+                if (begins(N, "POSTALE") && begins(W.word(k - 1), "C")) {
+                    if (W.word(k - 1) == "CASE") {
+                        err(92);
+                    } else {
+                        err(30);
+                        err(81);
+                    }
+                    W.use(k - 1);
+                }
+            } else {
+                B.box_type.set("PO Box");
+                if (begins(W.word(k - 1), "PO")) {
+                    W.use(k - 1);
+                } else if (begins(W.word(k - 1), "OFFICE")) {
+                    W.use(k - 1);
+                    if (begins(W.word(k - 2), "POST")) W.use(k - 2);
+                }
+            }
+            W.use(k);
+            int j = k + 1;
+            if (begins(W.word(k + 1), "#")) {
+                err(30);
+                W.use(k + 1);
+                ++j;
+            }
+            if (after_case) ++j;
+            if (has_digit(W.word(j))) {
+                B.box_number.set(W.word(j));
+                W.use(j);
+            }
+            return;
+        }
+
+        if (begins(A, "GD")) {
+            if ((begins(N, "GEN") && !begins(w, "GENERAL")) ||
+                (begins(N, "DEL") && !begins(w, "DELIVERY"))) {
+                err(36);
+                err(81);
+            }
+            if (begins(N, "GEN")) {
+                sv nx = W.word(k + 1);
+                if (nx.substr(0, 3) == "DEL") {
+                    W.use(k + 1);
+                    if (nx == "DELIVERY") {
+                        err(92);
+                    } else {
+                        err(36);
+                        err(81);
+                        p.GD_FLAG.set("G");
+                    }
+                } else {
+                    if (wc == 1) {
+                        B.general_delivery.set(A.substr(0, 2));
+                        W.use(k);
+                    }
+                    return;
+                }
+            }
+            if (begins(N, "DELIVERY")) {
+                sv pv = W.word(k - 1);
+                if (begins(pv, "GEN") || begins(pv, "GEMERAL") || begins(pv, "GNERAL")) {
+                    W.use(k - 1);
+                    if (pv != "GENERAL") {
+                        err(36);
+                        err(81);
+                        p.GD_FLAG.set("G");
+                    }
+                } else {
+                    return;
+                }
+            }
+            if (k > 3) {
+                B.service_type.set("GD");
+                B.route_number.set("");
+                W.use(k);
+                return;
+            }
+            if (begins(w, "GD")) {
+                if (w.size() == 2) {
+                    p.GD_FLAG.set("G");
+                } else {
+                    p.GD_FLAG.set("N");
+                    continue;
+                }
+            }
+            B.general_delivery.set(A.substr(0, 2));
+            W.use(k);
+            return;
+        }
+
+        // The route family.
+        bool next_taken = false;
+        bool pair = false;
+        int svc = r;
+        if (begins(A, "MR")) {
+            if (w == "MOBILE") {
+                if (!begins(W.word(k + 1), "ROUTE")) return;
+                W.use(k + 1);
+                err(92);
+                next_taken = true;
+            } else if (!(starts_digit(W.word(k + 1)) || wc == 1)) {
+                return;
+            }
+        }
+        if (begins(A, "PR")) {
+            if (rtrim(N).size() != rtrim(w).size()) continue;
+            auto set_gd = [&] {
+                B.general_delivery.set(A.substr(0, 2));
+                W.use(k);
+            };
+            if (begins(N, "POSTE")) {
+                sv nx = W.word(k + 1);
+                if (begins(nx, "R")) {
+                    W.use(k + 1);
+                    if (nx == "RESTANTE") {
+                        err(92);
+                    } else {
+                        err(36);
+                        err(81);
+                        p.GD_FLAG.set("P");
+                    }
+                    set_gd();
+                    return;
+                }
+                if (wc == 1) {
+                    set_gd();
+                    return;
+                }
+                continue;
+            }
+            if (begins(N, "RESTANTE")) {
+                sv pv = W.word(k - 1);
+                if (!begins(pv, "P")) return;
+                W.use(k - 1);
+                if (pv == "POSTE") {
+                    err(92);
+                } else {
+                    err(36);
+                    err(81);
+                    p.GD_FLAG.set("P");
+                }
+                set_gd();
+                return;
+            }
+            set_gd();
+            if (begins(w, "PR")) p.GD_FLAG.set("P");
+            return;
+        }
+        if (begins(A, "RR")) {
+            if (begins(w, "RURALE")) {
+                sv pv = W.word(k - 1);
+                if (!begins(pv, "R")) continue;
+                if (pv != "ROUTE") {
+                    err(24);
+                    err(81);
+                }
+                W.use(k);
+                W.use(k - 1);
+                err(92);
+                ++svc;
+                N = name_of(svc);
+            }
+            if (begins(N, "ROUTE")) {
+                bool to_3 = false;
+                if (begins(W.word(k - 1), "R")) {
+                    if (W.word(k - 1) != "RURAL") {
+                        err(24);
+                        err(81);
+                    }
+                    ++svc;
+                    W.use(k);
+                    W.use(k - 1);
+                    err(92);
+                    to_3 = begins(W.word(k + 1), "R");
+                } else {
+                    if (!begins(W.word(k + 1), "R")) continue;
+                    to_3 = true;
+                }
+                if (to_3) {
+                    if (!begins(W.word(k + 1), "RURALE")) {
+                        err(24);
+                        err(81);
+                    }
+                    ++svc;
+                    W.use(k);
+                    W.use(k + 1);
+                    err(92);
+                    next_taken = true;
+                }
+                pair = true;
+                if (begins(W.word(k - 1), "MOBILE")) continue;
+            }
+            if (w == "RURAL") {
+                if (begins(W.word(k + 1), "R")) {
+                    if (W.word(k + 1) != "ROUTE") {
+                        err(24);
+                        err(81);
+                    }
+                    W.use(k);
+                    W.use(k + 1);
+                    err(92);
+                    pair = true;
+                    next_taken = true;
+                } else if (begins(W.word(k - 1), "R")) {
+                    if (!begins(W.word(k - 1), "ROUTE")) {
+                        err(24);
+                        err(81);
+                    }
+                    W.use(k);
+                    W.use(k - 1);
+                    err(92);
+                    pair = true;
+                }
+                if (!pair) continue;
+            }
+            if (begins(w, "SERVICE")) {
+                if (begins(W.word(k - 1), "S")) {
+                    if (!begins(W.word(k - 1), "SUBURBAN")) {
+                        err(24);
+                        err(81);
+                    }
+                    W.use(k);
+                    W.use(k - 1);
+                    err(92);
+                    pair = true;
+                } else if (begins(W.word(k + 1), "S")) {
+                    if (!begins(W.word(k + 1), "SUBURBAIN")) {
+                        err(24);
+                        err(81);
+                    }
+                    W.use(k);
+                    W.use(k + 1);
+                    err(92);
+                    pair = true;
+                    next_taken = true;
+                }
+                if (!pair) continue;
+            }
+        }
+        if (begins(fa_of(svc), "SS")) {
+            if (begins(W.word(k + 1), "SERVICE")) {
+                W.use(k + 1);
+                err(92);
+                next_taken = true;
+            } else if (begins(W.word(k + 1), "RTE")) {
+                err(24);
+                W.use(k);
+                W.use(k + 1);
+                next_taken = true;
+            } else if (rtrim(W.word(k - 1)) == "SERVICE") {
+                W.use(k - 1);
+                err(92);
+            } else if (!begins(w, "SS") && !pair) {
+                continue;
+            }
+        }
+        if (begins(w, "MOBILE") && !begins(W.word(k + 1), "ROUTE")) continue;
+
+        B.service_type.set(fa_of(svc).substr(0, 2));
+        W.use(k);
+        const std::size_t L = name_of(svc).size();
+        if (w.size() > L && w.size() <= 8) {
+            if (is_digit(w[L])) {
+                B.route_number.set(w.substr(L, 6));
+                return;
+            }
+            if (!W.free(k + 1)) return;
+            B.route_number.set(W.word(k + 1).substr(0, 6));
+            W.use(k + 1);
+            return;
+        }
+        int j = next_taken ? k + 2 : k + 1;
+        if (!W.free(j)) return;
+        if (begins(W.word(j), "#")) {
+            err(24);
+            W.use(j);
+            ++j;
+            if (!W.free(j)) return;
+        }
+        B.route_number.set(W.word(j).substr(0, 6));
+        W.use(j);
+        return;
+    }
+}
+
+// ---------------------------------------------------------------- civic number, suite, name
+
+namespace {
+
+struct Candidates {
+    int n = 0;
+    int at[9] = {};
+    char yn[10] = {};
+    char pos[10] = {};
+    sv pattern() const { return sv(yn, static_cast<std::size_t>(n)); }
+    sv positions() const { return sv(pos, static_cast<std::size_t>(n)); }
+};
+
+// Replaces the abbreviations RGE and TWP; true for a range-road word.
+bool range_word(Engine& e, Words& W, int k, int* error_count) {
+    sv w = W.word(k);
+    if (begins(w, "RGE")) {
+        W.set_word(k, "RANGE");
+        Unique_err(e, 80, error_count);
+    } else if (begins(w, "TWP")) {
+        W.set_word(k, "TOWNSHIP");
+        Unique_err(e, 80, error_count);
+    }
+    w = W.word(k);
+    return begins(w, "RANGE") || begins(w, "TOWNSHIP");
+}
+
+}  // namespace
+
+int Streetnum_suite(Engine& e, int* error_count, int* work, int* fraction, sv province) {
+    (void)work;
+    ParserState& p = e.parse;
+    Words W{p};
+    ParsedAddress& B = p.BEFORE;
+    const int wc = std::min(p.word_count, WordArray::max_words);
+    auto err = [&](int c) { Unique_err(e, c, error_count); };
+    auto name = [&](int k) { W.chunk(k, '?'); };
+    auto extra_raw = [&](sv text) {
+        Text<400> t(p.EXTRA_INFO.view());
+        t.push_back(' ');
+        t.append(text);
+        p.EXTRA_INFO.set(t.view());
+    };
+    // Moves words to the extra information in one piece.
+    auto to_extra = [&](std::initializer_list<int> ks) {
+        Text<400> t;
+        for (int k : ks) {
+            if (!t.empty()) t.push_back(' ');
+            t.append(W.word(k));
+            W.chunk(k, 'N');
+            W.use(k);
+        }
+        extra_raw(t.view());
+    };
+    auto joined = [&](std::initializer_list<sv> parts) {
+        Text<200> t;
+        for (sv x : parts) {
+            if (!t.empty()) t.push_back(' ');
+            t.append(x);
+        }
+        return t;
+    };
+
+    for (int restarts = 0; restarts <= WordArray::slots; ++restarts) {
+        Candidates c;
+        for (int l = 1; l <= wc; ++l) {
+            if (!W.free(l)) continue;
+            sv w = rtrim(W.word(l));
+            if (w.size() >= 2 && w[1] == '/') {
+                char f = begins(w, "1/4") ? '1' : begins(w, "1/2") ? '2' : begins(w, "3/4") ? '3' : 0;
+                if (f) {
+                    *fraction = f;
+                    W.use(l);
+                }
+                continue;
+            }
+            if (c.n >= 9) continue;
+            char yn;
+            if (w.size() == 1) {
+                yn = is_digit(w[0]) ? 'Y' : 'N';
+            } else {
+                sv last = w.size() >= 2 ? w.substr(w.size() - 2) : sv{};
+                if (last == "TH" || last == "ND" || last == "ST" || last == "RD")
+                    yn = 'N';
+                else
+                    yn = (starts_digit(w) && w.size() <= 6) ? 'Y' : 'N';
+            }
+            c.at[c.n] = l;
+            c.yn[c.n] = yn;
+            c.pos[c.n] = static_cast<char>('0' + std::min(l, 9));
+            ++c.n;
+        }
+        const sv pat = c.pattern();
+        const sv at = c.positions();
+        auto S = [&](int m) { return c.at[m - 1]; };
+        auto w = [&](int m) { return W.word(c.at[m - 1]); };
+        const bool suite_empty = blank_free_empty(B.suite_number.view());
+
+        if (begins(pat, "NYY")) {
+            to_extra({S(1)});
+            err(16);
+            err(81);
+            return 0;
+        }
+        if (c.n == 3) {
+            auto civic = [&](int m) { B.civic_number.set(w(m)); };
+            auto suite = [&](int m) { B.suite_number.set(w(m)); };
+            if (pat == "YYY") {
+                if (at == "124" || at == "125") {
+                    civic(1); suite(3); B.street_name.set(w(2)); name(S(2));
+                } else {
+                    civic(2); suite(1); B.street_name.set(w(3)); name(S(3));
+                }
+            } else if (pat == "YNY") {
+                if (suite_empty && begins(B.street_type.view(), "RD") &&
+                    range_word(e, W, S(2), error_count)) {
+                    civic(1);
+                    int after = S(2) + 2;
+                    B.street_name.set(rtrim(joined({w(2), "ROAD", W.word(after)}).view()));
+                    name(S(2)); name(after); W.use(after);
+                    B.street_type.set("");
+                } else if (suite_empty) {
+                    civic(1); suite(3); B.street_name.set(w(2)); name(S(2));
+                } else {
+                    civic(1); B.street_name.set(joined({w(2), w(3)}).view()); name(S(2)); name(S(3));
+                }
+            } else if (pat == "YYN") {
+                if (at == "124" && begins(province, "AB")) {
+                    civic(1); B.street_name.set(w(2)); name(S(2)); to_extra({S(3)});
+                } else {
+                    civic(2);
+                    if (suite_empty) suite(1); else to_extra({S(1)});
+                    B.street_name.set(w(3)); name(S(3));
+                }
+            } else if (pat == "YNN") {
+                civic(1);
+                if (S(3) == S(2) + 1) {
+                    B.street_name.set(joined({w(2), w(3)}).view()); name(S(2)); name(S(3));
+                } else if (w(2).size() == 1) {
+                    B.street_name.set(w(3)); name(S(3));
+                    *fraction = w(2)[0];
+                } else {
+                    B.street_name.set(w(2)); name(S(2)); to_extra({S(3)});
+                }
+            } else if (pat == "NYN") {
+                civic(2); B.street_name.set(w(3)); name(S(3)); to_extra({S(1)});
+            } else {  // NNN, NNY
+                to_extra({S(1), S(2), S(3)});
+            }
+            W.use(S(1)); W.use(S(2)); W.use(S(3));
+            return 1;
+        }
+        bool general = false;
+        if (c.n == 4) {
+            if (pat == "YNNY") {
+                if (!blank_free_empty(B.street_type.view()) && at == "1245") {
+                    B.civic_number.set(W.word(1)); B.street_name.set(W.word(2));
+                    B.suite_number.set(W.word(5));
+                    W.use(1); W.use(2); W.use(4); W.use(5);
+                    err(16);
+                } else if (!blank_free_empty(B.street_type.view()) &&
+                           !blank_free_empty(B.street_direction.view()) && at == "1256") {
+                    B.civic_number.set(W.word(1)); B.street_name.set(W.word(2));
+                    B.suite_number.set(W.word(6));
+                    W.use(1); W.use(2); W.use(5); W.use(6);
+                    err(16);
+                }
+                general = true;
+            } else if (pat == "YNYN") {
+                B.civic_number.set(w(1));
+                B.street_name.set(joined({w(2), w(3), w(4)}).view());
+                for (int m = 1; m <= 4; ++m) W.use(S(m));
+                name(S(2)); name(S(3)); name(S(4));
+                return 1;
+            } else if (pat == "NYNN" || pat == "NYNY") {
+                to_extra({S(1), S(2), S(3), S(4)});
+                return 1;
+            }
+        }
+        if (!general) {
+            if (begins(pat, "NNYYN")) {
+                to_extra({S(1), S(2)});
+                B.suite_number.set(w(3));
+                B.civic_number.set(w(4));
+                B.street_name.set(w(5));
+                name(S(5));
+                for (int m = 3; m <= 5; ++m) W.use(S(m));
+                return 1;
+            }
+            if (begins(pat, "YY") && c.n == 2) {
+                B.civic_number.set(w(1));
+                B.street_name.set(w(2));
+                name(S(2));
+                W.use(S(1)); W.use(S(2));
+                return 1;
+            }
+            if (begins(pat, "YY")) {
+                if (!suite_empty) extra_raw(B.suite_number.view());
+                B.suite_number.set(w(1));
+                B.civic_number.set(w(2));
+                W.use(S(1)); W.use(S(2));
+                if (begins(B.street_type.view(), "RD") && range_word(e, W, S(3), error_count)) {
+                    sv fourth = c.n >= 4 ? w(4) : sv{};
+                    B.street_name.set(rtrim(joined({w(3), "ROAD", fourth}).view()));
+                    name(S(3)); W.use(S(3));
+                    if (c.n >= 4) { name(S(4)); W.use(S(4)); }
+                    B.street_type.set("");
+                    return 1;
+                }
+                for (int m = 3; m <= c.n; ++m) {
+                    auto t = join<200>(B.street_name.view(), w(m));
+                    if (t.size() > 30) return 1;
+                    B.street_name.set(tidy<200>(t.view(), true, true).view());
+                    name(S(m)); W.use(S(m));
+                }
+                return 1;
+            }
+        }
+
+        // General steps. Runs: a word off the run of street words goes to the
+        // extra information and the words are read afresh.
+        int first_n = -1;
+        for (int m = 1; m <= c.n; ++m)
+            if (c.yn[m - 1] == 'N') { first_n = m; break; }
+        bool restart = false;
+        if (first_n > 0) {
+            int expect = S(first_n) + 1;
+            for (int m = first_n + 1; m <= c.n; ++m) {
+                if (S(m) == expect) {
+                    ++expect;
+                } else if (c.yn[m - 1] == 'N') {
+                    to_extra({S(m)});
+                    restart = true;
+                    break;
+                }
+            }
+        }
+        if (restart) continue;
+
+        int ys = 0, first_y = 0, last_y = 0;
+        for (int m = 1; m <= c.n; ++m) {
+            if (c.yn[m - 1] != 'Y') continue;
+            ++ys;
+            if (!first_y) first_y = m;
+            last_y = m;
+        }
+        if (ys > 2)
+            for (int m = first_y + 1; m < last_y; ++m)
+                if (c.yn[m - 1] == 'Y') c.yn[m - 1] = 'N';
+
+        if (begins(c.pattern(), "NNY") && begins(at, "123")) {
+            to_extra({S(1), S(2)});
+        } else if (begins(c.pattern(), "NNNY") && begins(at, "1234")) {
+            to_extra({S(1), S(2), S(3)});
+        }
+
+        std::size_t sum = 0;
+        int cut_from = 0;
+        for (int m = 1; m <= c.n; ++m) {
+            if (c.yn[m - 1] != 'N' || !W.free(S(m))) continue;
+            sum += w(m).size() + 1;
+            if (sum > 30) { cut_from = m; break; }
+        }
+        if (cut_from) {
+            for (int m = c.n; m >= cut_from; --m) {
+                if (c.yn[m - 1] != 'N' || !W.free(S(m))) continue;
+                W.to_extra(S(m));
+                W.use(S(m));
+            }
+        }
+
+        for (int m = 1; m <= c.n; ++m) {
+            if (!W.free(S(m))) continue;
+            if (c.yn[m - 1] == 'Y') {
+                if (blank_free_empty(B.civic_number.view()))
+                    B.civic_number.set(w(m));
+                else
+                    B.suite_number.set(w(m));
+            } else {
+                auto t = join<200>(rtrim(B.street_name.view()), w(m));
+                B.street_name.set(trim(t.view()));
+                name(S(m));
+            }
+            W.use(S(m));
+        }
+        return 1;
+    }
+    return 1;
+}
+
+// ---------------------------------------------------------------- civic branch
+
+namespace {
+
+Text<60> upper(sv s) {
+    Text<60> t;
+    for (char c : s) t.push_back((c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c);
+    return t;
+}
+
+void civic_branch(Engine& e, int* error_count, sv province) {
+    ParserState& p = e.parse;
+    Words W{p};
+    ParsedAddress& B = p.BEFORE;
+    const int wc = p.word_count;
+    auto err = [&](int c) { Unique_err(e, c, error_count); };
+    auto extra_raw = [&](sv a, sv b = {}) {
+        Text<400> t(p.EXTRA_INFO.view());
+        t.push_back(' ');
+        t.append(a);
+        if (!b.empty()) {
+            t.push_back(' ');
+            t.append(b);
+        }
+        p.EXTRA_INFO.set(t.view());
+    };
+
+    Search_direct(e, error_count);
+
+    // Suite designators of the table.
+    const auto& SU = e.tables.VQSUITE;
+    const int su_n = std::min(loaded(SU), 9);
+    bool suite_done = false;
+    for (int k = wc; k >= 1 && !suite_done; --k) {
+        if (!W.free(k)) continue;
+        sv w = W.word(k);
+        if (w.empty()) continue;
+        int r = -1;
+        std::size_t at = sv::npos;
+        for (int i = 0; i < su_n; ++i) {
+            sv t = row_text(SU, i);
+            if (t.empty()) {
+                if (i == 0) continue;
+                break;
+            }
+            std::size_t q = w.find(t);
+            if (q < at) {
+                at = q;
+                r = i;
+            }
+        }
+        if (r < 0) continue;
+        const sv found = row_text(SU, r);
+        if (found == "APP" && (w == "APPARTEMENT" || w == "APPART")) {
+            W.set_word(k, "APP");
+            w = W.word(k);
+            err(92);
+        }
+        if (found == "UNIT" && w == "UNITE") ++r;
+        if (found == "#") err(16);
+        if (found == "APARTMENT") err(92);
+        if (r == 0) err(16);
+        const bool in_table = r < loaded(SU);
+        const sv rtext = in_table ? row_text(SU, r) : sv{};
+        if (at != 0 || w.size() > rtext.size()) continue;
+        if (!W.free(k + 1)) {
+            if (!blank_free_empty(B.street_direction.view()) &&
+                blank_free_empty(B.suite_number.view())) {
+                B.suite_number.set(rtrim(B.street_direction.view()));
+                B.street_direction.set("");
+            }
+        } else if (W.word(k + 1).size() < 7) {
+            B.suite_number.set(W.word(k + 1));
+            W.use(k + 1);
+        }
+        if (in_table) {
+            B.suite_designator = SU.field_a[r];
+            W.lang_append(SU.code[r]);
+        } else {
+            B.suite_designator.set("");
+        }
+        W.use(k);
+        if (rtext != "#") suite_done = true;
+    }
+
+    if (!suite_done) {
+        // Literal designators.
+        for (int i = 0; i <= wc; ++i) {
+            if (!W.free(i)) continue;
+            sv w = W.word(i);
+            sv designator;
+            bool written_out = false;
+            static constexpr sv literal[] = {"RM", "ROOM", "PH", "PIECE", "SALLE", "TH", "TWNHSE"};
+            if (std::find(std::begin(literal), std::end(literal), w) != std::end(literal)) {
+                designator = w;
+            } else if (w == "PENTHOUSE") {
+                designator = "PH";
+                written_out = true;
+            } else if (w == "TOWNHOUSE") {
+                designator = "TWNHSE";
+                written_out = true;
+            } else {
+                continue;
+            }
+            if (W.exactly_free(i + 1)) {
+                B.suite_number.set(W.word(i + 1));
+                W.use(i + 1);
+            }
+            B.suite_designator.set(designator);
+            W.use(i);
+            if (written_out) err(92);
+        }
+        // Descriptor words go to the extra information.
+        static constexpr sv floor_words[] = {"FL", "FLR", "FLOOR", "ETAGE"};
+        static constexpr sv building_words[] = {"BG", "BLDG", "BUILDING", "ACC", "ACC#",
+                                                "ACC'T", "ACCT", "PHASE", "TWR"};
+        static constexpr sv single_words[] = {
+            "BACK", "BASEMENT", "BSMT", "CONDO", "COMPLEX", "DEPARTMENT", "DEPT",
+            "DOOR", "FACULTY", "HANGAR", "LOBBY", "LBBY", "LOCAL", "LOC",
+            "LOGEMENT", "LOG", "LOWER", "PLANT", "PORTE", "REAR", "SECTION",
+            "SIDE", "SOUS", "SOL", "UPPER", "UPPR", "WING"};
+        auto in = [](sv w, const auto& list) {
+            return std::find(std::begin(list), std::end(list), w) != std::end(list);
+        };
+        auto take = [&](int k) {
+            W.use(k);
+            W.chunk(k, 'N');
+        };
+        for (int i = 0; i <= wc; ++i) {
+            if (!W.free(i)) continue;
+            sv w = W.word(i);
+            if (in(w, floor_words)) {
+                take(i);
+                if (W.exactly_free(i - 1)) {
+                    take(i - 1);
+                    extra_raw(W.word(i - 1), w);
+                } else {
+                    extra_raw(w);
+                }
+            } else if (in(w, building_words) || (w == "TOWER" && i == 1)) {
+                if (W.exactly_free(i + 1)) {
+                    take(i + 1);
+                    extra_raw(w, W.word(i + 1));
+                } else {
+                    extra_raw(w);
+                }
+                take(i);
+            } else if (in(w, single_words)) {
+                extra_raw(w);
+                take(i);
+            }
+        }
+    }
+
+    // Variant street-type words.
+    struct Variant {
+        sv word, type, letters;
+    };
+    static constexpr Variant variants[] = {
+        {"AUE", "AVE", "E"}, {"BD", "BLVD", "E"}, {"CR", "CRES", "E"}, {"CT", "CRT", "E"},
+        {"LN", "LANE", "E"}, {"PLAC", "PLACE", "EF"}, {"PNT", "PT", "E"}, {"STR", "ST", "E"},
+        {"WY", "WAY", "E"}, {"DRV", "DR", "E"}};
+    for (int k = wc; k >= 0; --k) {
+        if (!W.free(k)) continue;
+        sv w = W.word(k);
+        auto v = std::find_if(std::begin(variants), std::end(variants),
+                              [&](const Variant& x) { return x.word == w; });
+        if (v == std::end(variants)) continue;
+        B.street_type.set(v->type);
+        for (char c : v->letters) W.lang_front(c);
+        W.use(k);
+        err(12);
+        break;
+    }
+
+    // Street-type table.
+    if (blank_free_empty(B.street_type.view())) {
+        const auto& ST = e.tables.VQSTREET;
+        const int st_n = loaded(ST);
+        const bool Q = begins(province, "QC");
+        const bool no_postal = blank_free_empty(B.postal_code.view());
+        static constexpr sv long_types[] = {"BOULEVARD", "CRESCENT", "PARKWAY",
+                                            "CROISSANT", "TERRASSE", "PROMENADE",
+                                            "HEIGHTS", "PRIVATE", "IMPASSE"};
+        Text<6> held_type;
+        int held_position = 0;
+        bool taken = false;
+        for (int k = wc; k >= 1 && !taken; --k) {
+            if (!W.free(k)) continue;
+            const sv w = W.word(k);
+            if (w.empty()) continue;
+            if (w.size() > 6 && !no_postal &&
+                std::none_of(std::begin(long_types), std::end(long_types),
+                             [&](sv l) { return begins(w, l); }))
+                continue;
+            const auto pw = upper(w);
+            for (int i = 0; i < st_n; ++i) {
+                const auto t = upper(row_text(ST, i));
+                const auto a = upper(row_a(ST, i));
+                if (w != t.view() && w != a.view()) continue;
+                if (w == t.view() && w != a.view()) err(92);
+                const char code = ST.code[i];
+                const sv pp = taken ? sv{} : pw.view();
+                sv form;        // held form, when the row is held back
+                sv type = a.view();
+                bool take = false;
+                if ((code != 'F' && code != 'B') || !held_type.empty()) {
+                    take = true;
+                } else if (begins(pp, "AVENUE") || begins(pp, "BOULEVARD")) {
+                    if (Q) form = begins(pp, "AVENUE") ? sv("AV") : sv("BOUL");
+                    else take = true;
+                } else if (begins(pp, "PLACE")) {
+                    form = "PLACE";
+                } else if (pp == "PL" || pp == "AVE") {
+                    type = pp;
+                    take = true;
+                } else if (Q || code == 'F') {
+                    form = a.view();
+                } else {
+                    take = true;
+                }
+                if (!take) {
+                    held_type.assign(form);
+                    held_position = taken ? 0 : k;
+                    continue;
+                }
+                B.street_type.set(type);
+                char letter = code;
+                if (w == "AV" || w == "BOUL") letter = 'F';
+                else if (w == "PL" || w == "AVE") letter = 'E';
+                else if (begins(w, "PLACE") || begins(w, "AVENUE")) letter = Q ? 'F' : 'E';
+                W.lang_front(letter);
+                W.use(k);
+                taken = true;
+            }
+        }
+        if (held_position != 0 && B.street_type.b[0] == ' ') {
+            B.street_type.set(held_type.view());
+            W.lang_front('F');
+            W.use(held_position);
+        }
+    }
+
+    int work = 0;
+    int fraction = ' ';
+    for (int calls = 0; calls <= WordArray::slots; ++calls)
+        if (Streetnum_suite(e, error_count, &work, &fraction, province) != 0) break;
+    B.civic_suffix = static_cast<char>(fraction);
+
+    // A trailing letter of the civic number is its suffix.
+    sv civic = B.civic_number.view();
+    std::size_t cap = 0;
+    while (cap < civic.size() && !is_cap(civic[cap])) ++cap;
+    if (cap < civic.size()) {
+        if (cap + 1 == blank_free_len(civic)) {
+            B.civic_suffix = civic[cap];
+            B.civic_number.set(civic.substr(0, cap));
+        } else if (civic.substr(cap) == "RE") {
+            B.civic_suffix = 'E';
+            B.civic_number.set(civic.substr(0, cap));
+        } else {
+            return;
+        }
+    }
+
+    auto empty = [](sv f) { return blank_free_empty(f); };
+    if (empty(B.civic_number.view()) && !empty(B.suite_number.view())) {
+        Text<6> d;
+        for (char c : B.suite_designator.view())
+            if (!is_blank(c)) d.push_back(c);
+        if (d == "Unit") {
+            B.suite_designator.set("");
+            B.civic_number = B.suite_number;
+            B.suite_number.set("");
+        }
+    }
+    if (!empty(B.civic_number.view()) && !empty(B.suite_number.view()) &&
+        !empty(B.suite_designator.view()) && empty(B.street_name.view())) {
+        B.street_name.set(B.civic_number.view());
+        B.civic_number = B.suite_number;
+        B.suite_number.set("");
+    }
+    if (!empty(B.civic_number.view()) && !empty(B.suite_designator.view()) &&
+        empty(B.suite_number.view()) && empty(B.street_name.view())) {
+        B.street_name.set(B.suite_designator.view());
+        B.suite_designator.set("");
+    }
+    if (B.street_direction.view() == "NO" && B.municipality.view() == "RICHMOND") {
+        B.street_direction.set(" ");
+        Text<40> t("NO. ");
+        t.append(B.street_name.view());
+        B.street_name.set(t.view());
+    }
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- driver
+
+void parse_st(Engine& e, int* error_count, sv province) {
+    ParserState& p = e.parse;
+    Words W{p};
+    ParsedAddress& B = p.BEFORE;
+    auto err = [&](int c) { Unique_err(e, c, error_count); };
+    auto set = [](sv f) { return !blank_free_empty(f); };
+
+    for (auto* f : {&B.box_number, &B.box_type, &B.installation_type, &B.general_delivery})
+        f->set(" ");
+    B.installation_qualifier.set(" ");
+    for (int i = 0; i < WordArray::slots; ++i) {
+        p.Street.word_slot[i].clear();
+        p.Street.word_used[i].clear();
+        p.EXTRA_CHUNK[i].set("Y");
+    }
+
+    // Capitals, blank runs squeezed, leading blanks cut.
+    const int len = std::clamp(p.ADDR_LEN, 0, static_cast<int>(p.ADDR_LINES_123.size()));
+    auto text = tidy<150>(upper(sv(p.ADDR_LINES_123.b, static_cast<std::size_t>(len))).view(),
+                          true, false);
+    p.word_count = 1;
+    split_up(e, text.view());
+    remove_empties(e);
+    Lonesome_char(e, error_count, 'A');
+    if (Suite_hyphen(e) == 0) Post_install(e, error_count);
+
+    int& wc = p.word_count;
+    if (wc >= 1 && wc <= 9) {
+        Find_delmode(e, error_count);
+
+        if ((set(B.box_type.view()) || set(B.service_type.view()) ||
+             set(B.general_delivery.view())) && wc >= 4) {
+            for (int i = 3; i <= wc; ++i) {
+                if (!W.free(i) || W.word(i) != "STATION") continue;
+                if (set(B.installation_type.view())) {
+                    auto t = join<60>(B.installation_type.view(), B.installation_qualifier.view());
+                    B.installation_qualifier.set(tidy<60>(t.view(), true, false).view());
+                }
+                err(92);
+                B.installation_type.set("STN");
+                W.use(i);
+                if (W.exactly_free(i + 1)) {
+                    if (W.exactly_free(i + 2)) {
+                        auto t = join<120>(trim(W.word(i + 1)), trim(W.word(i + 2)));
+                        if (t.size() <= 15) {
+                            B.installation_qualifier.set(t.view());
+                        } else {
+                            B.installation_qualifier.set(trim(W.word(i + 1)));
+                            W.to_extra(i + 2);
+                        }
+                        W.use(i + 1);
+                        W.use(i + 2);
+                    } else {
+                        B.installation_qualifier.set(W.word(i + 1));
+                        W.use(i + 1);
+                    }
+                }
+            }
+        }
+
+        if (!set(B.box_type.view()) && !set(B.installation_type.view()) &&
+            !set(B.general_delivery.view())) {
+            civic_branch(e, error_count, province);
+        } else {
+            auto fixed_ok = [&] {
+                return B.installation_type.b[0] != ' ' && B.box_type.b[0] == ' ' &&
+                       B.general_delivery.b[0] == ' ' && !set(B.route_number.view()) &&
+                       !set(B.service_type.view());
+            };
+            auto avail = [&](int n) {
+                if (n > wc) return false;
+                for (int k = 1; k <= n; ++k)
+                    if (!begins(W.flag(k), "N")) return false;
+                return true;
+            };
+            if (fixed_ok()) {
+                auto w = [&](int k) { return W.word(k); };
+                auto route = [&](int n, sv type, int num) {
+                    B.service_type.set(type);
+                    B.route_number.set(w(num));
+                    for (int k = 1; k <= n; ++k) W.use(k);
+                    err(24);
+                };
+                auto box = [&](int n, sv type, int num) {
+                    B.box_type.set(type);
+                    B.box_number.set(w(num));
+                    for (int k = 1; k <= n; ++k) W.use(k);
+                    err(30);
+                };
+                if (avail(4) && begins(w(1), "R") && begins(w(3), "R")) route(4, "RR", 4);
+                if (avail(3)) {
+                    if (begins(w(1), "C") && begins(w(2), "P")) box(3, "CP", 3);
+                    else if (begins(w(1), "CASE")) box(3, "CP", 3);
+                    else if (begins(w(1), "R") && begins(w(2), "R")) route(3, "RR", 3);
+                    else if (begins(w(1), "S") && begins(w(2), "S")) route(3, "SS", 3);
+                    else if (begins(w(1), "ROUTE") || begins(w(1), "RURAL") ||
+                             begins(w(1), "SUBUR") || begins(w(1), "SERVI") ||
+                             begins(w(2), "RURAL") || begins(w(2), "ROUTE") ||
+                             begins(w(2), "SERVI"))
+                        route(3, "RR", 3);
+                }
+                if (avail(2)) {
+                    if (begins(w(1), "POBX")) box(2, "PO BOX", 2);
+                    else if (begins(w(1), "BP") || begins(w(1), "CASE")) box(2, "CP", 2);
+                    else if (begins(w(1), "RTE")) route(2, "RR", 2);
+                    else if (begins(w(1), "ROUTE") || begins(w(1), "RURAL") ||
+                             begins(w(1), "SUBUR"))
+                        route(2, "RR", 2);
+                }
+            }
+            if (fixed_ok()) {
+                for (int k = 1; k <= wc; ++k) {
+                    if (!W.free(k)) continue;
+                    sv w = rtrim(W.word(k));
+                    if (w.empty() || !has_digit(w)) continue;
+                    B.box_number.set(w);
+                    W.use(k);
+                }
+            }
+
+            if (set(rtrim(B.box_type.view())) || set(rtrim(B.service_type.view())) ||
+                set(rtrim(B.general_delivery.view()))) {
+                for (int k = 1; k <= wc && W.free(k); ++k) {
+                    W.to_extra(k);
+                    W.use(k);
+                }
+            }
+            if (set(B.installation_type.view()) || set(B.general_delivery.view())) {
+                Text<400> run;
+                int last = 0;
+                for (int k = 1; k <= wc && W.free(k); ++k) {
+                    if (!run.empty()) run.push_back(' ');
+                    run.append(W.word(k));
+                    last = k;
+                }
+                auto t = tidy<400>(run.view(), true, false);
+                if (last > 0 && !t.empty()) {
+                    bool hit = false;
+                    if (COMPARE(t.view(), "GENERAL DELIVERY") == 'Y') {
+                        B.general_delivery.set("GD");
+                        p.GD_FLAG.set("G");
+                        hit = true;
+                    } else if (COMPARE(t.view(), "POSTE RESTANTE") == 'Y') {
+                        B.general_delivery.set("PR");
+                        p.GD_FLAG.set("P");
+                        hit = true;
+                    }
+                    if (hit) {
+                        for (int k = 1; k <= last; ++k) W.use(k);
+                        err(36);
+                    }
+                }
+            }
+            if (!set(B.installation_type.view()) && !set(B.installation_qualifier.view())) {
+                bool open = !set(B.installation_area.view());
+                for (int i = 1; i <= wc; ++i) {
+                    if (!W.free(i)) continue;
+                    sv w = W.word(i);
+                    if (w == "BUREAU-CHEF" || w == "MAIN") {
+                        B.installation_qualifier.set(w.substr(0, 15));
+                    } else {
+                        auto t = join<200>(B.installation_area.view(), w);
+                        if (t.size() > 30) open = false;
+                        if (open)
+                            B.installation_area.set(tidy<200>(t.view(), true, false).view());
+                        else
+                            W.to_extra(i);
+                    }
+                    W.use(i);
+                }
+            }
+            for (int i = 1; i <= wc; ++i) {
+                if (!W.free(i)) continue;
+                sv w = W.word(i);
+                auto t = join<200>(rtrim(B.installation_area.view()), w);
+                if (t.size() <= 30) {
+                    B.installation_area.lset(tidy<200>(t.view(), true, true).view());
+                } else {
+                    W.append_extra(w);
+                }
+                W.use(i);
+            }
+        }
+    }
+
+    if (B.suite_designator.view() == "HYPHEN" && blank_free_empty(B.suite_number.view()))
+        B.suite_designator.set(" ");
+    Text<29> seq(p.EXTRA_SEQUENCE.view());
+    for (int k = 1; k <= std::min(wc, WordArray::max_words); ++k) seq.append(p.EXTRA_CHUNK[k].view());
+    p.EXTRA_SEQUENCE.set(seq.view());
+    p.EXTRA_INFO.set(trim(p.EXTRA_INFO.view()));
+}
+
+}  // namespace qarn

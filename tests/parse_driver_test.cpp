@@ -1,0 +1,109 @@
+// The parse driver end to end over hand-filled tables.
+#include "parse_fixture.h"
+
+namespace {
+
+using parse_test::add_row;
+using parse_test::ParserTest;
+using Errs = std::vector<int>;
+
+class Driver : public ParserTest {
+protected:
+    void fill_all() {
+        fill_direct();
+        fill_install();
+        fill_delivery();
+        auto& su = e->tables.VQSUITE;
+        add_row(su, "#", 'B', "#");
+        add_row(su, "APT", 'E', "APT");
+        add_row(su, "SUITE", 'E', "SUITE");
+        add_row(su, "UNIT", 'E', "Unit");
+        add_row(su, "UNITE", 'F', "Unit");
+        add_row(su, "APP", 'F', "APP");
+        add_row(su, "APARTMENT", 'E', "APT");
+        auto& st = e->tables.VQSTREET;
+        add_row(st, "STREET", 'E', "ST");
+        add_row(st, "ROAD", 'E', "RD");
+        add_row(st, "AVENUE", 'B', "AVE");
+        add_row(st, "RUE", 'F', "RUE");
+        add_row(st, "TERRACE", 'E', "TERR");
+    }
+    void parse(std::string_view text, std::string_view province = "ON") {
+        std::string t(text);
+        t += " ^";
+        p().ADDR_LINES_123.set(t);
+        p().ADDR_LEN = static_cast<int>(t.size());
+        qarn::parse_st(*e, &errors, province);
+    }
+};
+
+TEST_F(Driver, Cases) {
+    struct Case {
+        const char* text;
+        const char* civic;
+        const char* suite;
+        const char* designator;
+        const char* name;
+        const char* type;
+        const char* dir;
+        const char* box_type;
+        const char* box_number;
+        const char* inst_type;
+        const char* qualifier;
+        const char* service;
+        const char* route;
+        const char* extra;
+        const char* sequence;
+        const char* lang;
+        Errs errors;
+    };
+    const char* R0 = "      ";
+    const Case cases[] = {
+        {"100 MAIN ST APT 5", "100", "5", "APT   ", "MAIN", "ST", " ", " ", " ", " ", " ", " ", R0,
+         "", "Y?YYY", "EE", {}},
+        {"123 MAIN STREET W", "123", "", " ", "MAIN", "ST", "W ", " ", " ", " ", " ", " ", R0,
+         "", "Y?YY", "EE", {92}},
+        {"12-345 MAIN ST", "345", "12", "HYPHEN", "MAIN", "ST", " ", " ", " ", " ", " ", " ", R0,
+         "", "YY?Y", "E", {}},
+        {"123 MAIN ST RR 2", "123", "", " ", "MAIN", "ST", " ", " ", " ", " ", " ", "RR", "2",
+         "", "Y?YYY", "EE", {}},
+        // STATION is an installation row here, so the installation step takes it.
+        {"PO BOX 12 STATION A", " ", "", " ", " ", " ", " ", "PO Box", "12", "STN   ", "A", " ",
+         R0, "", "YYYYY", "E", {92}},
+        {"3RD FLOOR 100 MAIN ST", "100", "", " ", "MAIN", "ST", " ", " ", " ", " ", " ", " ", R0,
+         "3RD FLOOR", "NNY?Y", "E", {}},
+        {"123 MAIN ST,, APT 5", "123", "5", "APT   ", "MAIN", "ST", " ", " ", " ", " ", " ", " ",
+         R0, "", "Y?YNYY", "EE", {}},
+        {"12B MAIN ST", "12", "", " ", "MAIN", "ST", " ", " ", " ", " ", " ", " ", R0, "", "Y?Y",
+         "E", {}},
+        {"1 2 3 4 5 6 7 8 9 10", " ", "", " ", " ", " ", " ", " ", " ", " ", " ", " ", R0, "",
+         "YYYYYYYYYY", "", {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        e = std::make_unique<qarn::Engine>();
+        errors = 0;
+        SetUp();
+        fill_all();
+        parse(c.text);
+        const auto& b = B();
+        EXPECT_EQ(b.civic_number.view(), c.civic);
+        EXPECT_EQ(b.suite_number.view(), c.suite);
+        EXPECT_EQ(b.suite_designator.view(), c.designator);
+        EXPECT_EQ(b.street_name.view(), c.name);
+        EXPECT_EQ(b.street_type.view(), c.type);
+        EXPECT_EQ(b.street_direction.view(), c.dir);
+        EXPECT_EQ(b.box_type.view(), c.box_type);
+        EXPECT_EQ(b.box_number.view(), c.box_number);
+        EXPECT_EQ(b.installation_type.view(), c.inst_type);
+        EXPECT_EQ(b.installation_qualifier.view(), c.qualifier);
+        EXPECT_EQ(b.service_type.view(), c.service);
+        EXPECT_EQ(b.route_number.view(), c.route);
+        EXPECT_EQ(p().EXTRA_INFO.view(), c.extra);
+        EXPECT_EQ(p().EXTRA_SEQUENCE.view(), c.sequence);
+        EXPECT_EQ(p().Orig_language.view(), c.lang);
+        EXPECT_EQ(errs(), c.errors);
+    }
+}
+
+}  // namespace

@@ -1,0 +1,63 @@
+// Civic number, suite and street name: Streetnum_suite.
+#include "parse_fixture.h"
+
+namespace {
+
+using parse_test::ParserTest;
+using Errs = std::vector<int>;
+
+class Streetnum : public ParserTest {};
+
+TEST_F(Streetnum, Cases) {
+    struct Case {
+        const char* text;
+        int type_word;  // a word already taken as the street type
+        const char* civic;
+        const char* suite;
+        const char* name;
+        const char* type;
+        const char* extra;
+        int fraction;
+        Errs errors;
+    };
+    const Case cases[] = {
+        {"123 MAIN", 0, "123", "", "MAIN", " ", "", ' ', {}},
+        {"12 345 MAIN", 0, "345", "12", "MAIN", " ", "", ' ', {}},
+        {"123 1/2 MAIN", 0, "123", "", "MAIN", " ", "", '2', {}},
+        {"123 5/8 MAIN", 0, "123", "", "MAIN", " ", "", ' ', {}},
+        {"123 5TH", 0, "123", "", "5TH", " ", "", ' ', {}},
+        {"XYZ 12 345 MAIN", 0, "345", "12", "MAIN", " ", "XYZ", ' ', {16, 81}},
+        {"10 A 20 B", 0, "10", "", "A 20 B", " ", "", ' ', {}},
+        {"ONE TWO 3 4 FIVE", 0, "4", "3", "FIVE", " ", "ONE TWO", ' ', {}},
+        {"500 RGE RD 22", 3, "500", "", "RANGE ROAD 22", "", "", ' ', {80}},
+        {"100 200 RANGE 5 RD", 5, "200", "100", "RANGE ROAD 5", "", "", ' ', {}},
+        {"1 2 3 MAIN 4", 0, "2", "1", "3 MAIN 4", " ", "", ' ', {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        e = std::make_unique<qarn::Engine>();
+        errors = 0;
+        SetUp();
+        tokenize(c.text);
+        if (c.type_word) {
+            p().Street.word_used[c.type_word].set("Y");
+            B().street_type.set("RD");
+        }
+        int work = 0, fraction = ' ';
+        for (int i = 0; i < 20; ++i)
+            if (qarn::Streetnum_suite(*e, &errors, &work, &fraction, "ON") != 0) break;
+        EXPECT_EQ(B().civic_number.view(), c.civic);
+        EXPECT_EQ(B().suite_number.view(), c.suite);
+        EXPECT_EQ(B().street_name.view(), c.name);
+        EXPECT_EQ(B().street_type.view(), c.type);
+        {
+            std::string x(p().EXTRA_INFO.view());
+            x.erase(0, x.find_first_not_of(" "));
+            EXPECT_EQ(x, c.extra);
+        }
+        EXPECT_EQ(fraction, c.fraction);
+        EXPECT_EQ(errs(), c.errors);
+    }
+}
+
+}  // namespace
