@@ -1,0 +1,79 @@
+#include "ruvo_convert.h"
+
+#include <cstring>
+
+namespace ruvo {
+
+namespace {
+
+struct AccentRow {
+    int key, capital, small;
+};
+
+constexpr AccentRow accent_chars[13] = {
+    {0x24, 0xC2, 0xE2},  // $  A circumflex
+    {0x3D, 0xC0, 0xE0},  // =  A grave
+    {0x3C, 0xC7, 0xE7},  // <  C cedilla
+    {0x25, 0xCA, 0xEA},  // %  E circumflex
+    {0x2A, 0xC9, 0xE9},  // *  E acute
+    {0x3E, 0xC8, 0xE8},  // >  E grave
+    {0x21, 0xCB, 0xEB},  // !  E diaeresis
+    {0x40, 0xCE, 0xEE},  // @  I circumflex
+    {0x3F, 0xCF, 0xEF},  // ?  I diaeresis
+    {0xA2, 0xDB, 0xFB},  //    U circumflex
+    {0x3B, 0xDC, 0xFC},  // ;  U diaeresis
+    {0x23, 0xD4, 0xF4},  // #  O circumflex
+    {0x2B, 0xD9, 0xF9},  // +  U grave
+};
+
+// Letter and digit classes of ISO 8859-1.
+bool is_letter(unsigned char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= 0xC0 && c != 0xD7 && c != 0xF7);
+}
+bool is_digit(unsigned char c) { return c >= '0' && c <= '9'; }
+
+}  // namespace
+
+int map_diacritic(int c, int capital) {
+    int u = c < 0 && c >= -128 ? c + 256 : c;
+    for (const AccentRow& r : accent_chars)
+        if (r.key == u) return capital ? r.capital : r.small;
+    return c;
+}
+
+void copy_qar(char* dst, const char* src, int n, int upper, int convert) {
+    if (n <= 0) {
+        dst[0] = '\0';
+        return;
+    }
+    for (int i = 0; i < n; ++i) {
+        unsigned char c = static_cast<unsigned char>(src[i]);
+        if (convert) c = static_cast<unsigned char>(map_diacritic(c, upper || (i > 0 && dst[i - 1] == ' ')));
+        dst[i] = static_cast<char>(c);
+    }
+    int end = n;
+    while (end > 0 && dst[end - 1] == ' ') --end;
+    dst[end] = '\0';
+}
+
+void copy_cpc(char* dst, const char* src, int n, int upper) {
+    const unsigned char* s = reinterpret_cast<const unsigned char*>(src);
+    if (n >= 6 && is_letter(s[0]) && is_digit(s[1]) && is_letter(s[2]) && is_digit(s[3]) &&
+        is_letter(s[4]) && is_digit(s[5])) {
+        std::memcpy(dst, src, 3);
+        dst[3] = ' ';
+        std::memcpy(dst + 4, src + 3, 3);
+        dst[7] = '\0';
+        return;
+    }
+    copy_qar(dst, src, n, upper, 0);
+}
+
+void copy_stnum(char* dst, const char* src, int n) {
+    while (*src == '0') ++src;
+    int i = 0;
+    for (; i < n && src[i] != '\0'; ++i) dst[i] = src[i];
+    for (; i < n; ++i) dst[i] = '\0';
+}
+
+}  // namespace ruvo
