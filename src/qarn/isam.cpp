@@ -27,7 +27,19 @@ inline void cut(Field<W>& f, Rec r, std::size_t start) {
 // One-byte flags carry no terminator.
 inline void flag(char& c, Rec r, std::size_t pos) { c = pos < r.n ? r.p[pos] : '\0'; }
 
-void unpack_postal(KeyedReads& k, Rec r) {
+// A record known to hold every field: fixed-size copies the compiler inlines.
+struct FullRec {
+    const char* p;
+};
+template <std::size_t W>
+inline void cut(Field<W>& f, FullRec r, std::size_t start) {
+    std::memcpy(f.b, r.p + start, W);
+    f.b[W] = '\0';
+}
+inline void flag(char& c, FullRec r, std::size_t pos) { c = r.p[pos]; }
+
+template <class R>
+void unpack_postal(KeyedReads& k, R r) {
     cut(k.VQWHOLE_BUFFER, r, 0);
 
     Post0& p0 = k.VQPOST0;
@@ -116,7 +128,8 @@ void unpack_postal(KeyedReads& k, Rec r) {
     flag(p5.unique_flag, r, 159);
 }
 
-void unpack_muni_xref(XrefM& m, Rec r) {
+template <class R>
+void unpack_muni_xref(XrefM& m, R r) {
     flag(m.xref_letter, r, 0);
     cut(m.province_code, r, 1);
     cut(m.alternate_name, r, 3);
@@ -128,7 +141,8 @@ void unpack_muni_xref(XrefM& m, Rec r) {
     flag(m.unused_75, r, 70);
 }
 
-void unpack_street_xref(XrefS& s, Rec r) {
+template <class R>
+void unpack_street_xref(XrefS& s, R r) {
     flag(s.xref_letter, r, 0);
     cut(s.province_code, r, 1);
     cut(s.municipality, r, 3);
@@ -158,9 +172,18 @@ int Load_Memory2(Engine& e, int kind, const char* rec, std::size_t len) {
     Rec r{rec, rec ? len : 0};
     KeyedReads& k = e.isam;
     switch (kind) {
-        case KIND_POSTAL: unpack_postal(k, r); return 0;
-        case KIND_MUNI_XREF: unpack_muni_xref(k.VQXREF_M, r); return 0;
-        case KIND_STREET_XREF: unpack_street_xref(k.VQXREF_S, r); return 0;
+        case KIND_POSTAL:
+            if (r.n >= 160) unpack_postal(k, FullRec{rec});
+            else unpack_postal(k, r);
+            return 0;
+        case KIND_MUNI_XREF:
+            if (r.n >= 71) unpack_muni_xref(k.VQXREF_M, FullRec{rec});
+            else unpack_muni_xref(k.VQXREF_M, r);
+            return 0;
+        case KIND_STREET_XREF:
+            if (r.n >= 139) unpack_street_xref(k.VQXREF_S, FullRec{rec});
+            else unpack_street_xref(k.VQXREF_S, r);
+            return 0;
         case KIND_ACCENT:
             cut(k.VQACNT.plain_name, r, 0);
             cut(k.VQACNT.accented_name, r, 60);
