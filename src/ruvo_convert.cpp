@@ -46,10 +46,13 @@ void copy_qar(char* dst, const char* src, int n, int upper, int convert) {
         dst[0] = '\0';
         return;
     }
-    for (int i = 0; i < n; ++i) {
-        unsigned char c = static_cast<unsigned char>(src[i]);
-        if (convert) c = static_cast<unsigned char>(map_diacritic(c, upper || (i > 0 && dst[i - 1] == ' ')));
-        dst[i] = static_cast<char>(c);
+    if (!convert) {
+        std::memcpy(dst, src, static_cast<std::size_t>(n));
+    } else {
+        for (int i = 0; i < n; ++i) {
+            int capital = upper || (i > 0 && dst[i - 1] == ' ');
+            dst[i] = static_cast<char>(map_diacritic(static_cast<unsigned char>(src[i]), capital));
+        }
     }
     int end = n;
     while (end > 0 && dst[end - 1] == ' ') --end;

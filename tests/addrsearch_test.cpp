@@ -1,7 +1,10 @@
 // The exported search by postal code and the output field converters.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <cstdlib>
 #include <cstring>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -9,6 +12,19 @@
 #include "ruvo_convert.h"
 #include "ruvo_lib.h"
 #include "search_fixture.h"
+
+// Counts every operator new of the process, so that a test can tell that a
+// search call allocates nothing.
+namespace {
+std::atomic<std::size_t> g_allocs{0};
+}
+__attribute__((noinline)) void* operator new(std::size_t n) {
+    ++g_allocs;
+    if (void* p = std::malloc(n ? n : 1)) return p;
+    throw std::bad_alloc();
+}
+__attribute__((noinline)) void operator delete(void* p) noexcept { std::free(p); }
+__attribute__((noinline)) void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -302,6 +318,29 @@ TEST_F(AddrSearch, AccentedNamesOnRequest) {
     ASSERT_EQ(kovo_ruvo_addrsearch(0x3F, "K1A0B1", KOVO_RUVO_SEARCH_FIRST, &plain.rec), 0);
     EXPECT_EQ(S(plain.rec.municipality), "MONTREAL" + std::string(22, ' '));
     EXPECT_EQ(S(plain.rec.street_name), "ECOLE" + std::string(25, ' '));
+}
+
+__attribute__((noinline)) void allocation_probe() {
+    auto* p = new std::string(100, 'x');
+    delete p;
+}
+
+TEST_F(AddrSearch, NoHeapAllocationPerCall) {
+    Block b;
+    std::size_t before = g_allocs;
+    allocation_probe();
+    ASSERT_GT(g_allocs - before, 0u) << "the counter sees no allocation";
+    before = g_allocs;
+    int calls = 0;
+    for (int flags : {0, KOVO_RUVO_SEARCH_ACCENTS}) {
+        int mode = KOVO_RUVO_SEARCH_FIRST;
+        while (kovo_ruvo_addrsearch2(flags, "K1A0B1", mode, &b.rec) == 0) {
+            mode = KOVO_RUVO_SEARCH_NEXT;
+            ++calls;
+        }
+    }
+    EXPECT_EQ(calls, 10);
+    EXPECT_EQ(g_allocs - before, 0u);
 }
 
 }  // namespace
