@@ -244,6 +244,46 @@ KOVO_RUVO_API int kovo_ruvo_addrsearch(int flags, const char *code, int mode,
 */
 KOVO_RUVO_API int kovo_ruvo_addrsearch2(int flags, const char *code, int mode,
                                         kovo_ruvo_search_rec *rec);
+/* ---------------------------------------------------------------------------
+** Last-line splitter
+*/
+
+/*
+** kovo_ruvo_parse: splits a free-form last line into municipality, province
+** (or American state) and postal (or ZIP) code, without the postal database.
+** It needs no initialisation, keeps no state and may be called from any
+** thread at any time.
+**
+** line is a NUL-terminated text in ISO 8859-1, or null (three empty outputs,
+** result 0). Each output is a buffer and its size in bytes: a buffer of size
+** n receives at most n - 1 characters and a NUL; a size of 0 leaves the
+** buffer untouched (it may then be null).
+**
+** Postal codes are found by shape (A9A 9A9, with or without a gap; ZIP as
+** 99999, 99999-9999, 99999 9999 or nine digits); provinces and states by
+** their names and abbreviations in English and French, accents ignored, with
+** up to one typing error per four letters in words of four letters or more.
+** The last province or state found and the last code found decide the
+** split; the municipality is the text before the province (or, without one,
+** before the code).
+**
+** Outputs: leading white space skipped, white-space runs made one blank,
+** accented letters written plain, commas written as blanks, other
+** punctuation kept. Caveats: a comma or blank before the province or code
+** stays in that output as leading blanks ("OTTAWA, ONTARIO, K1A 0B1" gives
+** "OTTAWA ", "ONTARIO" and "  K1A 0B1"); a code written before the province
+** ends in the municipality and leaves the province empty; only the first 80
+** tokens of the line are looked at.
+**
+** Returns 1 when the last province, state, postal-code or ZIP token was
+** American (a state or a ZIP code), 0 otherwise (also when there was none),
+** and -1 without writing anything when a size is negative or a buffer is
+** null while its size is not 0.
+*/
+KOVO_RUVO_API int kovo_ruvo_parse(const char *line,
+                                  char *municipality, int municipality_size,
+                                  char *province, int province_size,
+                                  char *code, int code_size);
 
 #ifdef __cplusplus
 }

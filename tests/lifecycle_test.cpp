@@ -165,17 +165,16 @@ TEST_F(Lifecycle, InitAfterFailedSecondInitStartsFromEmptyTables) {
 }
 
 TEST_F(Lifecycle, StartsOnTheBundledSampleData) {
-    fs::path src = fs::path(RUVO_SOURCE_DIR) / "data";
-    if (!testdata::have_mkdata() || !fs::exists(src / "mail.p"))
-        GTEST_SKIP() << "no bundled sample data";
-    fs::path out = dir / "sample";
-    std::string cmd = std::string(testdata::kMkdata) + " --quiet '" + src.string() + "' '" +
-                      out.string() + "' >/dev/null 2>&1";
-    ASSERT_EQ(std::system(cmd.c_str()), 0);
-    ASSERT_EQ(kovo_ruvo_init(out.c_str()), 0) << geterr();
+    // The build makes sample-data/ from data/postal/ with ruvo-mkdata.
+    fs::path sample = fs::path(RUVO_BINARY_DIR) / "sample-data";
+    ASSERT_TRUE(fs::exists(sample / "mail.p")) << sample;
+    ASSERT_EQ(kovo_ruvo_init(sample.c_str()), 0) << geterr();
     const auto& t = ruvo::lib().engine.tables;
     EXPECT_GT(t.VQSTREET.count, 0);
     EXPECT_GT(t.VQPROVINCE.count, 0);
+    EXPECT_GT(t.VQDELIVERY.count, 0);
+    EXPECT_GT(t.VQINSTALL.count, 0);
+    EXPECT_NE(t.PARAM_MSG[10].view().substr(0, 4), "    ");
 }
 
 }  // namespace

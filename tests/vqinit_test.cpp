@@ -114,7 +114,8 @@ TEST_F(VqInitData, ModeOneStillNamesMailP) {
 }
 
 TEST_F(VqInitData, PmailSelectedByModeOne) {
-    data({row("SUITE ", "APT")}, {"pmail.p"});
+    data({row("SUITE ", "APT")}, {"mail.p", "pmail.p"});
+    std::filesystem::remove(dir / "d" / "mail.p");
     EXPECT_EQ(init(0), 0);
     EXPECT_EQ(init(1), 1) << msg.c_str();
 }

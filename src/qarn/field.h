@@ -27,13 +27,13 @@ struct Field {
     // Copies at most W characters and terminates (a bounded strcpy).
     void set(std::string_view s) {
         std::size_t n = std::min(s.size(), W);
-        std::memmove(b, s.data(), n);
+        if (n) std::memmove(b, s.data(), n);
         b[n] = '\0';
     }
     // The LSet rule: the first W characters, blank-padded to W, NUL after.
     void lset(std::string_view s) {
         std::size_t n = std::min(s.size(), W);
-        std::memmove(b, s.data(), n);
+        if (n) std::memmove(b, s.data(), n);
         std::memset(b + n, ' ', W - n);
         b[W] = '\0';
     }
@@ -54,12 +54,12 @@ public:
 
     void assign(std::string_view s) {
         n_ = std::min(s.size(), N);
-        std::memmove(b_, s.data(), n_);
+        if (n_) std::memmove(b_, s.data(), n_);
         b_[n_] = '\0';
     }
     void append(std::string_view s) {
         std::size_t k = std::min(s.size(), N - n_);
-        std::memmove(b_ + n_, s.data(), k);
+        if (k) std::memmove(b_ + n_, s.data(), k);
         n_ += k;
         b_[n_] = '\0';
     }

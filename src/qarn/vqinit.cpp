@@ -7,7 +7,7 @@
 #include <type_traits>
 
 #include "qarn/engine.h"
-#include "qarn/kit_call.h"
+#include "store/kit.h"
 
 namespace qarn {
 
@@ -20,8 +20,8 @@ void blank_rows(RefTable<N>& t) {
     for (int i = 0; i < N; ++i) {
         t.text[i].set("                              ");  // 30 blanks
         t.code[i] = ' ';
-        t.field_a[i].blank();
-        t.field_b[i].blank();
+        t.field_a[i].lset("");
+        t.field_b[i].lset("");
     }
 }
 
@@ -91,16 +91,16 @@ int VQINIT(Engine& e, StartMessage& message, int mode) {
 
     Text<1023> param(dir);
     param.append(mode == 1 ? "pmail.p" : "mail.p");
-    if (kit_call(e.isam, [&](auto& kit) -> int { return kit.OPNISAM(param); }) != 0) {
-        int code = kit_call(e.isam, [](auto& kit) -> int { return kit.isam_error_code(); });
-        int file = kit_call(e.isam, [](auto& kit) -> int { return kit.isam_error_file(); });
+    if (e.isam.kit.OPNISAM(param) != 0) {
+        int code = e.isam.kit.isam_error_code();
+        int file = e.isam.kit.isam_error_file();
         std::snprintf(message.b, sizeof message.b,
                       "Parameter mail.p error. File name: %s  Err: %d File: %d", "mail.p", code, file);
-        kit_call(e.isam, [](auto& kit) -> int { kit.STPUSR(); return 0; });
+        e.isam.kit.STPUSR();
         e.start.qar_error = 2;
         return 0;
     }
-    kit_call(e.isam, [](auto& kit) -> int { return kit.ALCSET(21); });
+    e.isam.kit.ALCSET(21);
 
     // Always load into empty tables: rows left over from an earlier start
     // would break the sorted order that Tlokup searches.
@@ -112,7 +112,7 @@ int VQINIT(Engine& e, StartMessage& message, int mode) {
     blank_rows(t.VQINSTALL);
     blank_rows(t.VQDELIVERY);
     blank_rows(t.VQPROVINCE);
-    for (auto& row : t.PARAM_MSG) row.blank();
+    for (auto& row : t.PARAM_MSG) row.lset("");
 
     StartMessage loader = {};
     if (Nloadfile(e, loader) == 0) {
@@ -130,10 +130,13 @@ int VQINIT(Engine& e, StartMessage& message, int mode) {
 }
 
 int VQCLEAN(Engine& e) {
-    kit_call(e.isam, [](auto& kit) -> int { return kit.CLISAM(); });
+    e.isam.kit.CLISAM();
+    Clear_Memory(e);
     std::memset(&e.tables, 0, sizeof e.tables);
     std::memset(e.err.PARAM_ERR, 0, sizeof e.err.PARAM_ERR);
-    e.parse = ParserState{};
+    e.parse.BEFORE = {};
+    e.parse.VALID = {};
+    e.parse.DIR_CHUNK = 0;
     VQCLRST(e);
     e.start.qar_error = 0;
     return 0;

@@ -1,0 +1,325 @@
+// Province settlement over a small postal database built for the test.
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "qarn/engine.h"
+#include "store_fixture.h"
+
+namespace {
+
+using sv = std::string_view;
+
+// A postal record: type pair, province, major community, street or
+// installation area, municipality, postal code and large-volume flag.
+std::string postal(sv type, sv prov, sv major, sv street, sv muni, sv code, sv lvr = " ") {
+    return fixture::record(160, {{0, type}, {2, prov}, {4, major}, {34, street}, {115, muni},
+                                 {145, code}, {157, lvr}});
+}
+
+// SPRINGFIELD exists in Ontario and Manitoba; ORLEANS is served under the
+// major community OTTAWA; K1A0G3 is a K code in Quebec; N0A1B1 is a
+// large-volume receiver.
+std::string postal_data() {
+    std::string d;
+    for (const std::string& r : {
+             postal("11", "ON", "SPRINGFIELD", "MAIN", "SPRINGFIELD", "N0A1A1"),
+             postal("11", "ON", "SPRINGFIELD", "MAIN", "SPRINGFIELD", "N0A1B1", "B"),
+             postal("11", "MB", "SPRINGFIELD", "MAIN", "SPRINGFIELD", "R0E1A1"),
+             postal("11", "ON", "OTTAWA", "INNES", "ORLEANS", "K1C1A1"),
+             postal("11", "ON", "TORONTO", "YONGE", "TORONTO", "M5V1A1"),
+             postal("11", "QC", "MONTREAL", "STE CATHERINE", "MONTREAL", "H3B1A1"),
+             postal("32", "QC", "MONTREAL", "MONTREAL", "MONTREAL", "H3C3A1"),
+             postal("11", "QC", "GATINEAU", "PORTAGE", "GATINEAU", "K1A0G3"),
+             postal("11", "NS", "HALIFAX", "BARRINGTON", "HALIFAX", "B3H1A1"),
+         })
+        d += r + "\n";
+    return d;
+}
+
+struct Data {
+    fixture::TempDir src, out;
+    std::string param;
+    std::string msg;
+    Data() {
+        fixture::write_file(src / "mail.p", fixture::kPostalParam);
+        fixture::write_file(src / "postal.dat", postal_data());
+        for (sv f : {"street_xref.dat", "muni_xref.dat", "accent.dat", "vqtabl.seq"})
+            fixture::write_file(src / f, "");
+        msg = fixture::build(src.path, out.path);
+        param = out / "mail.p";
+    }
+};
+
+void add_province(qarn::Engine& e, sv text, sv code) {
+    auto& t = e.tables.VQPROVINCE;
+    t.text[t.count].lset(text);
+    t.code[t.count] = ' ';
+    t.field_a[t.count].lset(code);
+    t.field_b[t.count].lset("");
+    ++t.count;
+}
+
+bool letter_digit_form(sv c) {
+    if (c.size() != 6) return false;
+    for (int i = 0; i < 6; ++i) {
+        unsigned char ch = static_cast<unsigned char>(c[i]);
+        if (i % 2 == 0 ? !std::isalpha(ch) : !std::isdigit(ch)) return false;
+    }
+    return true;
+}
+
+class CanProvTest : public ::testing::Test {
+protected:
+    static std::unique_ptr<Data> data;
+    static void SetUpTestSuite() { data = std::make_unique<Data>(); }
+    static void TearDownTestSuite() { data.reset(); }
+
+    std::unique_ptr<qarn::Engine> e = std::make_unique<qarn::Engine>();
+    int errors = 0;
+    char state = ' ';
+
+    void SetUp() override {
+        ASSERT_EQ(data->msg, "");
+        ASSERT_EQ(e->isam.kit.OPNISAM(data->param), 0);
+        ASSERT_EQ(e->isam.kit.ALCSET(21), 0);
+        auto& t = e->tables.VQPROVINCE;
+        for (int i = 0; i < t.rows; ++i) {
+            t.text[i].lset("");
+            t.code[i] = ' ';
+            t.field_a[i].lset("");
+            t.field_b[i].lset("");
+        }
+        t.count = 0;
+        for (auto [text, code] : std::initializer_list<std::pair<sv, sv>>{
+                 {"NEWFOUNDLAND", "NL"}, {"TERRE-NEUVE", "NL"}, {"NOVA SCOTIA", "NS"},
+                 {"NOUVELLE-ECOSSE", "NS"}, {"QUEBEC", "QC"}, {"ONTARIO", "ON"},
+                 {"MANITOBA", "MB"}, {"BRITISH COLUMBIA", "BC"},
+                 {"COLOMBIE-BRITANNIQUE", "BC"}, {"NUNAVUT", "NU"}})
+            add_province(*e, text, code);
+    }
+    void TearDown() override { e->isam.kit.CLISAM(); }
+
+    // The check driver's per-check start and its province step up to Can_prov2.
+    void prepare(sv province, sv muni, sv code, char rt = '1', char at = '1', sv street = "") {
+        auto& b = e->parse.BEFORE;
+        b.record_type = rt;
+        b.address_type = at;
+        b.street_name.set(street.empty() ? sv(" ") : street);
+        b.installation_area.set(" ");
+        b.municipality.set(muni);
+        b.province_code.set(" ");
+        b.postal_code.set(code.substr(0, 6));
+        e->prov.postal_code_ok = letter_digit_form(code) ? 1 : 0;
+        e->prov.code_province.set("  ");
+        e->prov.province_found = 0;
+        e->prov.LVRVALID.set("N");
+        if (e->prov.postal_code_ok == 1) qarn::Can_prov(*e, &errors);
+        qarn::Chek_prov(*e, province);
+    }
+    int settle(sv province) { return qarn::Can_prov2(*e, &errors, province, state); }
+    std::vector<int> errs() const { return {e->err.PARAM_ERR, e->err.PARAM_ERR + errors}; }
+};
+
+std::unique_ptr<Data> CanProvTest::data;
+
+TEST_F(CanProvTest, ProvinceOfThePostalCode) {
+    struct Case { sv code; sv prov; };
+    for (const Case& c : {Case{"A1A1A1", "NL"}, {"B3H1A1", "NS"}, {"C1A1A1", "PE"},
+                          {"E1A1A1", "NB"}, {"G1A1A1", "QC"}, {"H3B1A1", "QC"},
+                          {"J1A1A1", "QC"}, {"K1A0G3", "QC"}, {"K1A1L4", "QC"},
+                          {"K1A0G5", "ON"}, {"P1A1A1", "ON"}, {"R0E1A1", "MB"},
+                          {"S1A1A1", "SK"}, {"T1A1A1", "AB"}, {"V1A1A1", "BC"},
+                          {"X0A1A1", "NU"}, {"X0B1A1", "NU"}, {"X0C1A1", "NU"},
+                          {"X0D1A1", "NT"}, {"X1A1A1", "NT"}, {"Y1A1A1", "YT"}}) {
+        SCOPED_TRACE(c.code);
+        e->parse.BEFORE.postal_code.set(c.code);
+        e->prov.postal_code_ok = 1;
+        errors = 0;
+        qarn::Can_prov(*e, &errors);
+        EXPECT_EQ(e->prov.code_province.view(), c.prov);
+        EXPECT_EQ(e->prov.postal_code_ok, 1);
+        EXPECT_EQ(errors, 0);
+        EXPECT_EQ(e->parse.BEFORE.postal_code.view(), c.code);
+    }
+}
+
+TEST_F(CanProvTest, PostalCodeOfNoProvinceIsBlanked) {
+    for (sv code : {"D1A1A1", "Z1A1A1", "I1A1A1"}) {
+        SCOPED_TRACE(code);
+        e->parse.BEFORE.postal_code.set(code);
+        e->prov.postal_code_ok = 1;
+        e->prov.code_province.set("ON");
+        e->err.PARAM_ERR[0] = 0;
+        errors = 0;
+        qarn::Can_prov(*e, &errors);
+        EXPECT_EQ(e->prov.postal_code_ok, 0);
+        EXPECT_EQ(e->prov.code_province.view(), "  ");
+        EXPECT_EQ(e->parse.BEFORE.postal_code.view(), " ");
+        EXPECT_EQ(errs(), std::vector<int>{50});
+    }
+}
+
+TEST_F(CanProvTest, ProvinceTextLosesPeriodsAndProvinceWords) {
+    struct Case { sv in; sv out; };
+    for (const Case& c : {Case{"Q.C.", "QC"}, {"P.E.I.", "PEI"},
+                          {"PROVINCE OF QUEBEC", "QUEBEC            "},
+                          {"QUEBEC PROVINCE", "QUEBEC         "},
+                          {"ONTARIO", "ONTARIO"},
+                          {"OF ONTARIO", "OF ONTARIO"},
+                          {"ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789", "ABCDEFGHIJKLMNOPQRSTUVWXY"},
+                          {"PROVINCEABCDEFGHIJKLMNOPQRSTUVWXYZ", "ABCDEFGHIJKLMNOPQ        "}}) {
+        SCOPED_TRACE(c.in);
+        qarn::Chek_prov(*e, c.in);
+        EXPECT_EQ(e->prov.province_text.view(), c.out);
+    }
+}
+
+// One settlement: inputs as the check driver leaves them, and what the
+// province step decides.
+struct Settle {
+    sv label;
+    sv province;
+    sv muni;
+    sv code;
+    sv street = "";
+    int ret = 0;
+    sv prov = " ";          // BEFORE's province_code afterwards
+    char state = ' ';
+    std::vector<int> errs = {};
+    int found = 1;
+    sv code_after = "=";    // BEFORE's postal_code afterwards; "=" for unchanged
+    sv lvr = "N";
+};
+
+TEST_F(CanProvTest, SettlesTheProvince) {
+    const Settle cases[] = {
+        {.label = "K code of Quebec stated QC", .province = "QC", .muni = "GATINEAU",
+         .code = "K1A0G3", .prov = "QC"},
+        {.label = "K code of Quebec stated ON", .province = "ON", .muni = "GATINEAU",
+         .code = "K1A0G3", .prov = "QC", .errs = {48}},
+        {.label = "code province agrees", .province = "ON", .muni = "TORONTO", .code = "M5V1A1",
+         .prov = "ON"},
+        {.label = "periods between the letters", .province = "O.N.", .muni = "TORONTO",
+         .code = "M5V1A1", .prov = "ON"},
+        {.label = "no province, code decides", .province = "", .muni = "TORONTO",
+         .code = "M5V1A1", .prov = "ON", .errs = {49}, .found = 0},
+        {.label = "PROVINCE OF form", .province = "PROVINCE OF QUEBEC", .muni = "MONTREAL",
+         .code = "H3B1A1", .prov = "QC", .errs = {92}},
+        {.label = "trailing PROVINCE", .province = "QUEBEC PROVINCE", .muni = "MONTREAL",
+         .code = "H3B1A1", .prov = "QC", .errs = {92}},
+        {.label = "French name", .province = "NOUVELLE-ECOSSE", .muni = "HALIFAX",
+         .code = "B3H1A1", .prov = "NS", .errs = {92}},
+        {.label = "French name cut short", .province = "NOUVELLE", .muni = "HALIFAX",
+         .code = "B3H1A1", .prov = "NS", .errs = {48, 81}},
+        {.label = "misspelt, skeleton begins a row's", .province = "QUEBC", .muni = "MONTREAL",
+         .code = "H3B1A1", .prov = "QC", .errs = {48, 81}},
+        {.label = "misspelt, skeleton differs", .province = "QUEPEC", .muni = "MONTREAL",
+         .code = "H3B1A1", .prov = "QC", .errs = {48}, .found = 0},
+        {.label = "code of another province, municipality of the code's", .province = "ON",
+         .muni = "MONTREAL", .code = "H3B1A1", .prov = "QC", .errs = {48}},
+        {.label = "code of another province, municipality of the stated", .province = "ON",
+         .muni = "TORONTO", .code = "H3B1A1", .prov = "ON", .errs = {50}},
+        {.label = "same municipality in two provinces", .province = "", .muni = "SPRINGFIELD",
+         .code = "", .street = "MAIN", .ret = 1, .prov = " ", .state = 'N', .errs = {49, 51}},
+        {.label = "two provinces, code and text disagree", .province = "MB",
+         .muni = "SPRINGFIELD", .code = "N0A1A1", .street = "MAIN", .ret = 1, .prov = "MB",
+         .state = 'N', .errs = {48, 50}},
+        {.label = "two provinces, large-volume receiver", .province = "MB",
+         .muni = "SPRINGFIELD", .code = "N0A1B1", .street = "MAIN", .prov = "MB",
+         .state = 'V', .lvr = "Y"},
+        {.label = "major community differs from the municipality", .province = "",
+         .muni = "ORLEANS", .code = "", .street = "INNES", .prov = "ON", .errs = {51, 49}},
+        {.label = "unknown municipality, area of the code", .province = "QC",
+         .muni = "NOWHERE", .code = "K1C1A1", .street = "INNES", .prov = "ON",
+         .errs = {48}},
+        {.label = "unknown municipality and street", .province = "QC", .muni = "NOWHERE",
+         .code = "M5V1A1", .street = "ELM", .ret = 1, .prov = " ", .state = 'N',
+         .errs = {48, 50}, .code_after = " "},
+        {.label = "no province and no code", .province = "", .muni = "NOWHERE", .code = "",
+         .ret = 1, .state = 'N', .errs = {1}, .found = 0},
+        {.label = "only the word PROVINCE and no code", .province = "PROVINCE",
+         .muni = "NOWHERE", .code = "", .ret = 1, .state = 'F', .errs = {99}, .found = 0},
+        {.label = "unknown province and no code", .province = "XX", .muni = "TORONTO",
+         .code = "", .ret = 1, .found = 0},
+        {.label = "found province, no code", .province = "ON", .muni = "TORONTO", .code = "",
+         .prov = "ON"},
+        {.label = "found province, ill-formed code", .province = "ON", .muni = "TORONTO",
+         .code = "M5V1A", .prov = "ON", .errs = {50}, .code_after = ""},
+        {.label = "first letter of no province", .province = "ON", .muni = "TORONTO",
+         .code = "D5V1A1", .prov = "ON", .errs = {50}, .code_after = " "},
+        {.label = "no municipality, no code", .province = "ON", .muni = "", .code = "",
+         .ret = 1, .prov = "ON", .state = 'N', .errs = {47}},
+        {.label = "no municipality, code of another province", .province = "QC", .muni = "",
+         .code = "M5V1A1", .ret = 1, .prov = "ON", .state = 'N', .errs = {47, 48}},
+    };
+    for (const Settle& c : cases) {
+        SCOPED_TRACE(c.label);
+        e = std::make_unique<qarn::Engine>();
+        SetUp();
+        errors = 0;
+        state = ' ';
+        prepare(c.province, c.muni, c.code, '1', '1', c.street);
+        const std::string before_code(e->parse.BEFORE.postal_code.view());
+        EXPECT_EQ(settle(c.province), c.ret);
+        EXPECT_EQ(e->parse.BEFORE.province_code.view(), c.prov);
+        EXPECT_EQ(state, c.state);
+        EXPECT_EQ(errs(), c.errs);
+        EXPECT_EQ(e->prov.province_found, c.found);
+        EXPECT_EQ(e->parse.BEFORE.postal_code.view(),
+                  c.code_after == "=" ? sv(before_code) : c.code_after);
+        EXPECT_EQ(e->prov.LVRVALID.view(), c.lvr);
+        TearDown();
+    }
+}
+
+TEST_F(CanProvTest, MunicipalityPeriodGetsABlank) {
+    struct Case { sv muni; sv after; std::vector<int> errs; };
+    for (const Case& c : {Case{"ST.JEAN", "ST. JEAN", {46}},
+                          {"ST.JEAN SUR RICHELIEU", "ST.JEAN SUR RICHELIEU", {}},
+                          {"ST. JEAN", "ST. JEAN", {}},
+                          {"ABCDEFGHIJKLMNOPQRSTUVWXYZAB.D", "ABCDEFGHIJKLMNOPQRSTUVWXYZAB. ", {46}}}) {
+        SCOPED_TRACE(c.muni);
+        errors = 0;
+        e->err.PARAM_ERR[0] = 0;
+        prepare("ON", c.muni, "M5V1A1");
+        EXPECT_EQ(settle("ON"), 0);
+        EXPECT_EQ(e->parse.BEFORE.municipality.view(), c.after);
+        EXPECT_EQ(e->parse.BEFORE.municipality.b[30], '\0');
+        EXPECT_EQ(errs(), c.errs);
+    }
+}
+
+TEST_F(CanProvTest, StationAddressIsFoundByItsInstallationArea) {
+    prepare("", "MONTREAL", "", '3', '2');
+    EXPECT_EQ(settle(""), 0);
+    EXPECT_EQ(e->parse.BEFORE.province_code.view(), "QC");
+    EXPECT_EQ(errs(), (std::vector<int>{51, 49}));
+    EXPECT_EQ(e->prov.province_found, 1);
+}
+
+TEST_F(CanProvTest, OldQuebecCodeAgreesWithAQuebecPostalCode) {
+    add_province(*e, "PROVINCE DE QUEBEC", "PQ");
+    prepare("PQ", "NOWHERE", "H3B1A1");
+    EXPECT_EQ(settle("PQ"), 0);
+    EXPECT_EQ(e->parse.BEFORE.province_code.view(), "PQ");
+    EXPECT_EQ(errors, 0);
+    EXPECT_EQ(state, ' ');
+}
+
+TEST_F(CanProvTest, OverlongTextsAreCutToTheirFields) {
+    const std::string longtext(300, 'Q');
+    prepare(longtext, longtext, "");
+    EXPECT_EQ(e->prov.province_text.size(), 25u);
+    EXPECT_EQ(e->parse.BEFORE.municipality.size(), 30u);
+    EXPECT_EQ(settle(longtext), 1);
+    EXPECT_EQ(state, ' ');
+    EXPECT_EQ(e->parse.BEFORE.municipality.b[30], '\0');
+    EXPECT_EQ(e->prov.province_text.b[25], '\0');
+}
+
+}  // namespace
