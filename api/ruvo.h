@@ -244,6 +244,7 @@ KOVO_RUVO_API int kovo_ruvo_addrsearch(int flags, const char *code, int mode,
 */
 KOVO_RUVO_API int kovo_ruvo_addrsearch2(int flags, const char *code, int mode,
                                         kovo_ruvo_search_rec *rec);
+
 /* ---------------------------------------------------------------------------
 ** Last-line splitter
 */

@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "ruvo_lex.h"
+
 namespace ruvo {
 
 namespace {
@@ -26,11 +28,7 @@ constexpr AccentRow accent_chars[13] = {
     {0x2B, 0xD9, 0xF9},  // +  U grave
 };
 
-// Letter and digit classes of ISO 8859-1.
-bool is_letter(unsigned char c) {
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= 0xC0 && c != 0xD7 && c != 0xF7);
-}
-bool is_digit(unsigned char c) { return c >= '0' && c <= '9'; }
+bool is_digit(char c) { return (kovo_ruvo_charmap[byte_of(c)] & CH_DIGIT) != 0; }
 
 }  // namespace
 
@@ -60,9 +58,8 @@ void copy_qar(char* dst, const char* src, int n, int upper, int convert) {
 }
 
 void copy_cpc(char* dst, const char* src, int n, int upper) {
-    const unsigned char* s = reinterpret_cast<const unsigned char*>(src);
-    if (n >= 6 && is_letter(s[0]) && is_digit(s[1]) && is_letter(s[2]) && is_digit(s[3]) &&
-        is_letter(s[4]) && is_digit(s[5])) {
+    if (n >= 6 && is_letter(src[0]) && is_digit(src[1]) && is_letter(src[2]) && is_digit(src[3]) &&
+        is_letter(src[4]) && is_digit(src[5])) {
         std::memcpy(dst, src, 3);
         dst[3] = ' ';
         std::memcpy(dst + 4, src + 3, 3);
