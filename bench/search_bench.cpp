@@ -4,6 +4,9 @@
 //
 //   cmake --preset bench && cmake --build --preset bench -j6
 //   build/bench/bench/search_bench            (RUVO_BENCH_RECORDS=n to resize)
+//
+// The source folder comes from ruvo-gendata of the same build tree when it is
+// there, else from a small generator of its own.
 #include <benchmark/benchmark.h>
 #include <lmdb.h>
 #include <stdlib.h>
@@ -85,13 +88,7 @@ std::string code_of(std::uint64_t c) {
 
 // Synthetic records of every type, one to five a code (three on average),
 // codes scattered over the source order.
-void make_source() {
-    const char* n = std::getenv("RUVO_BENCH_RECORDS");
-    g->records = n ? std::strtoul(n, nullptr, 10) : 1000000;
-    std::string tmpl = (std::filesystem::temp_directory_path() / "ruvo-search-bench-XXXXXX").string();
-    g->root = ::mkdtemp(tmpl.data());
-    g->src = g->root + "/src";
-    g->out = g->root + "/out";
+void make_own_source() {
     std::filesystem::create_directories(g->src);
     std::ofstream(g->src + "/mail.p") << kParam;
     for (const char* f : {"street_xref.dat", "muni_xref.dat", "accent.dat"})
@@ -104,7 +101,6 @@ void make_source() {
     std::size_t i = 0;
     for (std::uint64_t code = 0; i < g->records; ++code) {
         std::string pc = code_of(code * 2654435761u % 17576000);
-        g->codes.push_back(pc);
         for (std::size_t k = 0; k < 1 + code % 5 && i < g->records; ++k, ++i) {
             r.assign(160, ' ');
             char type = static_cast<char>('1' + (i * 7 + k) % 5);
@@ -136,10 +132,47 @@ void make_source() {
     }
 }
 
+// ruvo-gendata beside this benchmark's folder, with the sample tables.
+bool make_gendata_source() {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+    fs::path gen = exe.parent_path().parent_path() / "ruvo-gendata";
+    fs::path tables = fs::path(__FILE__).parent_path().parent_path() / "data" / "postal" / "vqtabl.seq";
+    if (ec || !fs::exists(gen) || !fs::exists(tables)) return false;
+    std::string cmd = gen.string() + " --records " + std::to_string(g->records) + " --tables '" +
+                      tables.string() + "' '" + g->src + "' >/dev/null 2>&1";
+    return std::system(cmd.c_str()) == 0;
+}
+
+// Every distinct code of index 1, in key order.
+void collect_codes() {
+    MDB_cursor* c = nullptr;
+    mdb_cursor_open(g->txn, g->k1, &c);
+    MDB_val k, v;
+    for (int rc = mdb_cursor_get(c, &k, &v, MDB_FIRST); rc == 0; rc = mdb_cursor_get(c, &k, &v, MDB_NEXT)) {
+        std::string pc(static_cast<const char*>(k.mv_data), 6);
+        if (g->codes.empty() || g->codes.back() != pc) g->codes.push_back(pc);
+    }
+    mdb_cursor_close(c);
+}
+
 bool ready() {
     if (g) return g->ok;
     g = new Data;
-    make_source();
+    const char* n = std::getenv("RUVO_BENCH_RECORDS");
+    g->records = n ? std::strtoul(n, nullptr, 10) : 1000000;
+    std::string tmpl = (std::filesystem::temp_directory_path() / "ruvo-search-bench-XXXXXX").string();
+    g->root = ::mkdtemp(tmpl.data());
+    g->src = g->root + "/src";
+    g->out = g->root + "/out";
+    if (make_gendata_source()) {
+        std::fprintf(stderr, "source: ruvo-gendata, %zu records\n", g->records);
+    } else {
+        std::filesystem::remove_all(g->src);
+        make_own_source();
+        std::fprintf(stderr, "source: own generator, %zu records\n", g->records);
+    }
     std::string msg;
     if (!store::build_data(g->src, g->out, store::BuildOptions{}, msg)) {
         std::fprintf(stderr, "build failed: %s\n", msg.c_str());
@@ -159,6 +192,8 @@ bool ready() {
     MDB_val k{7, const_cast<char*>("records")}, v;
     if (mdb_get(g->txn, d, &k, &v) != 0) return false;
     g->base = static_cast<const unsigned char*>(v.mv_data);
+    collect_codes();
+    std::fprintf(stderr, "%zu codes\n", g->codes.size());
     g->ok = true;
     return true;
 }

@@ -39,24 +39,6 @@ int map_diacritic(int c, int capital) {
     return c;
 }
 
-void copy_qar(char* dst, const char* src, int n, int upper, int convert) {
-    if (n <= 0) {
-        dst[0] = '\0';
-        return;
-    }
-    if (!convert) {
-        std::memcpy(dst, src, static_cast<std::size_t>(n));
-    } else {
-        for (int i = 0; i < n; ++i) {
-            int capital = upper || (i > 0 && dst[i - 1] == ' ');
-            dst[i] = static_cast<char>(map_diacritic(static_cast<unsigned char>(src[i]), capital));
-        }
-    }
-    int end = n;
-    while (end > 0 && dst[end - 1] == ' ') --end;
-    dst[end] = '\0';
-}
-
 void copy_cpc(char* dst, const char* src, int n, int upper) {
     if (n >= 6 && is_letter(src[0]) && is_digit(src[1]) && is_letter(src[2]) && is_digit(src[3]) &&
         is_letter(src[4]) && is_digit(src[5])) {
@@ -67,13 +49,6 @@ void copy_cpc(char* dst, const char* src, int n, int upper) {
         return;
     }
     copy_qar(dst, src, n, upper, 0);
-}
-
-void copy_stnum(char* dst, const char* src, int n) {
-    while (*src == '0') ++src;
-    int i = 0;
-    for (; i < n && src[i] != '\0'; ++i) dst[i] = src[i];
-    for (; i < n; ++i) dst[i] = '\0';
 }
 
 }  // namespace ruvo

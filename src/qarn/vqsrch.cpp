@@ -15,11 +15,19 @@ constexpr std::int16_t SET_POSTAL_CODE = 1;
 constexpr int KEY_ACCENT = 12;
 constexpr std::int16_t SET_ACCENT = 11;
 
+// A view's field into the report's field of the same width, in one
+// fixed-size move (the text up to the NUL is what counts).
+template <std::size_t W>
+inline void put(Field<W>& dst, const Field<W>& src) {
+    std::memcpy(dst.b, src.b, W);
+    dst.b[W] = '\0';
+}
+
 // Fields every record type reports.
 void report_common(const Post0& p0, search_report& rep) {
-    rep.postal_code.set(p0.postal_code);
-    rep.province_code.set(p0.province_code);
-    rep.municipality.set(p0.municipality);
+    put(rep.postal_code, p0.postal_code);
+    put(rep.province_code, p0.province_code);
+    put(rep.municipality, p0.municipality);
 }
 
 void suffix_text(char (&out)[7], char suffix) {
@@ -95,43 +103,43 @@ void report_postal(Engine& e, search_report& rep) {
 void report_civic(Engine& e, search_report& rep) {
     const Post1& p = e.isam.VQPOST1;
     report_common(e.isam.VQPOST0, rep);
-    rep.street_name.set(p.street_name);
-    rep.street_type.set(p.street_type);
-    rep.street_direction.set(p.street_direction);
-    rep.begin_number.set(p.begin_number);
-    rep.end_number.set(p.end_number);
+    put(rep.street_name, p.street_name);
+    put(rep.street_type, p.street_type);
+    put(rep.street_direction, p.street_direction);
+    put(rep.begin_number, p.begin_number);
+    put(rep.end_number, p.end_number);
     suffix_text(rep.begin_suffix_text, p.begin_suffix);
     suffix_text(rep.end_suffix_text, p.end_suffix);
-    rep.begin_suite.set(p.begin_suite);
-    rep.end_suite.set(p.end_suite);
+    put(rep.begin_suite, p.begin_suite);
+    put(rep.end_suite, p.end_suite);
     rep.number_code = number_code(p.number_code);
 }
 
 void report_served(Engine& e, search_report& rep) {
     const Post2& p = e.isam.VQPOST2;
     report_common(e.isam.VQPOST0, rep);
-    rep.street_name.set(p.street_name);
-    rep.street_type.set(p.street_type);
-    rep.street_direction.set(p.street_direction);
-    rep.begin_number.set(p.begin_number);
-    rep.end_number.set(p.end_number);
+    put(rep.street_name, p.street_name);
+    put(rep.street_type, p.street_type);
+    put(rep.street_direction, p.street_direction);
+    put(rep.begin_number, p.begin_number);
+    put(rep.end_number, p.end_number);
     suffix_text(rep.begin_suffix_text, p.begin_suffix);
     suffix_text(rep.end_suffix_text, p.end_suffix);
-    rep.begin_box.set(p.begin_box);
-    rep.end_box.set(p.end_box);
+    put(rep.begin_box, p.begin_box);
+    put(rep.end_box, p.end_box);
     rep.number_code = number_code(p.number_code);
-    rep.service.set(p.service_type);
-    rep.route_number.set(p.route_number);
+    put(rep.service, p.service_type);
+    put(rep.route_number, p.route_number);
 }
 
 void report_pobox(Engine& e, search_report& rep) {
     const Post3& p = e.isam.VQPOST3;
     report_common(e.isam.VQPOST0, rep);
-    rep.installation_area.set(p.installation_area);
-    rep.installation_type.set(p.installation_type);
-    rep.installation_qualifier.set(p.installation_qualifier);
-    rep.begin_box.set(p.begin_box);
-    rep.end_box.set(p.end_box);
+    put(rep.installation_area, p.installation_area);
+    put(rep.installation_type, p.installation_type);
+    put(rep.installation_qualifier, p.installation_qualifier);
+    put(rep.begin_box, p.begin_box);
+    put(rep.end_box, p.end_box);
     rep.service.set("PO");
     rep.unique = p.unique_flag == 'Y' ? 1 : 0;
 }
@@ -139,20 +147,20 @@ void report_pobox(Engine& e, search_report& rep) {
 void report_rural(Engine& e, search_report& rep) {
     const Post4& p = e.isam.VQPOST4;
     report_common(e.isam.VQPOST0, rep);
-    rep.installation_area.set(p.installation_area);
-    rep.installation_type.set(p.installation_type);
-    rep.installation_qualifier.set(p.installation_qualifier);
-    rep.service.set(p.service_type);
-    rep.route_number.set(p.route_number);
+    put(rep.installation_area, p.installation_area);
+    put(rep.installation_type, p.installation_type);
+    put(rep.installation_qualifier, p.installation_qualifier);
+    put(rep.service, p.service_type);
+    put(rep.route_number, p.route_number);
     rep.address_type = e.isam.VQPOST0.address_type;
 }
 
 void report_general(Engine& e, search_report& rep) {
     const Post5& p = e.isam.VQPOST5;
     report_common(e.isam.VQPOST0, rep);
-    rep.installation_area.set(p.installation_area);
-    rep.installation_type.set(p.installation_type);
-    rep.installation_qualifier.set(p.installation_qualifier);
+    put(rep.installation_area, p.installation_area);
+    put(rep.installation_type, p.installation_type);
+    put(rep.installation_qualifier, p.installation_qualifier);
     rep.service.set("GD");
 }
 
