@@ -137,6 +137,114 @@ KOVO_RUVO_API int kovo_ruvo_report(const char *path, const char *customer,
                                    const char *line3, const char *cpc,
                                    const char *software, int keep);
 
+/*
+** ---------------------------------------------------------------------------
+** Search by postal code
+** ---------------------------------------------------------------------------
+**
+** A search reads, one call at a time, the delivery records behind a postal
+** code: a first call (KOVO_RUVO_SEARCH_FIRST) gives the first record of the
+** code, each next call (KOVO_RUVO_SEARCH_NEXT) the one after it, until
+** KOVO_RUVO_SEARCH_END. The search keeps no position of its own: a next call
+** continues after the record that the library last read from the postal
+** data, so an address check between a first and a next call changes where the
+** next call continues. Run the first and next calls of one code without
+** address checks in between to get all of its records.
+*/
+
+/* Modes of kovo_ruvo_addrsearch(). */
+#define KOVO_RUVO_SEARCH_NEXT 0
+#define KOVO_RUVO_SEARCH_FIRST 1
+/* Flag of kovo_ruvo_addrsearch(): names in their accented ISO 8859-1 form. */
+#define KOVO_RUVO_SEARCH_ACCENTS 0x40
+/* Results of kovo_ruvo_addrsearch() besides 0. */
+#define KOVO_RUVO_SEARCH_INVALID 11
+#define KOVO_RUVO_SEARCH_END 14
+/* Bytes of the record that each search function writes into. */
+#define KOVO_RUVO_SEARCH_REC_SIZE 796
+#define KOVO_RUVO_SEARCH_REC2_SIZE 812
+
+/*
+** One delivery record found by a search. Every field is a NUL-terminated text
+** in the bytes given; the caller reads each up to its NUL. The first 553
+** bytes are laid out as an address block followed by an extended component
+** block of the address check; the bytes named reserved are never written.
+** Texts come as the postal data hold them; with KOVO_RUVO_SEARCH_ACCENTS the
+** municipality, street name and installation qualifier come in their
+** accented form where the postal data have one, accented letters as ISO
+** 8859-1 capitals. Fixed-width values of the postal data keep their
+** trailing blanks (municipality, street name, type and direction,
+** installation area and type, boxes, suites); the qualifier loses them.
+**
+** By record type ("1" civic, "2" street served by a route, "3" PO box,
+** "4" rural route, "5" general delivery), the search fills: every type the
+** municipality, province and postal code; types 1 and 2 the street, the
+** number range with suffix texts and number_code; type 1 the suite range;
+** type 2 the box range, the route's service type and route number; type 3
+** the installation, the box range and service "PO"; type 4 the
+** installation, the service type and route number; type 5 the installation
+** and service "GD". Fields of other types are left empty.
+*/
+typedef struct kovo_ruvo_search_rec {
+    char reserved_0[160];
+    char municipality[32];           /* 160: at most 30 characters */
+    char province[32];               /* 192: two-letter province code */
+    char postal_code[16];            /* 224: "A9A 9A9", or the code as searched */
+    char reserved_240[12];
+    char street_name[32];            /* 252: at most 30 characters */
+    char street_type[8];             /* 284: at most 6 characters */
+    char street_direction[4];        /* 292: at most 2 characters */
+    char reserved_296[16];
+    char service[8];                 /* 312: route service type (RR, SS...), "PO" or "GD" */
+    char route_number[8];            /* 320: without leading zeros */
+    char installation_area[32];      /* 328: at most 30 characters */
+    char installation_type[8];       /* 360: at most 5 characters */
+    char installation_qualifier[16]; /* 368: at most 15 characters */
+    char reserved_384[83];
+    char record_type;                /* 467: "1" to "5", one byte, no NUL */
+    char reserved_468[284];
+    char begin_number[8];            /* 752: without leading zeros; 7 bytes written */
+    char begin_suffix[4];            /* 760: "1/4", "1/2", "3/4", a letter and a blank, or two blanks */
+    char begin_box[8];               /* 764: at most 5 characters */
+    char end_number[8];              /* 772: without leading zeros; 7 bytes written */
+    char end_suffix[4];              /* 780: as begin_suffix */
+    char end_box[8];                 /* 784: at most 5 characters */
+    int number_code;                 /* 792: -1 not applicable, 1 odd, 2 even, 3 consecutive */
+    char begin_suite[8];             /* 796: kovo_ruvo_addrsearch2() only */
+    char end_suite[8];               /* 804: kovo_ruvo_addrsearch2() only */
+} kovo_ruvo_search_rec;
+
+/*
+** kovo_ruvo_addrsearch() reads the first (mode KOVO_RUVO_SEARCH_FIRST) or the
+** next (KOVO_RUVO_SEARCH_NEXT) delivery record of a postal code and copies it
+** into rec. The code is the first six characters of code (a NUL-terminated
+** text) that are not a blank, tab, newline or hyphen, so "K1A 0B1", "K1A-0B1"
+** and "K1A0B1" are one code; letters keep their case and are searched as
+** written. Only the flag KOVO_RUVO_SEARCH_ACCENTS is used.
+**
+** It returns 0 when a record was copied; KOVO_RUVO_SEARCH_END (14) when a
+** next call finds no further record of the code, rec then holding the
+** searched code as postal code, empty texts, number_code -1 and a NUL
+** record_type; and KOVO_RUVO_SEARCH_INVALID (11), rec untouched, when the
+** code has fewer than six such characters, a first call finds no record,
+** code or rec is NULL, or the library is not initialised. Any mode other
+** than 0 and 1 is a next call whose end gives 11 instead of 14.
+**
+** It writes only the first KOVO_RUVO_SEARCH_REC_SIZE (796) bytes of rec (not
+** begin_suite and end_suite), so rec may point to a block of that size. It
+** leaves kovo_ruvo_geterr()'s code and message and the statement alone.
+*/
+KOVO_RUVO_API int kovo_ruvo_addrsearch(int flags, const char *code, int mode,
+                                       kovo_ruvo_search_rec *rec);
+
+/*
+** kovo_ruvo_addrsearch2() is kovo_ruvo_addrsearch() that also writes the
+** suite range of a civic record (begin_suite, end_suite; empty for other
+** types): all KOVO_RUVO_SEARCH_REC2_SIZE (812) bytes of rec.
+*/
+KOVO_RUVO_API int kovo_ruvo_addrsearch2(int flags, const char *code, int mode,
+                                        kovo_ruvo_search_rec *rec);
+
 /* ---------------------------------------------------------------------------
 ** Last-line splitter
 */

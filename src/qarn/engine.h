@@ -8,6 +8,7 @@
 #include "qarn/tables.h"
 #include "qarn/uniq_err.h"
 #include "qarn/vqinit.h"
+#include "qarn/vqsrch.h"
 
 namespace qarn {
 
@@ -18,6 +19,7 @@ struct Engine {
     KeyedReads isam{};      // the open store and the record views
     ParserState parse{};    // parsed-address records and word array
     ProvinceState prov{};   // province settlement's working values
+    SearchState srch{};     // postal-code search
 
     Engine() = default;
     Engine(const Engine&) = delete;

@@ -1,0 +1,346 @@
+// The exported search by postal code and the output field converters.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "ruvo.h"
+#include "ruvo_convert.h"
+#include "ruvo_lib.h"
+#include "search_fixture.h"
+
+// Counts every operator new of the process, so that a test can tell that a
+// search call allocates nothing.
+namespace {
+std::atomic<std::size_t> g_allocs{0};
+}
+__attribute__((noinline)) void* operator new(std::size_t n) {
+    ++g_allocs;
+    if (void* p = std::malloc(n ? n : 1)) return p;
+    throw std::bad_alloc();
+}
+__attribute__((noinline)) void operator delete(void* p) noexcept { std::free(p); }
+__attribute__((noinline)) void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+
+namespace {
+
+using ruvo::copy_cpc;
+using ruvo::copy_qar;
+using ruvo::copy_stnum;
+using ruvo::map_diacritic;
+
+std::string qar(std::string_view src, int n, int upper, int convert) {
+    char dst[128];
+    std::memset(dst, 'Z', sizeof dst);
+    copy_qar(dst, src.data(), n, upper, convert);
+    return dst;
+}
+
+TEST(CopyQar, TrailingBlanksWidthsAndNuls) {
+    EXPECT_EQ(qar("SAINT-LAURENT" + std::string(17, ' '), 30, 1, 0), "SAINT-LAURENT");
+    EXPECT_EQ(qar("ABCDEF", 6, 0, 0), "ABCDEF");
+    EXPECT_EQ(qar("      ", 6, 0, 0), "");
+    EXPECT_EQ(qar("ABC", 0, 0, 0), "");
+    EXPECT_EQ(qar("ABC", -4, 0, 0), "");
+    // A NUL among the bytes ends the text but stops no trailing-blank cut:
+    // a final NUL keeps the blanks before it.
+    EXPECT_EQ(qar(std::string_view("AB  \0", 5), 5, 1, 0), "AB  ");
+    // Only the final run of blanks is cut; inner blanks stay.
+    EXPECT_EQ(qar("A  B  ", 6, 0, 0), "A  B");
+    // Exactly n bytes are written, then the NUL.
+    char dst[8];
+    std::memset(dst, 'Z', sizeof dst);
+    copy_qar(dst, "ABCDEFGH", 5, 0, 0);
+    EXPECT_EQ(std::string(dst, 7), std::string("ABCDE\0Z", 7));
+}
+
+TEST(CopyQar, AccentKeys) {
+    // Mixed case: small letters, a capital only after a blank.
+    EXPECT_EQ(qar("MONTR*AL", 8, 0, 1), "MONTR\xE9" "AL");
+    EXPECT_EQ(qar("*COLE", 5, 0, 1), "\xE9" "COLE");
+    EXPECT_EQ(qar("LA *COLE", 8, 0, 1), "LA \xC9" "COLE");
+    // Without conversion the keys stay, whatever the case flag.
+    EXPECT_EQ(qar("MONTR*AL", 8, 1, 0), "MONTR*AL");
+    // Upper: every key its capital, 0xA2 included.
+    const std::string keys = "$=<%*>!@?\xA2;#+";
+    const std::string caps = "\xC2\xC0\xC7\xCA\xC9\xC8\xCB\xCE\xCF\xDB\xDC\xD4\xD9";
+    const std::string smalls = "\xE2\xE0\xE7\xEA\xE9\xE8\xEB\xEE\xEF\xFB\xFC\xF4\xF9";
+    EXPECT_EQ(qar(keys, 13, 1, 1), caps);
+    EXPECT_EQ(qar(keys, 13, 0, 1), smalls);
+}
+
+TEST(MapDiacritic, KeysAndOtherBytes) {
+    EXPECT_EQ(map_diacritic('*', 1), 0xC9);
+    EXPECT_EQ(map_diacritic('*', 0), 0xE9);
+    EXPECT_EQ(map_diacritic(0xA2, 1), 0xDB);
+    EXPECT_EQ(map_diacritic(static_cast<signed char>(0xA2), 0), 0xFB);
+    EXPECT_EQ(map_diacritic('E', 1), 'E');
+    EXPECT_EQ(map_diacritic(0x1A2, 1), 0x1A2);
+}
+
+TEST(CopyCpc, CanadianFormOrPlainCopy) {
+    struct Case {
+        const char* src;
+        int n;
+        const char* want;
+    } cases[] = {
+        {"K1A0B1", 6, "K1A 0B1"},  {"k1a0b1", 6, "k1a 0b1"}, {"K1A0B1\0", 7, "K1A 0B1"},
+        {"K1A 0B1", 7, "K1A 0B1"}, {"123456", 6, "123456"},   {"K1A0B", 5, "K1A0B"},
+        {"\xC9" "1A0B1", 6, "\xC9" "1A 0B1"},  {"90210     ", 10, "90210"},
+    };
+    for (const Case& c : cases) {
+        char dst[16];
+        std::memset(dst, 'Z', sizeof dst);
+        copy_cpc(dst, c.src, c.n, 1);
+        EXPECT_STREQ(dst, c.want) << c.src;
+    }
+}
+
+TEST(CopyStnum, LeadingZerosAndNulFill) {
+    struct Case {
+        const char* src;
+        const char* want;
+    } cases[] = {{"012", "12"}, {"000", ""}, {"000000", ""}, {"A12", "A12"}, {"000120", "120"}, {"", ""}};
+    for (const Case& c : cases) {
+        char dst[8];
+        std::memset(dst, 'Z', sizeof dst);
+        copy_stnum(dst, c.src, 7);
+        EXPECT_STREQ(dst, c.want) << c.src;
+        for (int i = static_cast<int>(std::strlen(c.want)); i < 7; ++i) EXPECT_EQ(dst[i], '\0');
+        EXPECT_EQ(dst[7], 'Z');
+    }
+    // A text of n characters or more is cut to n and not terminated.
+    char dst[4] = {'Z', 'Z', 'Z', 'Z'};
+    copy_stnum(dst, "0123456", 3);
+    EXPECT_EQ(std::string(dst, 4), "123Z");
+}
+
+// ---------------------------------------------------------------------------
+
+std::string str(const char* field, std::size_t cap) { return std::string(field, ::strnlen(field, cap)); }
+#define S(field) str(field, sizeof(field))
+
+struct Block {
+    kovo_ruvo_search_rec rec;
+    Block() { std::memset(&rec, 'Z', sizeof rec); }
+    bool untouched() const {
+        const unsigned char* p = reinterpret_cast<const unsigned char*>(&rec);
+        for (std::size_t i = 0; i < sizeof rec; ++i)
+            if (p[i] != 'Z') return false;
+        return true;
+    }
+};
+
+class AddrSearch : public ::testing::Test {
+protected:
+    static search_fixture::Dir* dir;
+    static void SetUpTestSuite() { dir = new search_fixture::Dir; }
+    static void TearDownTestSuite() {
+        kovo_ruvo_clean();
+        delete dir;
+    }
+    void SetUp() override {
+        ASSERT_EQ(dir->error, "");
+        kovo_ruvo_clean();
+        ASSERT_EQ(kovo_ruvo_init(dir->out.path.c_str()), 0);
+    }
+};
+search_fixture::Dir* AddrSearch::dir = nullptr;
+
+TEST_F(AddrSearch, FirstNextUntilFourteen) {
+    const char types[] = "12345";
+    for (int i = 0; i < 5; ++i) {
+        Block b;
+        ASSERT_EQ(kovo_ruvo_addrsearch(0, "K1A 0B1", i == 0 ? KOVO_RUVO_SEARCH_FIRST : KOVO_RUVO_SEARCH_NEXT,
+                                       &b.rec),
+                  0)
+            << i;
+        EXPECT_EQ(b.rec.record_type, types[i]);
+        EXPECT_EQ(S(b.rec.postal_code), "K1A 0B1");
+    }
+    Block end;
+    EXPECT_EQ(kovo_ruvo_addrsearch(0, "K1A 0B1", KOVO_RUVO_SEARCH_NEXT, &end.rec), KOVO_RUVO_SEARCH_END);
+    EXPECT_EQ(S(end.rec.postal_code), "K1A 0B1");
+    EXPECT_EQ(end.rec.number_code, -1);
+    EXPECT_EQ(end.rec.record_type, '\0');
+    EXPECT_EQ(S(end.rec.municipality), "");
+    EXPECT_EQ(S(end.rec.street_name), "");
+    EXPECT_EQ(S(end.rec.route_number), "");
+    // At the end a mode other than 0 and 1 reports "not found", record untouched.
+    Block b;
+    ASSERT_EQ(kovo_ruvo_addrsearch(0, "K1A0B2", KOVO_RUVO_SEARCH_FIRST, &b.rec), 0);
+    Block other;
+    EXPECT_EQ(kovo_ruvo_addrsearch(0, "K1A0B2", 2, &other.rec), KOVO_RUVO_SEARCH_INVALID);
+    EXPECT_TRUE(other.untouched());
+}
+
+TEST_F(AddrSearch, CodeCleaningAndRefusals) {
+    struct Case {
+        const char* code;
+        int want;
+    } cases[] = {
+        {"K1A 0B1", 0},     {"K1A-0B1", 0},        {" \tK1A\n0B1 ", 0}, {"K1A0B1XYZ", 0},
+        {"K1A0B1x", 0},     {"k1a0b1x", 11},       {"K1A 0B", 11},      {"", 11},
+        {"K1A0B0", 11},     {"- - - - - -", 11},
+    };
+    for (const Case& c : cases) {
+        Block b;
+        EXPECT_EQ(kovo_ruvo_addrsearch(0, c.code, KOVO_RUVO_SEARCH_FIRST, &b.rec), c.want) << c.code;
+        if (c.want != 0) {
+            EXPECT_TRUE(b.untouched()) << c.code;
+        }
+    }
+    Block b;
+    EXPECT_EQ(kovo_ruvo_addrsearch(0, nullptr, KOVO_RUVO_SEARCH_FIRST, &b.rec), 11);
+    EXPECT_EQ(kovo_ruvo_addrsearch2(0, nullptr, KOVO_RUVO_SEARCH_NEXT, &b.rec), 11);
+    EXPECT_TRUE(b.untouched());
+    EXPECT_EQ(kovo_ruvo_addrsearch(0, "K1A0B1", KOVO_RUVO_SEARCH_FIRST, nullptr), 11);
+    EXPECT_EQ(kovo_ruvo_addrsearch2(0, "K1A0B1", KOVO_RUVO_SEARCH_FIRST, nullptr), 11);
+    // Not initialised: refused, record untouched.
+    kovo_ruvo_clean();
+    EXPECT_EQ(kovo_ruvo_addrsearch(0, "K1A0B1", KOVO_RUVO_SEARCH_FIRST, &b.rec), 11);
+    EXPECT_EQ(kovo_ruvo_addrsearch2(0, "K1A0B1", KOVO_RUVO_SEARCH_NEXT, &b.rec), 11);
+    EXPECT_TRUE(b.untouched());
+}
+
+TEST_F(AddrSearch, LeavesTheLastErrorAlone) {
+    kovo_ruvo_init(dir->out.path.c_str());  // already initialised: fails with 2
+    char before[256], after[256];
+    int code = kovo_ruvo_geterr(before, sizeof before);
+    ASSERT_EQ(code, 2);
+    kovo_ruvo_clean();
+    ASSERT_EQ(kovo_ruvo_init(dir->out.path.c_str()), 0);
+    code = kovo_ruvo_geterr(before, sizeof before);
+    Block b;
+    kovo_ruvo_addrsearch(0, "K1A0B1", KOVO_RUVO_SEARCH_FIRST, &b.rec);
+    kovo_ruvo_addrsearch(0, "K1A0B", KOVO_RUVO_SEARCH_FIRST, &b.rec);
+    EXPECT_EQ(kovo_ruvo_geterr(after, sizeof after), code);
+    EXPECT_STREQ(after, before);
+}
+
+TEST_F(AddrSearch, FieldsOfEachRecordType) {
+    Block r[5];
+    for (int i = 0; i < 5; ++i)
+        ASSERT_EQ(kovo_ruvo_addrsearch2(0, "K1A0B1", i == 0 ? KOVO_RUVO_SEARCH_FIRST : KOVO_RUVO_SEARCH_NEXT,
+                                        &r[i].rec),
+                  0);
+    const std::string montreal = "MONTREAL" + std::string(22, ' ');
+    for (const Block& b : r) {
+        EXPECT_EQ(S(b.rec.municipality), montreal);
+        EXPECT_EQ(S(b.rec.province), "QC");
+        EXPECT_EQ(S(b.rec.postal_code), "K1A 0B1");
+    }
+    // Civic: fixed-width values keep their trailing blanks; numbers lose
+    // their leading zeros; suffix texts; suites with addrsearch2.
+    const kovo_ruvo_search_rec& c = r[0].rec;
+    EXPECT_EQ(S(c.street_name), "ECOLE" + std::string(25, ' '));
+    EXPECT_EQ(S(c.street_type), "RUE   ");
+    EXPECT_EQ(S(c.street_direction), "E ");
+    EXPECT_EQ(S(c.begin_number), "2");
+    EXPECT_EQ(S(c.begin_suffix), "A ");
+    EXPECT_EQ(S(c.end_number), "98");
+    EXPECT_EQ(S(c.end_suffix), "1/2");
+    EXPECT_EQ(c.number_code, 2);
+    EXPECT_EQ(S(c.begin_suite), "101   ");
+    EXPECT_EQ(S(c.end_suite), "1999  ");
+    EXPECT_EQ(S(c.service), "");
+    EXPECT_EQ(S(c.begin_box), "");
+    EXPECT_EQ(S(c.installation_area), "");
+    // Served by a route: boxes, service type and route number; blank
+    // suffixes come out as two blanks.
+    const kovo_ruvo_search_rec& s = r[1].rec;
+    EXPECT_EQ(S(s.street_name), "SAINT" + std::string(25, ' '));
+    EXPECT_EQ(S(s.begin_number), "1");
+    EXPECT_EQ(S(s.end_number), "99");
+    EXPECT_EQ(S(s.begin_suffix), "  ");
+    EXPECT_EQ(S(s.begin_box), "00001");
+    EXPECT_EQ(S(s.end_box), "00099");
+    EXPECT_EQ(S(s.service), "RR");
+    EXPECT_EQ(S(s.route_number), "12");
+    EXPECT_EQ(s.number_code, 1);
+    EXPECT_EQ(S(s.begin_suite), "");
+    // PO box: installation (qualifier loses its blanks), boxes, PO, no street.
+    const kovo_ruvo_search_rec& p = r[2].rec;
+    EXPECT_EQ(S(p.installation_area), montreal);
+    EXPECT_EQ(S(p.installation_type), "STN  ");
+    EXPECT_EQ(S(p.installation_qualifier), "LEVIS");
+    EXPECT_EQ(S(p.begin_box), "00100");
+    EXPECT_EQ(S(p.end_box), "00300");
+    EXPECT_EQ(S(p.service), "PO");
+    EXPECT_EQ(S(p.street_name), "");
+    EXPECT_EQ(S(p.begin_number), "");
+    EXPECT_EQ(p.number_code, -1);
+    // Rural route and general delivery.
+    EXPECT_EQ(S(r[3].rec.service), "RR");
+    EXPECT_EQ(S(r[3].rec.route_number), "3");
+    EXPECT_EQ(S(r[3].rec.installation_qualifier), "MAIN");
+    EXPECT_EQ(r[3].rec.number_code, -1);
+    EXPECT_EQ(S(r[4].rec.service), "GD");
+    EXPECT_EQ(S(r[4].rec.installation_qualifier), "CENTRE");
+    EXPECT_EQ(S(r[4].rec.route_number), "");
+}
+
+// Only the documented fields are written: the reserved bytes stay, and
+// addrsearch stops at byte 796.
+TEST_F(AddrSearch, WritesOnlyItsFields) {
+    Block b;
+    ASSERT_EQ(kovo_ruvo_addrsearch(0, "K1A0B1", KOVO_RUVO_SEARCH_FIRST, &b.rec), 0);
+    const unsigned char* p = reinterpret_cast<const unsigned char*>(&b.rec);
+    struct Range {
+        std::size_t from, to;
+    } reserved[] = {{0, 160}, {240, 252}, {296, 312}, {384, 467}, {468, 752}, {796, 812}};
+    for (const Range& r : reserved)
+        for (std::size_t i = r.from; i < r.to; ++i) EXPECT_EQ(p[i], 'Z') << i;
+    // Numbers take 7 bytes of their 8.
+    EXPECT_EQ(b.rec.begin_number[7], 'Z');
+    EXPECT_EQ(b.rec.route_number[7], 'Z');
+    Block s;
+    ASSERT_EQ(kovo_ruvo_addrsearch2(0, "K1A0B1", KOVO_RUVO_SEARCH_FIRST, &s.rec), 0);
+    EXPECT_EQ(S(s.rec.begin_suite), "101   ");
+}
+
+TEST_F(AddrSearch, AccentedNamesOnRequest) {
+    Block r[3];
+    for (int i = 0; i < 3; ++i)
+        ASSERT_EQ(kovo_ruvo_addrsearch(KOVO_RUVO_SEARCH_ACCENTS | 0x3F, "K1A0B1",
+                                       i == 0 ? KOVO_RUVO_SEARCH_FIRST : KOVO_RUVO_SEARCH_NEXT, &r[i].rec),
+                  0);
+    EXPECT_EQ(S(r[0].rec.municipality), "MONTR\xC9" "AL");
+    EXPECT_EQ(S(r[0].rec.street_name), "\xC9" "COLE");
+    EXPECT_EQ(S(r[1].rec.street_name), "SAINT" + std::string(25, ' '));
+    EXPECT_EQ(S(r[2].rec.installation_qualifier), "L\xC9VIS");
+    // Other flag bits ask for nothing.
+    Block plain;
+    ASSERT_EQ(kovo_ruvo_addrsearch(0x3F, "K1A0B1", KOVO_RUVO_SEARCH_FIRST, &plain.rec), 0);
+    EXPECT_EQ(S(plain.rec.municipality), "MONTREAL" + std::string(22, ' '));
+    EXPECT_EQ(S(plain.rec.street_name), "ECOLE" + std::string(25, ' '));
+}
+
+__attribute__((noinline)) void allocation_probe() {
+    auto* p = new std::string(100, 'x');
+    delete p;
+}
+
+TEST_F(AddrSearch, NoHeapAllocationPerCall) {
+    Block b;
+    std::size_t before = g_allocs;
+    allocation_probe();
+    ASSERT_GT(g_allocs - before, 0u) << "the counter sees no allocation";
+    before = g_allocs;
+    int calls = 0;
+    for (int flags : {0, KOVO_RUVO_SEARCH_ACCENTS}) {
+        int mode = KOVO_RUVO_SEARCH_FIRST;
+        while (kovo_ruvo_addrsearch2(flags, "K1A0B1", mode, &b.rec) == 0) {
+            mode = KOVO_RUVO_SEARCH_NEXT;
+            ++calls;
+        }
+    }
+    EXPECT_EQ(calls, 10);
+    EXPECT_EQ(g_allocs - before, 0u);
+}
+
+}  // namespace
