@@ -43,17 +43,16 @@ int main(int argc, char** argv) {
                              "OTTAWA, ONTARIO, K1A 0B1", "BUFFALO NY 14201-1234"})
         split(line);
 
-#ifdef KOVO_RUVO_SEARCH_FIRST
     std::printf("postal codes:\n");
-    for (const char* code : {"K7L3N6", "K0H1G0", "J3B1A1"}) {
+    for (const char* code : {"K0H 2T0", "K7K1H7", "J3B 1A1", "Z9Z9Z9"}) {
         kovo_ruvo_search_rec rec;
-        int n = 0;
-        for (int r = kovo_ruvo_addrsearch(code, KOVO_RUVO_SEARCH_FIRST, &rec); r == 0;
-             r = kovo_ruvo_addrsearch(code, KOVO_RUVO_SEARCH_NEXT, &rec))
-            ++n;
-        std::printf("  %s: %d record(s)\n", code, n);
+        int r = kovo_ruvo_addrsearch2(KOVO_RUVO_SEARCH_ACCENTS, code, KOVO_RUVO_SEARCH_FIRST, &rec);
+        if (r != 0) std::printf("  %-8s not found (%d)\n", code, r);
+        for (; r == 0; r = kovo_ruvo_addrsearch2(KOVO_RUVO_SEARCH_ACCENTS, code, KOVO_RUVO_SEARCH_NEXT, &rec))
+            std::printf("  %-8s type %c  %s %s  %s %s %s  %s %s %s\n", code, rec.record_type,
+                        rec.municipality, rec.province, rec.begin_number, rec.street_name,
+                        rec.street_type, rec.service, rec.route_number, rec.installation_area);
     }
-#endif
 
     if (argc > 2) {
         int r = kovo_ruvo_report(argv[2], "SAMPLE CUSTOMER", "1 MAIN ST", nullptr, nullptr,
