@@ -24,13 +24,14 @@ std::string postal(sv type, sv prov, sv major, sv street, sv muni, sv code, sv l
 // SPRINGFIELD exists in Ontario and Manitoba (OAK only in Manitoba); ORLEANS
 // is served under the major community OTTAWA, the route-served STITTSVILLE
 // under KANATA; K1A0G3 is a K code in Quebec; N0A1B1 is a large-volume
-// receiver; the WESTMOUNT boxes are found only through their installation
+// receiver, N0A1C1 an apartment building; the WESTMOUNT boxes are found only through their installation
 // area MONTREAL.
 std::string postal_data() {
     std::string d;
     for (const std::string& r : {
              postal("11", "ON", "SPRINGFIELD", "MAIN", "SPRINGFIELD", "N0A1A1"),
              postal("11", "ON", "SPRINGFIELD", "MAIN", "SPRINGFIELD", "N0A1B1", "B"),
+             postal("11", "ON", "SPRINGFIELD", "MAIN", "SPRINGFIELD", "N0A1C1", "A"),
              postal("11", "MB", "SPRINGFIELD", "MAIN", "SPRINGFIELD", "R0E1A1"),
              postal("11", "MB", "SPRINGFIELD", "OAK", "SPRINGFIELD", "R0E1A2"),
              postal("21", "ON", "KANATA", "HAZELDEAN", "STITTSVILLE", "K2S1A1"),
@@ -264,6 +265,11 @@ TEST_F(CanProvTest, SettlesTheProvince) {
         {.label = "two provinces, large-volume receiver", .province = "MB",
          .muni = "SPRINGFIELD", .code = "N0A1B1", .street = "MAIN", .prov = "MB",
          .state = 'V', .lvr = "Y"},
+        {.label = "two provinces, apartment building is no large-volume receiver",
+         .province = "MB", .muni = "SPRINGFIELD", .code = "N0A1C1", .street = "MAIN", .ret = 1,
+         .prov = "MB", .state = 'N', .errs = {48, 50}},
+        {.label = "municipality compared on its whole field", .province = "ON",
+         .muni = "TORONT", .code = "H3B1A1", .prov = "QC", .errs = {48}},
         {.label = "major community differs from the municipality", .province = "",
          .muni = "ORLEANS", .code = "", .street = "INNES", .prov = "ON", .errs = {51, 49}},
         {.label = "route-served street found through the municipality's major community",
