@@ -21,15 +21,21 @@ std::string postal(sv type, sv prov, sv major, sv street, sv muni, sv code, sv l
                                  {145, code}, {157, lvr}});
 }
 
-// SPRINGFIELD exists in Ontario and Manitoba; ORLEANS is served under the
-// major community OTTAWA; K1A0G3 is a K code in Quebec; N0A1B1 is a
-// large-volume receiver.
+// SPRINGFIELD exists in Ontario and Manitoba (OAK only in Manitoba); ORLEANS
+// is served under the major community OTTAWA, the route-served STITTSVILLE
+// under KANATA; K1A0G3 is a K code in Quebec; N0A1B1 is a large-volume
+// receiver, N0A1C1 an apartment building; the WESTMOUNT boxes are found only through their installation
+// area MONTREAL.
 std::string postal_data() {
     std::string d;
     for (const std::string& r : {
              postal("11", "ON", "SPRINGFIELD", "MAIN", "SPRINGFIELD", "N0A1A1"),
              postal("11", "ON", "SPRINGFIELD", "MAIN", "SPRINGFIELD", "N0A1B1", "B"),
+             postal("11", "ON", "SPRINGFIELD", "MAIN", "SPRINGFIELD", "N0A1C1", "A"),
              postal("11", "MB", "SPRINGFIELD", "MAIN", "SPRINGFIELD", "R0E1A1"),
+             postal("11", "MB", "SPRINGFIELD", "OAK", "SPRINGFIELD", "R0E1A2"),
+             postal("21", "ON", "KANATA", "HAZELDEAN", "STITTSVILLE", "K2S1A1"),
+             postal("32", "QC", "WESTMOUNT", "MONTREAL", "MONTREAL", "H3Z2A1"),
              postal("11", "ON", "OTTAWA", "INNES", "ORLEANS", "K1C1A1"),
              postal("11", "ON", "TORONTO", "YONGE", "TORONTO", "M5V1A1"),
              postal("11", "QC", "MONTREAL", "STE CATHERINE", "MONTREAL", "H3B1A1"),
@@ -73,6 +79,26 @@ bool letter_digit_form(sv c) {
     return true;
 }
 
+// One settlement: inputs as the check driver leaves them, and what the
+// province step decides.
+struct Settle {
+    sv label;
+    sv province;
+    sv muni;
+    sv code;
+    sv street = "";
+    int ret = 0;
+    sv prov = " ";          // BEFORE's province_code afterwards
+    char state = ' ';
+    std::vector<int> errs = {};
+    int found = 1;
+    sv code_after = "=";    // BEFORE's postal_code afterwards; "=" for unchanged
+    sv lvr = "N";
+    char rt = '1';          // BEFORE's type pair
+    char at = '1';
+    sv area = "";           // BEFORE's installation_area
+};
+
 class CanProvTest : public ::testing::Test {
 protected:
     static std::unique_ptr<Data> data;
@@ -84,6 +110,7 @@ protected:
     char state = ' ';
 
     void SetUp() override {
+        ASSERT_NE(data, nullptr);
         ASSERT_EQ(data->msg, "");
         ASSERT_EQ(e->isam.kit.OPNISAM(data->param), 0);
         ASSERT_EQ(e->isam.kit.ALCSET(21), 0);
@@ -102,15 +129,18 @@ protected:
                  {"COLOMBIE-BRITANNIQUE", "BC"}, {"NUNAVUT", "NU"}})
             add_province(*e, text, code);
     }
-    void TearDown() override { e->isam.kit.CLISAM(); }
+    void TearDown() override {
+        if (e) e->isam.kit.CLISAM();
+    }
 
     // The check driver's per-check start and its province step up to Can_prov2.
-    void prepare(sv province, sv muni, sv code, char rt = '1', char at = '1', sv street = "") {
+    void prepare(sv province, sv muni, sv code, char rt = '1', char at = '1', sv street = "",
+                 sv area = "") {
         auto& b = e->parse.BEFORE;
         b.record_type = rt;
         b.address_type = at;
         b.street_name.set(street.empty() ? sv(" ") : street);
-        b.installation_area.set(" ");
+        b.installation_area.set(area.empty() ? sv(" ") : area);
         b.municipality.set(muni);
         b.province_code.set(" ");
         b.postal_code.set(code.substr(0, 6));
@@ -123,6 +153,26 @@ protected:
     }
     int settle(sv province) { return qarn::Can_prov2(*e, &errors, province, state); }
     std::vector<int> errs() const { return {e->err.PARAM_ERR, e->err.PARAM_ERR + errors}; }
+
+    // One settlement on a fresh engine.
+    void check(const Settle& c) {
+        SCOPED_TRACE(c.label);
+        TearDown();
+        e = std::make_unique<qarn::Engine>();
+        SetUp();
+        errors = 0;
+        state = ' ';
+        prepare(c.province, c.muni, c.code, c.rt, c.at, c.street, c.area);
+        const std::string before_code(e->parse.BEFORE.postal_code.view());
+        EXPECT_EQ(settle(c.province), c.ret);
+        EXPECT_EQ(e->parse.BEFORE.province_code.view(), c.prov);
+        EXPECT_EQ(state, c.state);
+        EXPECT_EQ(errs(), c.errs);
+        EXPECT_EQ(e->prov.province_found, c.found);
+        EXPECT_EQ(e->parse.BEFORE.postal_code.view(),
+                  c.code_after == "=" ? sv(before_code) : c.code_after);
+        EXPECT_EQ(e->prov.LVRVALID.view(), c.lvr);
+    }
 };
 
 std::unique_ptr<Data> CanProvTest::data;
@@ -179,23 +229,6 @@ TEST_F(CanProvTest, ProvinceTextLosesPeriodsAndProvinceWords) {
     }
 }
 
-// One settlement: inputs as the check driver leaves them, and what the
-// province step decides.
-struct Settle {
-    sv label;
-    sv province;
-    sv muni;
-    sv code;
-    sv street = "";
-    int ret = 0;
-    sv prov = " ";          // BEFORE's province_code afterwards
-    char state = ' ';
-    std::vector<int> errs = {};
-    int found = 1;
-    sv code_after = "=";    // BEFORE's postal_code afterwards; "=" for unchanged
-    sv lvr = "N";
-};
-
 TEST_F(CanProvTest, SettlesTheProvince) {
     const Settle cases[] = {
         {.label = "K code of Quebec stated QC", .province = "QC", .muni = "GATINEAU",
@@ -232,8 +265,25 @@ TEST_F(CanProvTest, SettlesTheProvince) {
         {.label = "two provinces, large-volume receiver", .province = "MB",
          .muni = "SPRINGFIELD", .code = "N0A1B1", .street = "MAIN", .prov = "MB",
          .state = 'V', .lvr = "Y"},
+        {.label = "two provinces, apartment building is no large-volume receiver",
+         .province = "MB", .muni = "SPRINGFIELD", .code = "N0A1C1", .street = "MAIN", .ret = 1,
+         .prov = "MB", .state = 'N', .errs = {48, 50}},
+        {.label = "municipality compared on its whole field", .province = "ON",
+         .muni = "TORONT", .code = "H3B1A1", .prov = "QC", .errs = {48}},
         {.label = "major community differs from the municipality", .province = "",
          .muni = "ORLEANS", .code = "", .street = "INNES", .prov = "ON", .errs = {51, 49}},
+        {.label = "route-served street found through the municipality's major community",
+         .province = "", .muni = "STITTSVILLE", .code = "", .street = "ELM", .prov = "ON",
+         .errs = {51, 49}, .rt = '2'},
+        {.label = "civic street must exist in the municipality's major community",
+         .province = "", .muni = "ORLEANS", .code = "", .street = "ELM", .ret = 1,
+         .state = 'N', .errs = {1}, .found = 0},
+        {.label = "station found through its installation area", .province = "",
+         .muni = "WESTMOUNT", .code = "", .prov = "QC", .errs = {51, 49}, .rt = '3',
+         .at = '2', .area = "MONTREAL"},
+        {.label = "one hit in the stated province still counts as a change", .province = "MB",
+         .muni = "SPRINGFIELD", .code = "N0A1A1", .street = "OAK", .prov = "MB",
+         .errs = {48}},
         {.label = "unknown municipality, area of the code", .province = "QC",
          .muni = "NOWHERE", .code = "K1C1A1", .street = "INNES", .prov = "ON",
          .errs = {48}},
@@ -254,27 +304,12 @@ TEST_F(CanProvTest, SettlesTheProvince) {
          .code = "D5V1A1", .prov = "ON", .errs = {50}, .code_after = " "},
         {.label = "no municipality, no code", .province = "ON", .muni = "", .code = "",
          .ret = 1, .prov = "ON", .state = 'N', .errs = {47}},
+        {.label = "no municipality, code of the same province", .province = "ON", .muni = "",
+         .code = "M5V1A1", .prov = "ON"},
         {.label = "no municipality, code of another province", .province = "QC", .muni = "",
          .code = "M5V1A1", .ret = 1, .prov = "ON", .state = 'N', .errs = {47, 48}},
     };
-    for (const Settle& c : cases) {
-        SCOPED_TRACE(c.label);
-        e = std::make_unique<qarn::Engine>();
-        SetUp();
-        errors = 0;
-        state = ' ';
-        prepare(c.province, c.muni, c.code, '1', '1', c.street);
-        const std::string before_code(e->parse.BEFORE.postal_code.view());
-        EXPECT_EQ(settle(c.province), c.ret);
-        EXPECT_EQ(e->parse.BEFORE.province_code.view(), c.prov);
-        EXPECT_EQ(state, c.state);
-        EXPECT_EQ(errs(), c.errs);
-        EXPECT_EQ(e->prov.province_found, c.found);
-        EXPECT_EQ(e->parse.BEFORE.postal_code.view(),
-                  c.code_after == "=" ? sv(before_code) : c.code_after);
-        EXPECT_EQ(e->prov.LVRVALID.view(), c.lvr);
-        TearDown();
-    }
+    for (const Settle& c : cases) check(c);
 }
 
 TEST_F(CanProvTest, MunicipalityPeriodGetsABlank) {
@@ -320,6 +355,41 @@ TEST_F(CanProvTest, OverlongTextsAreCutToTheirFields) {
     EXPECT_EQ(state, ' ');
     EXPECT_EQ(e->parse.BEFORE.municipality.b[30], '\0');
     EXPECT_EQ(e->prov.province_text.b[25], '\0');
+}
+
+// The same settlements on the bundled sample data, with its own province table.
+class CanProvSampleTest : public CanProvTest {
+protected:
+    void SetUp() override {
+        const std::string dir = std::string(RUVO_BINARY_DIR) + "/sample-data/";
+        qarn::VQENV(*e, 0, dir);
+        qarn::StartMessage msg = {};
+        ASSERT_EQ(qarn::VQINIT(*e, msg, 0), 1) << msg.view();
+    }
+    void TearDown() override {
+        if (e) qarn::VQCLEAN(*e);
+    }
+};
+
+TEST_F(CanProvSampleTest, SettlesTheProvince) {
+    const Settle cases[] = {
+        {.label = "RICHMOND of Quebec and Ontario", .province = "", .muni = "RICHMOND",
+         .code = "", .ret = 1, .state = 'N', .errs = {49, 51}},
+        {.label = "French name agrees with the code", .province = "COLOMBIE-BRITANNIQUE",
+         .muni = "RICHMOND", .code = "V6X1A0", .street = "NO. 3", .prov = "BC",
+         .errs = {92}},
+        {.label = "street decides between the provinces of the name",
+         .province = "PROVINCE OF QUEBEC", .muni = "RICHMOND", .code = "K0A2Z0",
+         .street = "PERTH", .prov = "ON", .errs = {92, 48}},
+        {.label = "misspelt province, no code", .province = "QUEBC", .muni = "SAINT-LAURENT",
+         .code = "", .street = "DECARIE", .prov = "QC", .errs = {48, 81}},
+        {.label = "municipality under another major community", .province = "",
+         .muni = "SAINT-LAURENT", .code = "", .street = "DECARIE", .prov = "QC",
+         .errs = {51, 49}},
+        {.label = "code with periods agrees", .province = "Q.C.", .muni = "SAINT-LAURENT",
+         .code = "H4L1A0", .prov = "QC"},
+    };
+    for (const Settle& c : cases) check(c);
 }
 
 }  // namespace
