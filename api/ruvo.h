@@ -51,13 +51,20 @@ extern "C" {
 ** library is already initialised), or a reference table exceeds its capacity.
 ** The code and a message are kept for kovo_ruvo_geterr(); on success these
 ** are 0 and " ", and the statement of accuracy becomes valid (see
-** kovo_ruvo_report()). A failed call leaves the library not initialised,
-** except that an invalid path (result 1) changes nothing else.
+** kovo_ruvo_report()). Caveats: a call on an initialised library fails with
+** 2 and the "Parameter mail.p error" message (the database is already open)
+** and leaves it not initialised; the tables and statistics of the earlier
+** initialisation then stay in memory until kovo_ruvo_clean(). A failed call
+** leaves the library not initialised, except that a path refused before the
+** database is reached (result 1, or 2 with "VQ_DATA path is too long.")
+** changes nothing else: an initialised library stays initialised. Relative
+** paths are taken from the current directory.
 */
 KOVO_RUVO_API int kovo_ruvo_init2(const char *path, unsigned int flags);
 
 /*
-** kovo_ruvo_init() is kovo_ruvo_init2(path, 0).
+** kovo_ruvo_init() is kovo_ruvo_init2(path, 0): it opens the postal database
+** through "mail.p", with the same results, kept error and caveats.
 */
 KOVO_RUVO_API int kovo_ruvo_init(const char *path);
 

@@ -117,7 +117,21 @@ TEST_F(VqInitData, PmailSelectedByModeOne) {
     data({row("SUITE ", "APT")}, {"mail.p", "pmail.p"});
     std::filesystem::remove(dir / "d" / "mail.p");
     EXPECT_EQ(init(0), 0);
+    EXPECT_EQ(init(2), 0);  // only mode 1 selects pmail.p
     EXPECT_EQ(init(1), 1) << msg.c_str();
+}
+
+TEST_F(VqInitData, DirectoryFailuresOfAStartedEngineLeaveItRunning) {
+    data({row("SUITE ", "APT")});
+    ASSERT_EQ(init(), 1) << msg.c_str();
+    e->start.VQSTAT_REC[204] = 2;
+    qarn::VQENV(*e, 0, (dir / "d").string());  // no trailing "/"
+    EXPECT_EQ(init(), 0);
+    EXPECT_STREQ(msg.c_str(), "VQ_DATA not formatted correctly.");
+    EXPECT_TRUE(e->isam.kit.is_open());
+    EXPECT_EQ(e->tables.VQSUITE.count, 1);
+    EXPECT_EQ(e->tables.NUMS.ordinal_digits[2].view(), "2ND   ");
+    EXPECT_EQ(e->start.VQSTAT_REC[204], 2);
 }
 
 TEST_F(VqInitData, LoadsColumnsCaseAndBlanksTheRest) {
@@ -175,12 +189,14 @@ TEST_F(VqInitData, ErrmsgLaterTextWinsAndLongTextJoins) {
 
 TEST_F(VqInitData, StreetRowsLandAtTheirNumbers) {
     data({testdata::street_row("STREET", 5, "ST"), testdata::street_row("AVENUE", 2, "AV"),
-          testdata::street_row("ZONE", 225)});
+          testdata::street_row("ZONE", 225), testdata::street_row("STRASSE", 5, "STR")});
     ASSERT_EQ(init(), 1) << msg.c_str();
     const auto& s = e->tables.VQSTREET;
-    EXPECT_EQ(s.count, 3);
-    EXPECT_EQ(e->tables.VQSTR_DATA.count, 3);
-    EXPECT_EQ(s.text[5].view(), testdata::pad("STREET", 20));
+    // The count is of records, a reused row number included; the later record wins.
+    EXPECT_EQ(s.count, 4);
+    EXPECT_EQ(e->tables.VQSTR_DATA.count, 4);
+    EXPECT_EQ(s.text[5].view(), testdata::pad("STRASSE", 20));
+    EXPECT_EQ(s.field_a[5].view(), "STR   ");
     EXPECT_EQ(s.text[2].view(), testdata::pad("AVENUE", 20));
     EXPECT_EQ(s.field_a[2].view(), "AV    ");
     EXPECT_EQ(s.text[225].view(), testdata::pad("ZONE", 20));
