@@ -1,6 +1,7 @@
 // The exported lifecycle: initialisation, errors, version and shut-down.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -21,8 +22,6 @@ std::string geterr(int* code = nullptr, int len = 256) {
     if (code) *code = c;
     return std::string(buf, std::strlen(buf));
 }
-
-bool starts_with(const std::string& s, const char* prefix) { return s.rfind(prefix, 0) == 0; }
 
 class Lifecycle : public ::testing::Test {
 protected:
@@ -170,7 +169,11 @@ TEST_F(Lifecycle, InitAfterFailedSecondInitStartsFromEmptyTables) {
 TEST_F(Lifecycle, TableTooBigFailsAndLeavesTheDatabaseClosed) {
     if (!testdata::have_mkdata()) GTEST_SKIP() << "ruvo-mkdata not built";
     std::vector<std::string> rows;
-    for (int i = 0; i < 14; ++i) rows.push_back(testdata::row("SUITE ", "S" + std::to_string(10 + i)));
+    for (int i = 0; i < 14; ++i) {
+        char text[8];
+        std::snprintf(text, sizeof text, "S%d", 10 + i);
+        rows.push_back(testdata::row("SUITE ", text));
+    }
     fs::path big = dir / "big";
     ASSERT_TRUE(testdata::build(big, rows));
     EXPECT_EQ(kovo_ruvo_init(big.c_str()), 2);

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -286,6 +287,50 @@ TEST_F(VqInitData, SecondStartFailsAndReleasesTheFileSet) {
     EXPECT_EQ(qarn::VQCLEAN(*e), 0);
     EXPECT_EQ(e->tables.VQSUITE.count, 0);
     EXPECT_EQ(e->tables.NUMS.ordinal_digits[1].view(), "");
+}
+
+// Every byte of obj is zero.
+template <class T>
+bool zeroed(const T& obj) {
+    const auto* p = reinterpret_cast<const unsigned char*>(&obj);
+    for (std::size_t i = 0; i < sizeof obj; ++i)
+        if (p[i] != 0) return false;
+    return true;
+}
+
+TEST_F(VqInit, CleanZeroesTheWorkRecordsAndSparesAccentsAndDirectory) {
+    qarn::VQENV(*e, 0, "/data/");
+    auto fill = [](auto& obj) { std::memset(static_cast<void*>(&obj), 'x', sizeof obj); };
+    fill(e->tables);
+    fill(e->err.PARAM_ERR);
+    fill(e->isam.VQXREF_M);
+    fill(e->isam.VQXREF_S);
+    fill(e->isam.VQPOST0);
+    fill(e->isam.VQPOST1);
+    fill(e->isam.VQPOST5);
+    fill(e->isam.VQWHOLE_BUFFER);
+    fill(e->parse.BEFORE);
+    fill(e->parse.VALID);
+    fill(e->start.VQSTAT_REC);
+    fill(e->isam.VQACNT);
+    e->parse.DIR_CHUNK = 3;
+    e->start.qar_error = 2;
+    EXPECT_EQ(qarn::VQCLEAN(*e), 0);
+    EXPECT_TRUE(zeroed(e->tables));
+    EXPECT_TRUE(zeroed(e->err.PARAM_ERR));
+    EXPECT_TRUE(zeroed(e->isam.VQXREF_M));
+    EXPECT_TRUE(zeroed(e->isam.VQXREF_S));
+    EXPECT_TRUE(zeroed(e->isam.VQPOST0));
+    EXPECT_TRUE(zeroed(e->isam.VQPOST1));
+    EXPECT_TRUE(zeroed(e->isam.VQPOST5));
+    EXPECT_TRUE(zeroed(e->isam.VQWHOLE_BUFFER));
+    EXPECT_TRUE(zeroed(e->parse.BEFORE));
+    EXPECT_TRUE(zeroed(e->parse.VALID));
+    EXPECT_TRUE(zeroed(e->start.VQSTAT_REC));
+    EXPECT_EQ(e->parse.DIR_CHUNK, 0);
+    EXPECT_EQ(qarn::VQERROR(*e), 0);
+    EXPECT_EQ(e->isam.VQACNT.plain_name.b[0], 'x');
+    EXPECT_STREQ(e->start.vqenv_data.c_str(), "/data/");
 }
 
 // Tlokup over a pristine copy filled by hand.
