@@ -136,8 +136,12 @@ KOVO_RUVO_API extern const char *zud_build_info;
 **     closed; on 2 the statistics are kept whatever keep says.
 **
 ** Writing leaves the statement's validity unchanged. The function works
-** whether or not the library is initialised and leaves kovo_ruvo_geterr()'s
-** code and message alone. With no record processed the shares print as 0.0.
+** whether or not the library is initialised (after kovo_ruvo_clean() the
+** figures are zero) and leaves kovo_ruvo_geterr()'s code and message alone.
+** Caveats: counts and shares are computed in 64 bits; with no record
+** processed the shares print as 0.0; the expiry date keeps month and day, so
+** a statement written on 29 February expires on a 29 February that does not
+** exist; after a result of 2 the file may hold a partial statement.
 */
 KOVO_RUVO_API int kovo_ruvo_report(const char *path, const char *customer,
                                    const char *line1, const char *line2,
