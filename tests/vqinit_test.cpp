@@ -188,6 +188,15 @@ TEST_F(VqInitData, ErrmsgLaterTextWinsAndLongTextJoins) {
     EXPECT_EQ(e->tables.PARAM_MSG[99].view(), testdata::pad("Last", 70));
 }
 
+TEST_F(VqInitData, ErrmsgHasNoCapacityTest) {
+    std::vector<std::string> rows;
+    for (int i = 0; i < 150; ++i) rows.push_back(testdata::errmsg_row(i % 100, "Text " + std::to_string(i)));
+    data(rows);
+    ASSERT_EQ(init(), 1) << msg.c_str();
+    EXPECT_EQ(e->tables.PARAM_MSG[0].view(), testdata::pad("Text 100", 70));
+    EXPECT_EQ(e->tables.PARAM_MSG[60].view(), testdata::pad("Text 60", 70));
+}
+
 TEST_F(VqInitData, StreetRowsLandAtTheirNumbers) {
     data({testdata::street_row("STREET", 5, "ST"), testdata::street_row("AVENUE", 2, "AV"),
           testdata::street_row("ZONE", 225), testdata::street_row("STRASSE", 5, "STR")});
