@@ -30,7 +30,8 @@ extern "C" {
 ** and postal-code searches need an initialised library; every other function
 ** works in either state. To change the data directory or the parameter file,
 ** call kovo_ruvo_clean() and initialise again: a second initialisation without
-** kovo_ruvo_clean() fails with 2 and leaves the library not initialised.
+** kovo_ruvo_clean() fails with 2 and (unless its path is refused as too long)
+** leaves the library not initialised.
 */
 
 /* Result of kovo_ruvo_version(): major version in the high byte, minor in the low. */
@@ -49,9 +50,12 @@ extern "C" {
 ** longer, and 2 when the engine cannot start: the directory is 1008 characters
 ** or longer, the parameter file or the store cannot be opened (also when the
 ** library is already initialised), or a reference table exceeds its capacity.
-** The code and a message are kept for kovo_ruvo_geterr(); on success these
-** are 0 and " ", and the statement of accuracy becomes valid (see
-** kovo_ruvo_report()). Caveats: a call on an initialised library fails with
+** The code and a message are kept for kovo_ruvo_geterr(): 0 and " " on
+** success; 1 and "Invalid parameters"; 2 and "VQ_DATA path is too long.",
+** "Parameter mail.p error. File name: mail.p  Err: <store error code> File:
+** <file number>" (naming "mail.p" also for "pmail.p") or "Could not load
+** tables. File: vqtabl.seq". Success clears the statistics and makes the
+** statement of accuracy valid (see kovo_ruvo_report()). Caveats: a call on an initialised library fails with
 ** 2 and the "Parameter mail.p error" message (the database is already open)
 ** and leaves it not initialised; the tables and statistics of the earlier
 ** initialisation then stay in memory until kovo_ruvo_clean(). A failed call
