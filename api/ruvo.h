@@ -30,7 +30,8 @@ extern "C" {
 ** and postal-code searches need an initialised library; every other function
 ** works in either state. To change the data directory or the parameter file,
 ** call kovo_ruvo_clean() and initialise again: a second initialisation without
-** kovo_ruvo_clean() fails with 2 and leaves the library not initialised.
+** kovo_ruvo_clean() fails with 2 and (unless its path is refused as too long)
+** leaves the library not initialised.
 */
 
 /* Result of kovo_ruvo_version(): major version in the high byte, minor in the low. */
@@ -49,15 +50,25 @@ extern "C" {
 ** longer, and 2 when the engine cannot start: the directory is 1008 characters
 ** or longer, the parameter file or the store cannot be opened (also when the
 ** library is already initialised), or a reference table exceeds its capacity.
-** The code and a message are kept for kovo_ruvo_geterr(); on success these
-** are 0 and " ", and the statement of accuracy becomes valid (see
-** kovo_ruvo_report()). A failed call leaves the library not initialised,
-** except that an invalid path (result 1) changes nothing else.
+** The code and a message are kept for kovo_ruvo_geterr(): 0 and " " on
+** success; 1 and "Invalid parameters"; 2 and "VQ_DATA path is too long.",
+** "Parameter mail.p error. File name: mail.p  Err: <store error code> File:
+** <file number>" (naming "mail.p" also for "pmail.p") or "Could not load
+** tables. File: vqtabl.seq". Success clears the statistics and makes the
+** statement of accuracy valid (see kovo_ruvo_report()). Caveats: a call on an initialised library fails with
+** 2 and the "Parameter mail.p error" message (the database is already open)
+** and leaves it not initialised; the tables and statistics of the earlier
+** initialisation then stay in memory until kovo_ruvo_clean(). A failed call
+** leaves the library not initialised, except that a path refused before the
+** database is reached (result 1, or 2 with "VQ_DATA path is too long.")
+** changes nothing else: an initialised library stays initialised. Relative
+** paths are taken from the current directory.
 */
 KOVO_RUVO_API int kovo_ruvo_init2(const char *path, unsigned int flags);
 
 /*
-** kovo_ruvo_init() is kovo_ruvo_init2(path, 0).
+** kovo_ruvo_init() is kovo_ruvo_init2(path, 0): it opens the postal database
+** through "mail.p", with the same results, kept error and caveats.
 */
 KOVO_RUVO_API int kovo_ruvo_init(const char *path);
 
@@ -129,8 +140,12 @@ KOVO_RUVO_API extern const char *zud_build_info;
 **     closed; on 2 the statistics are kept whatever keep says.
 **
 ** Writing leaves the statement's validity unchanged. The function works
-** whether or not the library is initialised and leaves kovo_ruvo_geterr()'s
-** code and message alone. With no record processed the shares print as 0.0.
+** whether or not the library is initialised (after kovo_ruvo_clean() the
+** figures are zero) and leaves kovo_ruvo_geterr()'s code and message alone.
+** Caveats: counts and shares are computed in 64 bits; with no record
+** processed the shares print as 0.0; the expiry date keeps month and day, so
+** a statement written on 29 February expires on a 29 February that does not
+** exist; after a result of 2 the file may hold a partial statement.
 */
 KOVO_RUVO_API int kovo_ruvo_report(const char *path, const char *customer,
                                    const char *line1, const char *line2,

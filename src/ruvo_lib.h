@@ -8,7 +8,8 @@ namespace ruvo {
 
 struct Library {
     qarn::Engine engine;              // the process's one engine
-    bool initialised = false;         // a start-up succeeded and no clean followed
+    bool initialised = false;         // the postal database is open: a start-up succeeded and
+                                      // neither a clean nor a failed reopening followed
     int ecode = 0;                    // code of the last initialisation or address check
     qarn::Field<255> emesg = {};      // its message
     qarn::Field<4095> env_path = {};  // the data directory the host passed, with "/"

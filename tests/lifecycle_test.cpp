@@ -1,9 +1,11 @@
 // The exported lifecycle: initialisation, errors, version and shut-down.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "datadir.h"
 #include "ruvo.h"
@@ -20,8 +22,6 @@ std::string geterr(int* code = nullptr, int len = 256) {
     if (code) *code = c;
     return std::string(buf, std::strlen(buf));
 }
-
-bool starts_with(const std::string& s, const char* prefix) { return s.rfind(prefix, 0) == 0; }
 
 class Lifecycle : public ::testing::Test {
 protected:
@@ -133,7 +133,8 @@ TEST_F(Lifecycle, FlagBitZeroSelectsPmail) {
     fs::path d = data();
     if (d.empty()) GTEST_SKIP() << "no data directory (ruvo-mkdata not built)";
     EXPECT_EQ(kovo_ruvo_init2(d.c_str(), KOVO_RUVO_INIT_PMAIL), 2);
-    EXPECT_TRUE(starts_with(geterr(), "Parameter mail.p error. File name: mail.p  Err: ")) << geterr();
+    // The store's code 1 (parameter file missing) of file 0 (the parameter file).
+    EXPECT_EQ(geterr(), "Parameter mail.p error. File name: mail.p  Err: 1 File: 0");
     // Other bits are ignored.
     EXPECT_EQ(kovo_ruvo_init2(d.c_str(), 0xFEu), 0) << geterr();
 }
@@ -144,7 +145,8 @@ TEST_F(Lifecycle, DoubleInitThenCleanThenInit) {
     ASSERT_EQ(kovo_ruvo_init(d.c_str()), 0);
     EXPECT_EQ(kovo_ruvo_init(d.c_str()), 2);
     int code = 0;
-    EXPECT_TRUE(starts_with(geterr(&code), "Parameter mail.p error. File name: mail.p  Err: "));
+    // The store's code 3: a file set is already open.
+    EXPECT_EQ(geterr(&code), "Parameter mail.p error. File name: mail.p  Err: 3 File: 0");
     EXPECT_EQ(code, 2);
     EXPECT_FALSE(ruvo::initialised());
     EXPECT_EQ(kovo_ruvo_clean(), 0);
@@ -162,6 +164,49 @@ TEST_F(Lifecycle, InitAfterFailedSecondInitStartsFromEmptyTables) {
     EXPECT_EQ(t.VQSUITE.count, 2);
     EXPECT_EQ(t.VQSUI_DATA.count, 2);
     EXPECT_EQ(t.VQSUITE.text[2].view(), std::string(30, ' '));
+}
+
+TEST_F(Lifecycle, TableTooBigFailsAndLeavesTheDatabaseClosed) {
+    if (!testdata::have_mkdata()) GTEST_SKIP() << "ruvo-mkdata not built";
+    std::vector<std::string> rows;
+    for (int i = 0; i < 14; ++i) {
+        char text[8];
+        std::snprintf(text, sizeof text, "S%d", 10 + i);
+        rows.push_back(testdata::row("SUITE ", text));
+    }
+    fs::path big = dir / "big";
+    ASSERT_TRUE(testdata::build(big, rows));
+    EXPECT_EQ(kovo_ruvo_init(big.c_str()), 2);
+    int code = 0;
+    EXPECT_EQ(geterr(&code), "Could not load tables. File: vqtabl.seq");
+    EXPECT_EQ(code, 2);
+    EXPECT_FALSE(ruvo::initialised());
+    EXPECT_EQ(ruvo::lib().engine.tables.VQSUI_DATA.count, 0);
+    // The failed start closed the database: no clean is needed before the next.
+    fs::path d = data();
+    ASSERT_FALSE(d.empty());
+    EXPECT_EQ(kovo_ruvo_init(d.c_str()), 0) << geterr();
+    EXPECT_TRUE(ruvo::initialised());
+}
+
+TEST_F(Lifecycle, TooLongPathLeavesAnInitialisedLibraryInService) {
+    fs::path d = data();
+    if (d.empty()) GTEST_SKIP() << "no data directory (ruvo-mkdata not built)";
+    ASSERT_EQ(kovo_ruvo_init(d.c_str()), 0);
+    ruvo::lib().engine.start.VQSTAT_REC[200] = 6;
+    std::string p = d.string();
+    p.resize(1008, '/');
+    EXPECT_EQ(kovo_ruvo_init(p.c_str()), 2);
+    EXPECT_EQ(geterr(), "VQ_DATA path is too long.");
+    // Refused before the database was reached: still open, tables and counts kept.
+    EXPECT_TRUE(ruvo::initialised());
+    EXPECT_EQ(ruvo::lib().engine.tables.VQSUITE.count, 2);
+    EXPECT_EQ(ruvo::lib().engine.start.VQSTAT_REC[200], 6);
+    EXPECT_EQ(kovo_ruvo_init(""), 1);
+    EXPECT_TRUE(ruvo::initialised());
+    // A reopening attempt finds it open and closes it.
+    EXPECT_EQ(kovo_ruvo_init(d.c_str()), 2);
+    EXPECT_FALSE(ruvo::initialised());
 }
 
 TEST_F(Lifecycle, StartsOnTheBundledSampleData) {

@@ -98,6 +98,14 @@ TEST_F(Report, NullCustomerAndNoRecordsGiveZeroShares) {
     EXPECT_NE(text.find("Software:         N/A\n"), std::string::npos);
 }
 
+TEST_F(Report, OnlyGivenAddressLinesArePrintedInOrder) {
+    kovo_ruvo_report(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 0);
+    fs::path p = dir / "soa.txt";
+    ASSERT_EQ(kovo_ruvo_report(p.c_str(), "X", nullptr, "B", "C", "9", nullptr, 1), 0);
+    EXPECT_NE(slurp(p).find("\n\nCustomer:    X\n             B\n             C\nCPC Number:  9\n\n"),
+              std::string::npos);
+}
+
 TEST_F(Report, CountsBeyond32BitProducts) {
     kovo_ruvo_report(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 0);
     stats()[200] = 30'000'000;

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -117,7 +118,21 @@ TEST_F(VqInitData, PmailSelectedByModeOne) {
     data({row("SUITE ", "APT")}, {"mail.p", "pmail.p"});
     std::filesystem::remove(dir / "d" / "mail.p");
     EXPECT_EQ(init(0), 0);
+    EXPECT_EQ(init(2), 0);  // only mode 1 selects pmail.p
     EXPECT_EQ(init(1), 1) << msg.c_str();
+}
+
+TEST_F(VqInitData, DirectoryFailuresOfAStartedEngineLeaveItRunning) {
+    data({row("SUITE ", "APT")});
+    ASSERT_EQ(init(), 1) << msg.c_str();
+    e->start.VQSTAT_REC[204] = 2;
+    qarn::VQENV(*e, 0, (dir / "d").string());  // no trailing "/"
+    EXPECT_EQ(init(), 0);
+    EXPECT_STREQ(msg.c_str(), "VQ_DATA not formatted correctly.");
+    EXPECT_TRUE(e->isam.kit.is_open());
+    EXPECT_EQ(e->tables.VQSUITE.count, 1);
+    EXPECT_EQ(e->tables.NUMS.ordinal_digits[2].view(), "2ND   ");
+    EXPECT_EQ(e->start.VQSTAT_REC[204], 2);
 }
 
 TEST_F(VqInitData, LoadsColumnsCaseAndBlanksTheRest) {
@@ -173,14 +188,25 @@ TEST_F(VqInitData, ErrmsgLaterTextWinsAndLongTextJoins) {
     EXPECT_EQ(e->tables.PARAM_MSG[99].view(), testdata::pad("Last", 70));
 }
 
+TEST_F(VqInitData, ErrmsgHasNoCapacityTest) {
+    std::vector<std::string> rows;
+    for (int i = 0; i < 150; ++i) rows.push_back(testdata::errmsg_row(i % 100, "Text " + std::to_string(i)));
+    data(rows);
+    ASSERT_EQ(init(), 1) << msg.c_str();
+    EXPECT_EQ(e->tables.PARAM_MSG[0].view(), testdata::pad("Text 100", 70));
+    EXPECT_EQ(e->tables.PARAM_MSG[60].view(), testdata::pad("Text 60", 70));
+}
+
 TEST_F(VqInitData, StreetRowsLandAtTheirNumbers) {
     data({testdata::street_row("STREET", 5, "ST"), testdata::street_row("AVENUE", 2, "AV"),
-          testdata::street_row("ZONE", 225)});
+          testdata::street_row("ZONE", 225), testdata::street_row("STRASSE", 5, "STR")});
     ASSERT_EQ(init(), 1) << msg.c_str();
     const auto& s = e->tables.VQSTREET;
-    EXPECT_EQ(s.count, 3);
-    EXPECT_EQ(e->tables.VQSTR_DATA.count, 3);
-    EXPECT_EQ(s.text[5].view(), testdata::pad("STREET", 20));
+    // The count is of records, a reused row number included; the later record wins.
+    EXPECT_EQ(s.count, 4);
+    EXPECT_EQ(e->tables.VQSTR_DATA.count, 4);
+    EXPECT_EQ(s.text[5].view(), testdata::pad("STRASSE", 20));
+    EXPECT_EQ(s.field_a[5].view(), "STR   ");
     EXPECT_EQ(s.text[2].view(), testdata::pad("AVENUE", 20));
     EXPECT_EQ(s.field_a[2].view(), "AV    ");
     EXPECT_EQ(s.text[225].view(), testdata::pad("ZONE", 20));
@@ -270,6 +296,50 @@ TEST_F(VqInitData, SecondStartFailsAndReleasesTheFileSet) {
     EXPECT_EQ(qarn::VQCLEAN(*e), 0);
     EXPECT_EQ(e->tables.VQSUITE.count, 0);
     EXPECT_EQ(e->tables.NUMS.ordinal_digits[1].view(), "");
+}
+
+// Every byte of obj is zero.
+template <class T>
+bool zeroed(const T& obj) {
+    const auto* p = reinterpret_cast<const unsigned char*>(&obj);
+    for (std::size_t i = 0; i < sizeof obj; ++i)
+        if (p[i] != 0) return false;
+    return true;
+}
+
+TEST_F(VqInit, CleanZeroesTheWorkRecordsAndSparesAccentsAndDirectory) {
+    qarn::VQENV(*e, 0, "/data/");
+    auto fill = [](auto& obj) { std::memset(static_cast<void*>(&obj), 'x', sizeof obj); };
+    fill(e->tables);
+    fill(e->err.PARAM_ERR);
+    fill(e->isam.VQXREF_M);
+    fill(e->isam.VQXREF_S);
+    fill(e->isam.VQPOST0);
+    fill(e->isam.VQPOST1);
+    fill(e->isam.VQPOST5);
+    fill(e->isam.VQWHOLE_BUFFER);
+    fill(e->parse.BEFORE);
+    fill(e->parse.VALID);
+    fill(e->start.VQSTAT_REC);
+    fill(e->isam.VQACNT);
+    e->parse.DIR_CHUNK = 3;
+    e->start.qar_error = 2;
+    EXPECT_EQ(qarn::VQCLEAN(*e), 0);
+    EXPECT_TRUE(zeroed(e->tables));
+    EXPECT_TRUE(zeroed(e->err.PARAM_ERR));
+    EXPECT_TRUE(zeroed(e->isam.VQXREF_M));
+    EXPECT_TRUE(zeroed(e->isam.VQXREF_S));
+    EXPECT_TRUE(zeroed(e->isam.VQPOST0));
+    EXPECT_TRUE(zeroed(e->isam.VQPOST1));
+    EXPECT_TRUE(zeroed(e->isam.VQPOST5));
+    EXPECT_TRUE(zeroed(e->isam.VQWHOLE_BUFFER));
+    EXPECT_TRUE(zeroed(e->parse.BEFORE));
+    EXPECT_TRUE(zeroed(e->parse.VALID));
+    EXPECT_TRUE(zeroed(e->start.VQSTAT_REC));
+    EXPECT_EQ(e->parse.DIR_CHUNK, 0);
+    EXPECT_EQ(qarn::VQERROR(*e), 0);
+    EXPECT_EQ(e->isam.VQACNT.plain_name.b[0], 'x');
+    EXPECT_STREQ(e->start.vqenv_data.c_str(), "/data/");
 }
 
 // Tlokup over a pristine copy filled by hand.
