@@ -12,6 +12,7 @@
 #include "qarn/engine.h"
 #include "qarn/fncomp.h"
 #include "qarn/uniq_err.h"
+#include "qarn/vmbasic.h"
 
 namespace qarn {
 
@@ -86,7 +87,8 @@ struct Words {
         sv f = flag(k);
         return f.empty() || f[0] != 'Y';
     }
-    bool exactly_free(int k) const { return flag(k) == "N"; }
+    // A word that exists (1..word_count) and no step has taken.
+    bool exactly_free(int k) const { return k >= 1 && k <= p.word_count && flag(k) == "N"; }
     void use(int k) {
         if (k >= 0 && k < WordArray::slots) p.Street.word_used[k].set("Y");
     }
@@ -97,7 +99,9 @@ struct Words {
         if (k >= 0 && k < WordArray::slots) p.EXTRA_CHUNK[k].set(sv(&c, 1));
     }
     // The word goes to the extra information, trimmed at both ends, flag "N".
+    // An empty word (left by two commas) is no word and never goes there.
     void to_extra(int k) {
+        if (word(k).empty()) return;
         append_extra(word(k));
         chunk(k, 'N');
     }
@@ -958,6 +962,9 @@ int Streetnum_suite(Engine& e, int* error_count, int* work, int* fraction, sv pr
         for (int l = 1; l <= wc; ++l) {
             if (!W.free(l)) continue;
             sv w = rtrim(W.word(l));
+            // An empty word is no candidate: it must not become a name word
+            // or extra information.
+            if (w.empty()) continue;
             if (w.size() >= 2 && w[1] == '/') {
                 char f = begins(w, "1/4") ? '1' : begins(w, "1/2") ? '2' : begins(w, "3/4") ? '3' : 0;
                 if (f) {
@@ -1313,14 +1320,14 @@ void civic_branch(Engine& e, int* error_count, sv province) {
             sv w = W.word(i);
             if (in(w, floor_words)) {
                 take(i);
-                if (W.exactly_free(i - 1)) {
+                if (W.exactly_free(i - 1) && !W.word(i - 1).empty()) {
                     take(i - 1);
                     extra_raw(W.word(i - 1), w);
                 } else {
                     extra_raw(w);
                 }
             } else if (in(w, building_words) || (w == "TOWER" && i == 1)) {
-                if (W.exactly_free(i + 1)) {
+                if (W.exactly_free(i + 1) && !W.word(i + 1).empty()) {
                     take(i + 1);
                     extra_raw(w, W.word(i + 1));
                 } else {
@@ -1497,8 +1504,7 @@ void parse_st(Engine& e, int* error_count, sv province) {
 
     // Capitals, blank runs squeezed, leading blanks cut.
     const int len = std::clamp(p.ADDR_LEN, 0, static_cast<int>(p.ADDR_LINES_123.size()));
-    auto text = tidy<150>(upper(sv(p.ADDR_LINES_123.b, static_cast<std::size_t>(len))).view(),
-                          true, false);
+    const auto text = Edit(sv(p.ADDR_LINES_123.b, static_cast<std::size_t>(len)), 56);
     p.word_count = 1;
     split_up(e, text.view());
     remove_empties(e);
