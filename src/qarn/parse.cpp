@@ -137,6 +137,18 @@ template <int N>
 sv row_a(const RefTable<N>& t, int i) {
     return rtrim(t.field_a[i].view());
 }
+// w equals the field with trailing blanks cut. The first byte rejects most
+// rows before the field's length is taken; an empty word equals nothing.
+template <std::size_t W>
+bool same(const Field<W>& f, sv w) {
+    return !w.empty() && f.b[0] == w[0] && rtrim(f.view()) == w;
+}
+// The first byte of a row field in capitals.
+template <std::size_t W>
+char first_cap(const Field<W>& f) {
+    char c = f.b[0];
+    return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c;
+}
 // The first two characters of field_a, blank-padded to two.
 template <int N>
 void set_two(Field<2>& f, const RefTable<N>& t, int i) {
@@ -307,11 +319,11 @@ void Search_direct(Engine& e, int* error_count) {
         sv w = W.word(k);
         if (w.empty()) continue;
         for (int i = 0; i < n; ++i) {
-            if (w == row_text(T, i)) {
+            if (same(T.text[i], w)) {
                 set_two(dir, T, i);
                 W.lang_append(T.code[i]);
                 Unique_err(e, i <= 19 ? 92 : 14, error_count);
-            } else if (w == row_a(T, i)) {
+            } else if (same(T.field_a[i], w)) {
                 set_two(dir, T, i);
                 sv a = row_a(T, i);
                 W.lang_append(a == "W" || a == "O" ? T.code[i] : 'B');
@@ -330,7 +342,7 @@ void Search_direct(Engine& e, int* error_count) {
         sv w = rtrim(W.word(found - 1));
         if (w.empty()) return;
         for (int i = 0; i < n; ++i) {
-            if (w != row_text(T, i) && w != row_a(T, i)) continue;
+            if (!same(T.text[i], w) && !same(T.field_a[i], w)) continue;
             Unique_err(e, i <= 14 ? 92 : 14, error_count);
             sv a = row_a(T, i);
             if (a == "N" || a == "S") {
@@ -374,7 +386,7 @@ void Post_install(Engine& e, int* error_count) {
         if (w.empty()) continue;
         int h = -1;
         for (int r = 0; r < n; ++r) {
-            if (w == row_text(T, r)) {
+            if (same(T.text[r], w)) {
                 h = r;
                 break;
             }
@@ -561,6 +573,10 @@ void Find_delmode(Engine& e, int* error_count) {
         if (w.empty()) continue;
         int r = -1;
         for (int i = 0; i < n; ++i) {
+            // Names are cut of trailing blanks only when the first byte could
+            // end the list or begin the word.
+            const char c0 = T.text[i].b[0];
+            if (c0 != w[0] && !is_blank(c0) && c0 != '\0') continue;
             sv nm = name_of(i);
             if (nm.empty()) {
                 if (i == 0) continue;
@@ -1384,6 +1400,7 @@ void civic_branch(Engine& e, int* error_count, sv province) {
                 continue;
             const auto pw = upper(w);
             for (int i = 0; i < st_n; ++i) {
+                if (first_cap(ST.text[i]) != w[0] && first_cap(ST.field_a[i]) != w[0]) continue;
                 const auto t = upper(row_text(ST, i));
                 const auto a = upper(row_a(ST, i));
                 if (w != t.view() && w != a.view()) continue;
