@@ -60,4 +60,49 @@ TEST_F(Streetnum, Cases) {
     }
 }
 
+TEST_F(Streetnum, ProvinceFormsAndEmptyWords) {
+    struct Case {
+        const char* text;
+        int type_word;  // a word already taken as the street type
+        const char* province;
+        const char* civic;
+        const char* suite;
+        const char* name;
+        const char* extra;
+        const char* chunks;
+    };
+    const Case cases[] = {
+        // YYN at positions 124: Alberta's numbered streets keep the second number.
+        {"10 17 ST BACKLANE", 3, "AB", "10", "", "17", " BACKLANE", "Y?YN"},
+        {"10 17 ST BACKLANE", 3, "ABC", "10", "", "17", " BACKLANE", "Y?YN"},
+        {"10 17 ST BACKLANE", 3, "ON", "17", "10", "BACKLANE", "", "YYY?"},
+        // An empty word left by two commas is no candidate and no extra word.
+        {"10,, 20 MAIN", 0, "ON", "20", "10", "MAIN", "", "YYY?"},
+        {"123,, MAIN 5TH", 0, "ON", "123", "", "MAIN 5TH", "", "YY??"},
+        // Words already moved as leading extra words do not count towards the
+        // street name's length, and are never moved twice.
+        {"ABCDEFGHIJKLMNOPQRSTUVWXYZABCDEF XY 12 MAIN", 0, "ON", "12", "", "MAIN",
+         " ABCDEFGHIJKLMNOPQRSTUVWXYZABCDEF XY", "NNY?"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.text) + " / " + c.province);
+        e = std::make_unique<qarn::Engine>();
+        errors = 0;
+        SetUp();
+        tokenize(c.text);
+        if (c.type_word) {
+            p().Street.word_used[c.type_word].set("Y");
+            B().street_type.set("ST");
+        }
+        int work = 0, fraction = ' ';
+        for (int i = 0; i < 20; ++i)
+            if (qarn::Streetnum_suite(*e, &errors, &work, &fraction, c.province) != 0) break;
+        EXPECT_EQ(B().civic_number.view(), c.civic);
+        EXPECT_EQ(B().suite_number.view(), c.suite);
+        EXPECT_EQ(B().street_name.view(), c.name);
+        EXPECT_EQ(p().EXTRA_INFO.view(), c.extra);
+        EXPECT_EQ(chunks(), c.chunks);
+    }
+}
+
 }  // namespace

@@ -12,6 +12,7 @@
 #include "qarn/engine.h"
 #include "qarn/fncomp.h"
 #include "qarn/uniq_err.h"
+#include "qarn/vmbasic.h"
 
 namespace qarn {
 
@@ -86,7 +87,8 @@ struct Words {
         sv f = flag(k);
         return f.empty() || f[0] != 'Y';
     }
-    bool exactly_free(int k) const { return flag(k) == "N"; }
+    // A word that exists (1..word_count) and no step has taken.
+    bool exactly_free(int k) const { return k >= 1 && k <= p.word_count && flag(k) == "N"; }
     void use(int k) {
         if (k >= 0 && k < WordArray::slots) p.Street.word_used[k].set("Y");
     }
@@ -97,7 +99,9 @@ struct Words {
         if (k >= 0 && k < WordArray::slots) p.EXTRA_CHUNK[k].set(sv(&c, 1));
     }
     // The word goes to the extra information, trimmed at both ends, flag "N".
+    // An empty word (left by two commas) is no word and never goes there.
     void to_extra(int k) {
+        if (word(k).empty()) return;
         append_extra(word(k));
         chunk(k, 'N');
     }
@@ -132,6 +136,18 @@ sv row_text(const RefTable<N>& t, int i) {
 template <int N>
 sv row_a(const RefTable<N>& t, int i) {
     return rtrim(t.field_a[i].view());
+}
+// w equals the field with trailing blanks cut. The first byte rejects most
+// rows before the field's length is taken; an empty word equals nothing.
+template <std::size_t W>
+bool same(const Field<W>& f, sv w) {
+    return !w.empty() && f.b[0] == w[0] && rtrim(f.view()) == w;
+}
+// The first byte of a row field in capitals.
+template <std::size_t W>
+char first_cap(const Field<W>& f) {
+    char c = f.b[0];
+    return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c;
 }
 // The first two characters of field_a, blank-padded to two.
 template <int N>
@@ -303,11 +319,11 @@ void Search_direct(Engine& e, int* error_count) {
         sv w = W.word(k);
         if (w.empty()) continue;
         for (int i = 0; i < n; ++i) {
-            if (w == row_text(T, i)) {
+            if (same(T.text[i], w)) {
                 set_two(dir, T, i);
                 W.lang_append(T.code[i]);
                 Unique_err(e, i <= 19 ? 92 : 14, error_count);
-            } else if (w == row_a(T, i)) {
+            } else if (same(T.field_a[i], w)) {
                 set_two(dir, T, i);
                 sv a = row_a(T, i);
                 W.lang_append(a == "W" || a == "O" ? T.code[i] : 'B');
@@ -326,7 +342,7 @@ void Search_direct(Engine& e, int* error_count) {
         sv w = rtrim(W.word(found - 1));
         if (w.empty()) return;
         for (int i = 0; i < n; ++i) {
-            if (w != row_text(T, i) && w != row_a(T, i)) continue;
+            if (!same(T.text[i], w) && !same(T.field_a[i], w)) continue;
             Unique_err(e, i <= 14 ? 92 : 14, error_count);
             sv a = row_a(T, i);
             if (a == "N" || a == "S") {
@@ -370,7 +386,7 @@ void Post_install(Engine& e, int* error_count) {
         if (w.empty()) continue;
         int h = -1;
         for (int r = 0; r < n; ++r) {
-            if (w == row_text(T, r)) {
+            if (same(T.text[r], w)) {
                 h = r;
                 break;
             }
@@ -557,6 +573,10 @@ void Find_delmode(Engine& e, int* error_count) {
         if (w.empty()) continue;
         int r = -1;
         for (int i = 0; i < n; ++i) {
+            // Names are cut of trailing blanks only when the first byte could
+            // end the list or begin the word.
+            const char c0 = T.text[i].b[0];
+            if (c0 != w[0] && !is_blank(c0) && c0 != '\0') continue;
             sv nm = name_of(i);
             if (nm.empty()) {
                 if (i == 0) continue;
@@ -958,6 +978,9 @@ int Streetnum_suite(Engine& e, int* error_count, int* work, int* fraction, sv pr
         for (int l = 1; l <= wc; ++l) {
             if (!W.free(l)) continue;
             sv w = rtrim(W.word(l));
+            // An empty word is no candidate: it must not become a name word
+            // or extra information.
+            if (w.empty()) continue;
             if (w.size() >= 2 && w[1] == '/') {
                 char f = begins(w, "1/4") ? '1' : begins(w, "1/2") ? '2' : begins(w, "3/4") ? '3' : 0;
                 if (f) {
@@ -1313,14 +1336,14 @@ void civic_branch(Engine& e, int* error_count, sv province) {
             sv w = W.word(i);
             if (in(w, floor_words)) {
                 take(i);
-                if (W.exactly_free(i - 1)) {
+                if (W.exactly_free(i - 1) && !W.word(i - 1).empty()) {
                     take(i - 1);
                     extra_raw(W.word(i - 1), w);
                 } else {
                     extra_raw(w);
                 }
             } else if (in(w, building_words) || (w == "TOWER" && i == 1)) {
-                if (W.exactly_free(i + 1)) {
+                if (W.exactly_free(i + 1) && !W.word(i + 1).empty()) {
                     take(i + 1);
                     extra_raw(w, W.word(i + 1));
                 } else {
@@ -1377,6 +1400,7 @@ void civic_branch(Engine& e, int* error_count, sv province) {
                 continue;
             const auto pw = upper(w);
             for (int i = 0; i < st_n; ++i) {
+                if (first_cap(ST.text[i]) != w[0] && first_cap(ST.field_a[i]) != w[0]) continue;
                 const auto t = upper(row_text(ST, i));
                 const auto a = upper(row_a(ST, i));
                 if (w != t.view() && w != a.view()) continue;
@@ -1497,8 +1521,7 @@ void parse_st(Engine& e, int* error_count, sv province) {
 
     // Capitals, blank runs squeezed, leading blanks cut.
     const int len = std::clamp(p.ADDR_LEN, 0, static_cast<int>(p.ADDR_LINES_123.size()));
-    auto text = tidy<150>(upper(sv(p.ADDR_LINES_123.b, static_cast<std::size_t>(len))).view(),
-                          true, false);
+    const auto text = Edit(sv(p.ADDR_LINES_123.b, static_cast<std::size_t>(len)), 56);
     p.word_count = 1;
     split_up(e, text.view());
     remove_empties(e);
