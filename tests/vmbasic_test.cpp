@@ -153,6 +153,9 @@ TEST(LSet, PadsAndBounds) {
     Field<4> f;
     LSet(f, "XY", 4);
     EXPECT_EQ(f.view(), "XY  ");
+    // An empty view without storage blanks the target.
+    LSet(f, std::string_view{}, 4);
+    EXPECT_EQ(f.view(), "    ");
 }
 
 TEST(Numbers, StrValSpace) {
@@ -229,4 +232,6 @@ TEST(Join, BoundedAndTerminated) {
     Field<3> f;
     str_unlim_join(f, {"XY", "Z", "W"});
     EXPECT_EQ(f.view(), "XYZ");
+    EXPECT_EQ(str_unlim_join(t, {std::string_view{}, "A", std::string_view{}}), 1u);
+    EXPECT_STREQ(t, "A");
 }

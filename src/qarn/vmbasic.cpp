@@ -132,7 +132,8 @@ char* LSet(char* target, std::size_t cap, std::string_view src, int width) {
     if (target == nullptr || cap == 0) return target;
     const std::size_t w = clamp_len(width, cap - 1);
     const std::size_t n = std::min(src.size(), w);
-    std::memmove(target, src.data(), n);
+    // An empty view may carry a null pointer, which memmove must not see.
+    if (n) std::memmove(target, src.data(), n);
     std::memset(target + n, ' ', w - n);
     target[w] = '\0';
     return target;
