@@ -40,6 +40,11 @@ TEST(Edit, FlagStepsInOrder) {
         {"ANYTHING", 3, " "},
         {"   ", 129, " "},
         {"MAIN \t ", 128, "MAIN"},
+        // Long blank padding, with a tab inside it or a character just before it.
+        {"AB       \t                ", 128, "AB"},
+        {"X        ", 128, "X"},
+        {"        ", 128, ""},
+        {"Y\t               Z       ", 128, "Y\t               Z"},
         {"   ", 152, ""},
         // Trims and squeeze see the text before the printable filter drops bytes.
         {"AB \x01", 132, "AB "},
