@@ -40,6 +40,11 @@ TEST(Edit, FlagStepsInOrder) {
         {"ANYTHING", 3, " "},
         {"   ", 129, " "},
         {"MAIN \t ", 128, "MAIN"},
+        // Long blank padding, with a tab inside it or a character just before it.
+        {"AB       \t                ", 128, "AB"},
+        {"X        ", 128, "X"},
+        {"        ", 128, ""},
+        {"Y\t               Z       ", 128, "Y\t               Z"},
         {"   ", 152, ""},
         // Trims and squeeze see the text before the printable filter drops bytes.
         {"AB \x01", 132, "AB "},
@@ -153,6 +158,9 @@ TEST(LSet, PadsAndBounds) {
     Field<4> f;
     LSet(f, "XY", 4);
     EXPECT_EQ(f.view(), "XY  ");
+    // An empty view without storage blanks the target.
+    LSet(f, std::string_view{}, 4);
+    EXPECT_EQ(f.view(), "    ");
 }
 
 TEST(Numbers, StrValSpace) {
@@ -229,4 +237,6 @@ TEST(Join, BoundedAndTerminated) {
     Field<3> f;
     str_unlim_join(f, {"XY", "Z", "W"});
     EXPECT_EQ(f.view(), "XYZ");
+    EXPECT_EQ(str_unlim_join(t, {std::string_view{}, "A", std::string_view{}}), 1u);
+    EXPECT_STREQ(t, "A");
 }

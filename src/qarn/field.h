@@ -8,6 +8,16 @@
 
 namespace qarn {
 
+// memmove with the length hidden from the optimiser: a copy bounded only by a
+// large capacity would otherwise be expanded inline into `rep movs`, whose
+// start-up cost dwarfs the short texts the engine moves.
+inline void copy_text(char* d, const char* s, std::size_t n) {
+#if defined(__GNUC__)
+    asm("" : "+r"(n));
+#endif
+    std::memmove(d, s, n);
+}
+
 // A field of width W: W characters and a terminating NUL, laid out exactly as
 // the engine's records expect (sizeof == W + 1). Every write is bounded by W,
 // so no input can run past the field.
@@ -54,12 +64,12 @@ public:
 
     void assign(std::string_view s) {
         n_ = std::min(s.size(), N);
-        if (n_) std::memmove(b_, s.data(), n_);
+        if (n_) copy_text(b_, s.data(), n_);
         b_[n_] = '\0';
     }
     void append(std::string_view s) {
         std::size_t k = std::min(s.size(), N - n_);
-        if (k) std::memmove(b_ + n_, s.data(), k);
+        if (k) copy_text(b_ + n_, s.data(), k);
         n_ += k;
         b_[n_] = '\0';
     }

@@ -4,10 +4,12 @@
 #include "qarn/vmbasic.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <climits>
 #include <cstdint>
 #include <cstring>
+#include <utility>
 
 namespace qarn {
 
@@ -20,7 +22,7 @@ struct CaseMap {
     unsigned char m[256];
 };
 
-constexpr CaseMap make_map(int mode) {  // 0 identity, 1 lower, 2 upper
+constexpr CaseMap make_map(int mode) {  // 1 lower, 2 upper
     CaseMap t{};
     for (int i = 0; i < 256; ++i) {
         int c = i;
@@ -31,7 +33,6 @@ constexpr CaseMap make_map(int mode) {  // 0 identity, 1 lower, 2 upper
     return t;
 }
 
-constexpr CaseMap kIdentity = make_map(0);
 constexpr CaseMap kLower = make_map(1);
 constexpr CaseMap kUpper = make_map(2);
 
@@ -40,6 +41,49 @@ inline std::size_t clamp_len(long long n, std::size_t cap) {
     if (n <= 0) return 0;
     return static_cast<std::size_t>(std::min<long long>(n, static_cast<long long>(cap)));
 }
+
+// The per-byte steps of Edit, specialised per flag set so that the loop tests
+// only what the code asks for. A blank run keeps its first character; runs are
+// those of the text before the printable filter drops anything. With Bounded
+// the output stops at the result's capacity; without it the caller has made
+// sure that the input fits.
+template <bool Bounded, bool Squeeze, bool Printable, bool NoBlanks, bool Map>
+std::size_t edit_pass(const unsigned char* p, std::size_t n, const unsigned char* map, char* out) {
+    std::size_t k = 0;
+    bool prev_blank = false;
+    // Every byte is written and the output advances only over kept ones:
+    // blanks fall irregularly, and a branch on them would mispredict often.
+    for (std::size_t i = 0; i < n; ++i) {
+        if (Bounded && k == EditText::capacity) break;
+        const unsigned char ch = p[i];
+        const bool blank = is_blank(ch);
+        bool keep = true;
+        if (NoBlanks) keep = !blank;
+        if (Squeeze) {
+            keep = keep && !(blank && prev_blank);
+            prev_blank = blank;
+        }
+        if (Printable) keep = keep && is_printable(ch);
+        out[k] = static_cast<char>(Map ? map[ch] : ch);
+        k += keep;
+    }
+    return k;
+}
+
+using EditPass = std::size_t (*)(const unsigned char*, std::size_t, const unsigned char*, char*);
+
+template <bool Bounded, int F>
+constexpr EditPass edit_pass_for() {
+    return &edit_pass<Bounded, (F & 1) != 0, (F & 2) != 0, (F & 4) != 0, (F & 8) != 0>;
+}
+
+template <bool Bounded, int... F>
+constexpr std::array<EditPass, sizeof...(F)> edit_pass_table(std::integer_sequence<int, F...>) {
+    return {edit_pass_for<Bounded, F>()...};
+}
+
+constexpr auto kEditPass = edit_pass_table<false>(std::make_integer_sequence<int, 16>{});
+constexpr auto kEditPassBounded = edit_pass_table<true>(std::make_integer_sequence<int, 16>{});
 
 }  // namespace
 
@@ -64,30 +108,29 @@ EditText Edit(std::string_view s, int code) {
     const auto* p = reinterpret_cast<const unsigned char*>(s.data());
     std::size_t beg = 0, end = s.size();
     // Both trims run before the printable filter, so they see every byte.
-    if (trim_tail)
+    if (trim_tail) {
+        // Fields are blank-padded: skip whole words of spaces first.
+        constexpr std::uint64_t kSpaces = 0x2020202020202020ull;
+        std::uint64_t w;
+        while (end >= 8 && (std::memcpy(&w, p + end - 8, 8), w == kSpaces)) end -= 8;
         while (end > 0 && is_blank(p[end - 1])) --end;
+    }
     // Squeezing leaves a leading run as one blank, which the head trim then
     // drops, so the head trim may as well skip the whole run.
     if (trim_head)
         while (beg < end && is_blank(p[beg])) ++beg;
 
-    if (!upper && !lower && !squeeze && !printable && !no_blanks) {
+    const bool map = upper || lower;
+    if (!map && !squeeze && !printable && !no_blanks) {
         out.assign(s.substr(beg, end - beg));
         return out;
     }
 
-    const unsigned char* map = upper ? kUpper.m : lower ? kLower.m : kIdentity.m;
+    const int flags = (squeeze ? 1 : 0) | (printable ? 2 : 0) | (no_blanks ? 4 : 0) | (map ? 8 : 0);
+    const std::size_t n = end - beg;
+    const auto& pass = n <= EditText::capacity ? kEditPass : kEditPassBounded;
     char buf[EditText::capacity];
-    std::size_t k = 0;
-    for (std::size_t i = beg; i < end && k < sizeof buf; ++i) {
-        const unsigned char ch = p[i];
-        const bool blank = is_blank(ch);
-        // A blank run keeps its first character; runs are those of the text
-        // before the printable filter drops anything.
-        if (blank && (no_blanks || (squeeze && i > beg && is_blank(p[i - 1])))) continue;
-        if (printable && !is_printable(ch)) continue;
-        buf[k++] = static_cast<char>(map[ch]);
-    }
+    const std::size_t k = pass[flags](p + beg, n, upper ? kUpper.m : kLower.m, buf);
     out.assign(std::string_view(buf, k));
     return out;
 }
@@ -132,7 +175,8 @@ char* LSet(char* target, std::size_t cap, std::string_view src, int width) {
     if (target == nullptr || cap == 0) return target;
     const std::size_t w = clamp_len(width, cap - 1);
     const std::size_t n = std::min(src.size(), w);
-    std::memmove(target, src.data(), n);
+    // An empty view may carry a null pointer, which memmove must not see.
+    if (n) std::memmove(target, src.data(), n);
     std::memset(target + n, ' ', w - n);
     target[w] = '\0';
     return target;
