@@ -37,19 +37,26 @@ struct Field {
     // Copies at most W characters and terminates (a bounded strcpy).
     void set(std::string_view s) {
         std::size_t n = std::min(s.size(), W);
-        if (n) std::memmove(b, s.data(), n);
+        if (n) copy_field(b, s.data(), n);
         b[n] = '\0';
     }
     // The LSet rule: the first W characters, blank-padded to W, NUL after.
     void lset(std::string_view s) {
         std::size_t n = std::min(s.size(), W);
-        if (n) std::memmove(b, s.data(), n);
+        if (n) copy_field(b, s.data(), n);
         std::memset(b + n, ' ', W - n);
         b[W] = '\0';
     }
     void blank() { lset({}); }
     void clear() { std::memset(b, 0, sizeof b); }
     bool empty() const { return b[0] == '\0'; }
+
+private:
+    // Narrow fields copy best inline; wide ones through copy_text.
+    static void copy_field(char* d, const char* src, std::size_t n) {
+        if constexpr (W > 32) copy_text(d, src, n);
+        else std::memmove(d, src, n);
+    }
 };
 
 // A text value of at most N characters, returned by value by the string
