@@ -178,6 +178,20 @@ TEST(RuvoParse, LexerTokens) {
     EXPECT_EQ(kind, ruvo::PROV);
     EXPECT_EQ(ruvo::kovo_ruvo_lex("ALBERTA", &kind), 7);
     EXPECT_EQ(kind, ruvo::PROV);
+    // The longest word with its three errors, and one letter beyond.
+    EXPECT_EQ(ruvo::kovo_ruvo_lex("MASSACHUSETTSXXX 02134", &kind), 16);
+    EXPECT_EQ(kind, ruvo::STATE);
+    EXPECT_EQ(ruvo::kovo_ruvo_lex("MASSACHUSETTSXXXX 02134", &kind), 18);
+    EXPECT_EQ(kind, ruvo::WORD);
+    // Exact only for the exception list: one letter more is a province.
+    EXPECT_EQ(ruvo::kovo_ruvo_lex("ALBERTS", &kind), 7);
+    EXPECT_EQ(kind, ruvo::PROV);
+    EXPECT_EQ(ruvo::kovo_ruvo_lex("MOUNT", &kind), 5);
+    EXPECT_EQ(kind, ruvo::WORD);
+    EXPECT_EQ(ruvo::kovo_ruvo_lex("MOUNTS", &kind), 6);  // MONT with two errors in four
+    EXPECT_EQ(kind, ruvo::WORD);
+    EXPECT_EQ(ruvo::kovo_ruvo_lex("MOUT", &kind), 4);  // MONT with one
+    EXPECT_EQ(kind, ruvo::STATE);
 }
 
 // The tables byte by byte, written out independently of how the library
