@@ -194,7 +194,7 @@ int word_matches(const WordRow& row, const char* p, int fuzzy, int* length) {
 
 namespace {
 
-// A text run of this many letters or more matches no row: the longest word
+// A text run of this many characters or more matches no row: the longest word
 // has 13 letters and tolerates at most 3 errors.
 constexpr int RUN_LIMIT = 17;
 constexpr int MAX_ROWS = STATE_LIST_ROWS;
