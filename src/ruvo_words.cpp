@@ -192,7 +192,131 @@ int word_matches(const WordRow& row, const char* p, int fuzzy, int* length) {
     return 1;
 }
 
+namespace {
+
+// A text run of this many characters or more matches no row: the longest word
+// has 13 letters and tolerates at most 3 errors.
+constexpr int RUN_LIMIT = 17;
+constexpr int MAX_ROWS = STATE_LIST_ROWS;
+constexpr int MAX_RUNS_PER_ROW = 7;  // run lengths m - m / 4 to m + m / 4, m <= 13
+
+// The rows worth trying for each length of the text's first run, last row
+// first. Each error shifts the word and the text by at most one character
+// against each other, so a first word of m letters needs at least |m - L|
+// errors against a run of L characters, and may have only m / 4. Each error
+// also leaves at most one word and one text character unpaired, so a letter
+// of the word missing from the run (or one of the run missing from the word)
+// costs at least one error: the letter sets bound the errors too.
+struct Candidate {
+    unsigned long long letters;  // letter set of the row's first word
+    short row;
+    unsigned char length;  // of the first word
+    char first;            // its first letter
+};
+struct ListIndex {
+    const WordRow* list;
+    int rows;
+    short begin[RUN_LIMIT + 1];  // candidates of run L: begin[L] .. begin[L + 1] - 1
+    Candidate cand[MAX_ROWS * MAX_RUNS_PER_ROW];
+};
+
+// One bit per letter A-Z and per digit; the other letters (after folding:
+// 0xC6, 0xDE, 0xDF) share one bit, which only weakens the bound.
+constexpr unsigned long long letter_bit(unsigned char c) {
+    if (c >= 'A' && c <= 'Z') return 1ULL << (c - 'A');
+    if (c >= '0' && c <= '9') return 1ULL << (26 + c - '0');
+    return 1ULL << 36;
+}
+
+constexpr unsigned long long letter_set(const char* w) {
+    unsigned long long set = 0;
+    for (; *w; ++w) set |= letter_bit(static_cast<unsigned char>(*w));
+    return set;
+}
+
+// True when set has more than n bits (n small: no popcount instruction is
+// assumed).
+inline bool more_bits(unsigned long long set, int n) {
+    for (; set && n > 0; --n) set &= set - 1;
+    return set != 0;
+}
+
+constexpr int word_length(const char* w) {
+    int n = 0;
+    while (w[n]) ++n;
+    return n;
+}
+
+constexpr bool fits_index(const WordRow* list, int rows) {
+    if (rows > MAX_ROWS) return false;
+    for (int i = 0; i < rows; ++i) {
+        int m = word_length(list[i].words[0]);
+        if (m == 0 || m + m / 4 >= RUN_LIMIT || 2 * (m / 4) + 1 > MAX_RUNS_PER_ROW) return false;
+    }
+    return true;
+}
+
+constexpr ListIndex make_index(const WordRow* list, int rows) {
+    ListIndex x{};
+    x.list = list;
+    x.rows = rows;
+    short n = 0;
+    for (int run = 0; run < RUN_LIMIT; ++run) {
+        x.begin[run] = n;
+        for (int i = rows - 1; i >= 0; --i) {
+            const char* w = list[i].words[0];
+            int m = word_length(w);
+            int shift = m > run ? m - run : run - m;
+            if (shift <= m / 4)
+                x.cand[n++] = {letter_set(w), static_cast<short>(i), static_cast<unsigned char>(m), w[0]};
+        }
+    }
+    x.begin[RUN_LIMIT] = n;
+    return x;
+}
+
+static_assert(fits_index(kovo_ruvo_exc_list, EXC_LIST_ROWS));
+static_assert(fits_index(kovo_ruvo_prov_list, PROV_LIST_ROWS));
+static_assert(fits_index(kovo_ruvo_state_list, STATE_LIST_ROWS));
+
+constexpr ListIndex kExcIndex = make_index(kovo_ruvo_exc_list, EXC_LIST_ROWS);
+constexpr ListIndex kProvIndex = make_index(kovo_ruvo_prov_list, PROV_LIST_ROWS);
+constexpr ListIndex kStateIndex = make_index(kovo_ruvo_state_list, STATE_LIST_ROWS);
+
+const ListIndex* index_of(const WordRow* list, int rows) {
+    for (const ListIndex* x : {&kExcIndex, &kProvIndex, &kStateIndex})
+        if (x->list == list && x->rows == rows) return x;
+    return nullptr;
+}
+
+// The rows' own order, last first, narrowed to the rows whose first word can
+// match the text at p; word_matches decides each of them as it would alone.
+int indexed_search(const ListIndex& x, const char* p, int fuzzy, int* length) {
+    const char* t = p;
+    while (is_gap(*t)) ++t;
+    int run = 0;
+    unsigned long long run_set = 0;
+    for (; run < RUN_LIMIT && is_alnum(t[run]); ++run) run_set |= letter_bit(folded(t[run]));
+    if (run < RUN_LIMIT) {
+        const char first = static_cast<char>(folded(*t));
+        for (int k = x.begin[run]; k < x.begin[run + 1]; ++k) {
+            const Candidate& c = x.cand[k];
+            int allowed = fuzzy ? c.length / 4 : 0;
+            // No error allowed: the first word must be the run itself.
+            if (allowed == 0 && (c.length != run || c.first != first)) continue;
+            if (more_bits(c.letters & ~run_set, allowed) || more_bits(run_set & ~c.letters, allowed))
+                continue;
+            if (word_matches(x.list[c.row], p, fuzzy, length)) return c.row;
+        }
+    }
+    *length = 0;
+    return -1;
+}
+
+}  // namespace
+
 int kovo_ruvo_word_search(const WordRow* list, int rows, const char* p, int fuzzy, int* length) {
+    if (const ListIndex* x = index_of(list, rows)) return indexed_search(*x, p, fuzzy, length);
     // From the last row, so that a longer row extending a shorter one wins.
     for (int i = rows - 1; i >= 0; --i)
         if (word_matches(list[i], p, fuzzy, length)) return i;

@@ -3,6 +3,7 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "ruvo.h"
 #include "ruvo_lex.h"
@@ -177,6 +178,154 @@ TEST(RuvoParse, LexerTokens) {
     EXPECT_EQ(kind, ruvo::PROV);
     EXPECT_EQ(ruvo::kovo_ruvo_lex("ALBERTA", &kind), 7);
     EXPECT_EQ(kind, ruvo::PROV);
+    // The longest word with its three errors, and one letter beyond.
+    EXPECT_EQ(ruvo::kovo_ruvo_lex("MASSACHUSETTSXXX 02134", &kind), 16);
+    EXPECT_EQ(kind, ruvo::STATE);
+    EXPECT_EQ(ruvo::kovo_ruvo_lex("MASSACHUSETTSXXXX 02134", &kind), 18);
+    EXPECT_EQ(kind, ruvo::WORD);
+    // Exact only for the exception list: one letter more is a province.
+    EXPECT_EQ(ruvo::kovo_ruvo_lex("ALBERTS", &kind), 7);
+    EXPECT_EQ(kind, ruvo::PROV);
+    EXPECT_EQ(ruvo::kovo_ruvo_lex("MOUNT", &kind), 5);
+    EXPECT_EQ(kind, ruvo::WORD);
+    EXPECT_EQ(ruvo::kovo_ruvo_lex("MOUNTS", &kind), 6);  // MONT with two errors in four
+    EXPECT_EQ(kind, ruvo::WORD);
+    EXPECT_EQ(ruvo::kovo_ruvo_lex("MOUT", &kind), 4);  // MONT with one
+    EXPECT_EQ(kind, ruvo::STATE);
+}
+
+// The tables byte by byte, written out independently of how the library
+// builds them: class, upper case and folded form of each byte.
+TEST(RuvoParse, CharacterTablesByteByByte) {
+    for (int c = 0; c < 256; ++c) {
+        SCOPED_TRACE(c);
+        bool ascii_letter = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+        bool letter = ascii_letter || (c >= 0xC0 && c != 0xD7 && c != 0xF7);
+        bool digit = c >= '0' && c <= '9';
+        bool space = (c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0xA0;
+        EXPECT_EQ(ruvo::kovo_ruvo_charmap[c], letter ? 1 : digit ? 2 : space ? 4 : 0);
+        bool lower = (c >= 'a' && c <= 'z') || (c >= 0xE0 && c <= 0xFE && c != 0xF7);
+        EXPECT_EQ(ruvo::kovo_ruvo_uppmap[c], lower ? c - 0x20 : c);
+        EXPECT_EQ(ruvo::sep_chars[c], c == '\'' || c == '-' || c == '.' || c == '_');
+    }
+    // 0xC0-0xFF folded; '*' marks the bytes that become a blank.
+    const char high[] = "AAAAAA\xC6" "CEEEEIIIIDNOOOOO*OUUUUY\xDE\xDF"
+                        "aaaaaa\xE6" "ceeeeiiiidnooooo*ouuuuy\xFEy";
+    ASSERT_EQ(sizeof high - 1, 64u);
+    for (int c = 0; c < 256; ++c) {
+        SCOPED_TRACE(c);
+        int want = ' ';
+        if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')) want = c;
+        if (c >= 0xC0) want = high[c - 0xC0] == '*' ? ' ' : static_cast<unsigned char>(high[c - 0xC0]);
+        EXPECT_EQ(ruvo::kovo_ruvo_normap[c], want);
+    }
+}
+
+// word_matches rule by rule: one row against a text, exact or fuzzy.
+TEST(RuvoParse, WordMatchSteps) {
+    struct M {
+        const char* row;  // the row's words joined with blanks
+        const char* text;
+        int fuzzy, matched, length;
+    } cases[] = {
+        {"ONTARIO", "ONTARIO K1A", 0, 1, 7},
+        {"ONTARIO", "  ontario", 0, 1, 9},         // gap skipped, case and accents folded
+        {"QUEBEC", "QU\xC9" "BEC", 0, 1, 6},
+        {"ONTARIO", "ONTARO", 1, 1, 6},            // a letter missing from the text
+        {"ONTARIO", "ONTTARIO", 1, 1, 8},          // a letter too many in the text
+        {"ONTARIO", "ONTXRIO", 1, 1, 7},           // one substitution
+        {"ONTARIO", "ONTARIOS", 1, 1, 8},          // one trailing letter
+        {"ONTARIO", "ONTAIRO", 1, 0, 0},           // a swap is two errors
+        {"ONTARIO", "ONTARO", 0, 0, 0},            // exact mode takes no error
+        {"ONTARIO", "ONTARIOSS", 1, 0, 0},         // two trailing letters in seven
+        {"ONTARIO", "ONTAR", 1, 0, 0},             // two letters missing
+        {"ONT", "ONX", 1, 0, 0},                   // three letters: exact only
+        {"SASKATCHEWAN", "SASKACHEWN", 1, 1, 10},  // two errors in twelve letters
+        {"SASKATCHEWAN", "SASKACHEWNN", 1, 1, 11},
+        {"SASKATCHEWAN", "SSKACHEWN", 1, 1, 9},    // three errors in twelve
+        {"SASKATCHEWAN", "SSKACHEWNX", 1, 0, 0},   // four errors in twelve
+        {"MASSACHUSETTS", "MASSACHUSETTSXXX", 1, 1, 16},
+        {"MASSACHUSETTS", "MASSACHUSETTSXXXX", 1, 0, 0},
+        {"N W T", "N.W.T.", 0, 1, 6},              // separators between words and after the last
+        {"N W T", "N-W_T'. X1A", 0, 1, 7},
+        {"N W T", "N.W.T.X1A", 0, 0, 0},           // a compound after the separators
+        {"MONT", "MONT-ROYAL", 1, 0, 0},
+        {"N W T", "N, W, T", 0, 1, 7},             // commas skipped before each word
+        {"QC", ", QC H3Z", 0, 1, 4},
+        {"QC", "(QC)", 0, 0, 0},                   // other punctuation is no gap
+        {"QC", "QC,", 0, 1, 2},                    // a comma after the last word is left out
+        {"NEW BRUNSWICK", "NEW", 1, 0, 0},
+        {"NEW BRUNSWICK", "NEWBRUNSWICK", 1, 0, 0},
+    };
+    for (const M& k : cases) {
+        SCOPED_TRACE(std::string(k.row) + " / " + k.text);
+        ruvo::WordRow row{};
+        std::string words(k.row);
+        for (std::size_t at = 0; at <= words.size();) {
+            std::size_t end = words.find(' ', at);
+            if (end == std::string::npos) end = words.size();
+            words.copy(row.words[row.count++], end - at, at);
+            at = end + 1;
+        }
+        int length = -1;
+        EXPECT_EQ(ruvo::word_matches(row, k.text, k.fuzzy, &length), k.matched);
+        EXPECT_EQ(length, k.length);
+    }
+}
+
+// The indexed search gives what trying every row from the last would give,
+// over each row's text with every single edit and a few neighbours.
+TEST(RuvoParse, WordSearchAsEveryRowTried) {
+    struct L {
+        const ruvo::WordRow* list;
+        int rows;
+    } lists[] = {{ruvo::kovo_ruvo_exc_list, ruvo::EXC_LIST_ROWS},
+                 {ruvo::kovo_ruvo_prov_list, ruvo::PROV_LIST_ROWS},
+                 {ruvo::kovo_ruvo_state_list, ruvo::STATE_LIST_ROWS}};
+    auto joined = [](const ruvo::WordRow& r, char gap) {
+        std::string s;
+        for (int i = 0; i < r.count; ++i) {
+            if (i) s += gap;
+            s += r.words[i];
+        }
+        return s;
+    };
+    std::vector<std::string> texts = {"", " ", ",", "(ON)", "X", "1", std::string(40, 'A')};
+    const char inserts[] = {'A', 'E', 'S', 'X', '1', '\xE9', '-', ' ', ','};
+    const char* const prefixes[] = {"", " ", ", ", ".", " \t"};
+    const char* const suffixes[] = {"", " K1A 0B1", "-X", ". ", "S", ","};
+    for (const L& l : lists)
+        for (int r = 0; r < l.rows; ++r)
+            for (char gap : {' ', '.'}) {
+                std::string w = joined(l.list[r], gap);
+                std::vector<std::string> v = {w};
+                for (std::size_t i = 0; i < w.size(); ++i) {
+                    v.push_back(w.substr(0, i) + w.substr(i + 1));
+                    v.push_back(w.substr(0, i) + 'X' + w.substr(i + 1));
+                    if (i + 1 < w.size()) v.push_back(w.substr(0, i) + w[i + 1] + w[i] + w.substr(i + 2));
+                }
+                for (std::size_t i = 0; i <= w.size(); ++i)
+                    for (char c : inserts) v.push_back(w.substr(0, i) + c + w.substr(i));
+                for (std::size_t i = 0; i < v.size(); ++i)
+                    texts.push_back(prefixes[i % 5] + v[i] + suffixes[i % 6]);
+            }
+    int matched = 0;
+    for (const std::string& text : texts)
+        for (const L& l : lists)
+            for (int fuzzy = 0; fuzzy < 2; ++fuzzy) {
+                int want_length = 0, want = -1;
+                for (int i = l.rows - 1; i >= 0; --i)
+                    if (ruvo::word_matches(l.list[i], text.c_str(), fuzzy, &want_length)) {
+                        want = i;
+                        break;
+                    }
+                int length = -1;
+                int got = ruvo::kovo_ruvo_word_search(l.list, l.rows, text.c_str(), fuzzy, &length);
+                ASSERT_EQ(got, want) << text << " fuzzy " << fuzzy;
+                ASSERT_EQ(length, want_length) << text << " fuzzy " << fuzzy;
+                matched += got >= 0;
+            }
+    EXPECT_GT(matched, 10000);  // the edits hit rows, not only misses
 }
 
 }  // namespace
