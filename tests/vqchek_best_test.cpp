@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "qarn/engine.h"
@@ -128,6 +129,24 @@ TEST(VqchekRecords, PatternLettersAreRecordBytes) {
     EXPECT_EQ(p.size(), 15u);
     qarn::set_letter(p, 2, 'N');
     EXPECT_EQ(p.view(), "YNYYYYYYYYYYYYY");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(VqchekRecords, ScoreClosenessAndPatternTests) {
+    EXPECT_TRUE(qarn::scores_close(5.0, 5.5));
+    EXPECT_TRUE(qarn::scores_close(6.0, 5.06));   // 0.94 rounds to 0.9
+    EXPECT_FALSE(qarn::scores_close(6.0, 5.04));  // 0.96 rounds to 1.0
+    EXPECT_FALSE(qarn::scores_close(5.0, 6.0));
+    qarn::Pattern p{};
+    for (auto [text, yes, no] : {std::tuple{"NYYY", true, false}, {"YYYN", false, true},
+                                 {"Y", false, false}, {"NNN", false, true}, {"", false, false}}) {
+        p.set(text);
+        EXPECT_EQ(qarn::yes_and_no_no_from_2(p), yes) << text;
+        EXPECT_EQ(qarn::no_from_2(p), no) << text;
+    }
 }
 
 }  // namespace

@@ -4,6 +4,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <string_view>
 
 #include "qarn/field.h"
@@ -158,6 +160,25 @@ inline void append_letter(Pattern& p, char c) {
         p.b[n] = c;
         p.b[n + 1] = '\0';
     }
+}
+
+// The rounded difference of two scores, |a - b| written with one decimal and
+// read back as a whole number, is below 1.0 (the scores are "close").
+inline bool scores_close(double a, double b) {
+    char t[32];
+    std::snprintf(t, sizeof t, "%2.1f", a > b ? a - b : b - a);
+    return std::atol(t) < 1;
+}
+
+// From letter 2 on: a 'Y' and no 'N' (text read up to the NUL).
+inline bool yes_and_no_no_from_2(const Pattern& p) {
+    if (p.size() < 2) return false;
+    std::string_view t = p.view().substr(1);
+    return t.find('Y') != std::string_view::npos && t.find('N') == std::string_view::npos;
+}
+// An 'N' from letter 2 on.
+inline bool no_from_2(const Pattern& p) {
+    return p.size() > 1 && p.view().substr(1).find('N') != std::string_view::npos;
 }
 
 // Work record of the best candidate.
