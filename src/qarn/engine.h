@@ -7,6 +7,7 @@
 #include "qarn/parse.h"
 #include "qarn/tables.h"
 #include "qarn/uniq_err.h"
+#include "qarn/vqchek.h"
 #include "qarn/vqinit.h"
 #include "qarn/vqsrch.h"
 
@@ -20,6 +21,7 @@ struct Engine {
     ParserState parse{};    // parsed-address records and word array
     ProvinceState prov{};   // province settlement's working values
     SearchState srch{};     // postal-code search
+    CheckerState chek{};    // address checker
 
     Engine() = default;
     Engine(const Engine&) = delete;

@@ -1,0 +1,64 @@
+// The best candidate of a check: saving its key, reloading it into the record
+// views, and blanking the work records before a search.
+#include <string_view>
+
+#include "qarn/engine.h"
+#include "qarn/isam.h"
+#include "qarn/vmbasic.h"
+#include "qarn/vqchek.h"
+
+namespace qarn {
+
+void VQP_2_WRK(Engine& e) {
+    CheckerState& c = e.chek;
+    c.Save_key.set(e.isam.VQPOST0.key_area.view());
+    c.Save_PC.set(e.isam.VQPOST0.postal_code.view());
+    c.PSTWRK.suite_designator.set(e.parse.VALID.suite_designator.view());
+    c.PSTWRK.suite_number.set(e.parse.VALID.suite_number.view());
+}
+
+void WRK_2_VQP(Engine& e) {
+    CheckerState& c = e.chek;
+    if (Edit(c.Save_key.view(), 128).empty()) return;
+    std::int64_t pos = IGET(e, c.Save_key.view(), 0, KIND_POSTAL, 0, -1, 0);
+    if (pos == -1) {
+        // The saved key is gone: the views stay, only the postal code follows the input.
+        e.isam.VQPOST0.postal_code.set(e.parse.BEFORE.postal_code.view());
+        return;
+    }
+    if (Edit(c.Save_PC.view(), 128).empty()) return;
+    // Several records may share one index-0 key; read on to the saved postal code.
+    while (e.isam.VQPOST0.postal_code.view() != c.Save_PC.view()) {
+        pos = IGET(e, c.Save_key.view(), 1, KIND_POSTAL, 0, pos, 0);
+        if (pos == -1) break;
+        if (!e.isam.VQPOST0.key_area.view().starts_with(c.Save_key.view())) break;
+    }
+}
+
+void LSET_Wrk(Engine& e) {
+    WorkRecord& w = e.chek.PSTWRK;
+    w.record_type = ' ';
+    w.address_type = ' ';
+    w.province_code.blank();
+    w.major_community.blank();
+    w.postal_code.blank();
+    w.flag = ' ';
+    w.street_name.blank();
+    w.street_type.blank();
+    w.street_direction.blank();
+    w.suite_designator.blank();
+    w.suite_number.blank();
+}
+
+void LSET_Vqp(Engine& e) {
+    Post0& p = e.isam.VQPOST0;
+    p.record_type = ' ';
+    p.address_type = ' ';
+    p.province_code.set(" ");
+    p.major_community.set(" ");
+    p.postal_code.set(" ");
+    e.isam.VQPOST3.installation_area.set(" ");
+    e.isam.VQPOST1.municipality.set(" ");
+}
+
+}  // namespace qarn

@@ -1,0 +1,152 @@
+// The best candidate: saving its key, reloading it after other reads, and
+// blanking the work records.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "qarn/engine.h"
+#include "qarn/isam.h"
+#include "qarn/vqchek.h"
+#include "search_fixture.h"
+
+namespace {
+
+using fixture::record;
+
+// One civic range under three postal codes (one index-0 key), and a neighbour.
+std::string bank(std::string_view code) {
+    return record(160, {{0, "11ON"}, {4, "OTTAWA"}, {34, "BANK"}, {64, "ST"}, {72, "1000099"},
+                        {90, "000001"}, {115, "OTTAWA"}, {145, code}, {156, "NNNN"}});
+}
+const std::vector<std::string> kPostal = {
+    bank("K1A0A7"), bank("K1A0A8"), bank("K1A0A9"),
+    record(160, {{0, "11ON"}, {4, "OTTAWA"}, {34, "ELGIN"}, {64, "ST"}, {72, "3000010"},
+                 {90, "000001"}, {115, "OTTAWA"}, {145, "K1A0B2"}, {156, "NNNN"}}),
+};
+
+class VqchekBest : public ::testing::Test {
+protected:
+    static search_fixture::Dir* dir;
+    static void SetUpTestSuite() { dir = new search_fixture::Dir(kPostal); }
+    static void TearDownTestSuite() { delete dir; }
+    std::unique_ptr<qarn::Engine> e = std::make_unique<qarn::Engine>();
+    void SetUp() override {
+        ASSERT_EQ(dir->error, "");
+        ASSERT_EQ(e->isam.kit.OPNISAM(dir->out / "mail.p"), 0);
+        ASSERT_EQ(e->isam.kit.ALCSET(21), 0);
+    }
+    // Reads the first record of a postal code into the views.
+    void read_code(const char* code) {
+        ASSERT_EQ(qarn::IGET(*e, code, 0, qarn::KIND_POSTAL, 1, -1, 1), 0) << code;
+    }
+    std::string code_in_views() const { return std::string(e->isam.VQPOST0.postal_code.view()); }
+};
+search_fixture::Dir* VqchekBest::dir = nullptr;
+
+TEST_F(VqchekBest, SavedCandidateComesBackAfterOtherReads) {
+    for (const char* code : {"K1A0A7", "K1A0A8", "K1A0A9"}) {
+        read_code(code);
+        e->parse.VALID.suite_designator.lset("APT");
+        e->parse.VALID.suite_number.lset("12");
+        qarn::VQP_2_WRK(*e);
+        EXPECT_EQ(e->chek.Save_PC.view(), code);
+        EXPECT_EQ(e->chek.Save_key.view(), e->isam.VQPOST0.key_area.view());
+        EXPECT_EQ(e->chek.PSTWRK.suite_designator.view(), "APT   ");
+        EXPECT_EQ(e->chek.PSTWRK.suite_number.view(), "12    ");
+
+        read_code("K1A0B2");
+        qarn::WRK_2_VQP(*e);
+        // Records sharing the key are read on until the saved postal code.
+        EXPECT_EQ(code_in_views(), code);
+        EXPECT_EQ(e->isam.VQPOST1.street_name.view().substr(0, 4), "BANK");
+        EXPECT_EQ(e->isam.VQWHOLE_BUFFER.view().substr(145, 6), code);
+    }
+}
+
+TEST_F(VqchekBest, BlankSaveKeyLeavesTheViews) {
+    read_code("K1A0B2");
+    for (const char* key : {"", "   "}) {
+        e->chek.Save_key.set(key);
+        qarn::WRK_2_VQP(*e);
+        EXPECT_EQ(code_in_views(), "K1A0B2");
+        EXPECT_EQ(e->isam.VQPOST1.street_name.view().substr(0, 5), "ELGIN");
+    }
+}
+
+TEST_F(VqchekBest, KeyNoLongerFoundTakesOnlyTheInputPostalCode) {
+    read_code("K1A0B2");
+    e->chek.Save_key.set("11ONTORONTO");
+    e->chek.Save_PC.set("M5V1A1");
+    e->parse.BEFORE.postal_code.set("K0K1A0");
+    qarn::WRK_2_VQP(*e);
+    EXPECT_EQ(code_in_views(), "K0K1A0");
+    EXPECT_EQ(e->isam.VQPOST1.street_name.view().substr(0, 5), "ELGIN");
+}
+
+TEST_F(VqchekBest, BlankSavedPostalCodeTakesTheFirstRecordOfTheKey) {
+    read_code("K1A0A9");
+    qarn::VQP_2_WRK(*e);
+    e->chek.Save_PC.set(" ");
+    read_code("K1A0B2");
+    qarn::WRK_2_VQP(*e);
+    EXPECT_EQ(e->isam.VQPOST1.street_name.view().substr(0, 4), "BANK");
+    EXPECT_EQ(code_in_views().substr(0, 5), "K1A0A");
+}
+
+TEST_F(VqchekBest, BlankingTheWorkRecords) {
+    read_code("K1A0A9");
+    qarn::LSET_Vqp(*e);
+    EXPECT_EQ(e->isam.VQPOST0.record_type, ' ');
+    EXPECT_EQ(e->isam.VQPOST0.address_type, ' ');
+    EXPECT_EQ(e->isam.VQPOST0.province_code.view(), " ");
+    EXPECT_EQ(e->isam.VQPOST0.major_community.view(), " ");
+    EXPECT_EQ(e->isam.VQPOST0.postal_code.view(), " ");
+    EXPECT_EQ(e->isam.VQPOST1.municipality.view(), " ");
+    EXPECT_EQ(e->isam.VQPOST3.installation_area.view(), " ");
+
+    qarn::LSET_Wrk(*e);
+    const qarn::WorkRecord& w = e->chek.PSTWRK;
+    EXPECT_EQ(w.record_type, ' ');
+    EXPECT_EQ(w.flag, ' ');
+    EXPECT_EQ(w.postal_code.view(), "      ");
+    EXPECT_EQ(w.major_community.view(), std::string(30, ' '));
+    EXPECT_EQ(w.suite_number.view(), "      ");
+}
+
+TEST(VqchekRecords, PatternLettersAreRecordBytes) {
+    qarn::Pattern p{};
+    p.set("YYYYYYYYY");
+    p.set("N");
+    EXPECT_EQ(p.view(), "N");
+    EXPECT_EQ(qarn::letter(p, 3), 'Y');  // the byte is still there behind the NUL
+    qarn::append_letter(p, 'Y');
+    EXPECT_EQ(p.view(), "NY");
+    p.set("YYYYYYYYYYYYYYY");
+    qarn::append_letter(p, 'N');  // full: refused
+    EXPECT_EQ(p.size(), 15u);
+    qarn::set_letter(p, 2, 'N');
+    EXPECT_EQ(p.view(), "YNYYYYYYYYYYYYY");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(VqchekRecords, ScoreClosenessAndPatternTests) {
+    EXPECT_TRUE(qarn::scores_close(5.0, 5.5));
+    EXPECT_TRUE(qarn::scores_close(6.0, 5.06));   // 0.94 rounds to 0.9
+    EXPECT_FALSE(qarn::scores_close(6.0, 5.04));  // 0.96 rounds to 1.0
+    EXPECT_FALSE(qarn::scores_close(5.0, 6.0));
+    qarn::Pattern p{};
+    for (auto [text, yes, no] : {std::tuple{"NYYY", true, false}, {"YYYN", false, true},
+                                 {"Y", false, false}, {"NNN", false, true}, {"", false, false}}) {
+        p.set(text);
+        EXPECT_EQ(qarn::yes_and_no_no_from_2(p), yes) << text;
+        EXPECT_EQ(qarn::no_from_2(p), no) << text;
+    }
+}
+
+}  // namespace
