@@ -221,6 +221,20 @@ TEST(LoadMemory, EveryFieldComesFromItsRecordBytes) {
     std::string rec(160, ' ');
     for (std::size_t i = 0; i < rec.size(); ++i) rec[i] = static_cast<char>(33 + (i * 7) % 94);
     auto e = std::make_unique<qarn::Engine>();
+    // A sentinel in every view byte shows which bytes unpacking writes.
+    std::vector<std::pair<char*, std::size_t>> views = {
+        {e->isam.VQWHOLE_BUFFER.b, sizeof e->isam.VQWHOLE_BUFFER},
+        {reinterpret_cast<char*>(&e->isam.VQPOST0), sizeof(qarn::Post0)},
+        {reinterpret_cast<char*>(&e->isam.VQPOST1), sizeof(qarn::Post1)},
+        {reinterpret_cast<char*>(&e->isam.VQPOST2), sizeof(qarn::Post2)},
+        {reinterpret_cast<char*>(&e->isam.VQPOST3), sizeof(qarn::Post3)},
+        {reinterpret_cast<char*>(&e->isam.VQPOST4), sizeof(qarn::Post4)},
+        {reinterpret_cast<char*>(&e->isam.VQPOST5), sizeof(qarn::Post5)},
+        {reinterpret_cast<char*>(&e->isam.VQXREF_M), sizeof(qarn::XrefM)},
+        {reinterpret_cast<char*>(&e->isam.VQXREF_S), sizeof(qarn::XrefS)},
+        {reinterpret_cast<char*>(&e->isam.VQACNT), sizeof(qarn::Acnt)}};
+    constexpr char kSentinel = '\x7f';
+    for (auto [p, n] : views) std::memset(p, kSentinel, n);
     ASSERT_EQ(qarn::Load_Memory2(*e, 3, rec.data(), rec.size()), 0);
     ASSERT_EQ(qarn::Load_Memory2(*e, 0, rec.data(), 71), 0);
     ASSERT_EQ(qarn::Load_Memory2(*e, 1, rec.data(), 139), 0);
@@ -265,7 +279,7 @@ TEST(LoadMemory, EveryFieldComesFromItsRecordBytes) {
         FLG(k.VQPOST5.delivery_info_flag, 158), FLG(k.VQPOST5.unique_flag, 159),
         FLG(k.VQXREF_M.xref_letter, 0), FLD(k.VQXREF_M.province_code, 1), FLD(k.VQXREF_M.alternate_name, 3),
         FLD(k.VQXREF_M.official_name, 33), FLG(k.VQXREF_M.name_kind, 64), FLD(k.VQXREF_M.fsa, 65),
-        FLD(k.VQXREF_M.official_province, 68),
+        FLD(k.VQXREF_M.official_province, 68), FLG(k.VQXREF_M.unused_66, 63), FLG(k.VQXREF_M.unused_75, 70),
         FLG(k.VQXREF_S.xref_letter, 0), FLD(k.VQXREF_S.province_code, 1), FLD(k.VQXREF_S.municipality, 3),
         FLD(k.VQXREF_S.old_street_name, 33), FLD(k.VQXREF_S.old_street_type, 63),
         FLD(k.VQXREF_S.old_street_direction, 69), FLD(k.VQXREF_S.new_street_name, 71),
@@ -284,7 +298,37 @@ TEST(LoadMemory, EveryFieldComesFromItsRecordBytes) {
         }
     }
     // Bytes no field covers stay as they were.
-    EXPECT_EQ(std::string_view(k.VQPOST0.unused_67, sizeof k.VQPOST0.unused_67), std::string(102, '\0'));
+    auto covers = [&](const char* p) {
+        for (const F& f : fields)
+            if (p >= f.got && p <= f.got + f.width) return true;
+        return false;
+    };
+    for (auto [p, n] : views)
+        for (std::size_t i = 0; i < n; ++i)
+            if (!covers(p + i)) {
+                EXPECT_EQ(p[i], kSentinel) << "view byte " << i << " of size " << n;
+            }
+    EXPECT_EQ(std::string_view(k.VQPOST0.unused_67, sizeof k.VQPOST0.unused_67), std::string(102, kSentinel));
+    EXPECT_EQ(k.VQPOST0.unused_186, kSentinel);
+    EXPECT_EQ(std::string_view(k.VQPOST1.unused_58, 4), std::string(4, kSentinel));
+
+    // A record text one byte short takes the field-by-field path: the same
+    // views but for the fields that reach the last byte.
+    std::vector<std::vector<char>> full;
+    for (auto [p, n] : views) full.emplace_back(p, p + n);
+    ASSERT_EQ(qarn::Load_Memory(*e, 3, std::string_view(rec).substr(0, 159)), 0);
+    for (std::size_t v = 0; v < 7; ++v)
+        for (std::size_t i = 0; i < views[v].second; ++i) {
+            const char* p = views[v].first + i;
+            bool last = p == k.VQWHOLE_BUFFER.b + 159 || p == k.VQWHOLE_BUFFER.b + 160 ||
+                        p == &k.VQPOST0.unique_flag || p == &k.VQPOST3.unique_flag ||
+                        p == &k.VQPOST4.unique_flag || p == &k.VQPOST5.unique_flag;
+            if (!last) {
+                EXPECT_EQ(*p, full[v][i]) << "view " << v << " byte " << i;
+            }
+        }
+    EXPECT_EQ(k.VQPOST0.unique_flag, '\0');
+    EXPECT_EQ(k.VQWHOLE_BUFFER.view(), rec.substr(0, 159));
 
     // A short saved text fills fields only as far as it reaches.
     ASSERT_EQ(qarn::Load_Memory(*e, 3, std::string_view(rec).substr(0, 100)), 0);

@@ -1,7 +1,12 @@
 #include "qarn/isam.h"
 
+#include <algorithm>
+#include <array>
 #include <cstring>
 #include <limits>
+#include <tuple>
+#include <type_traits>
+#include <utility>
 
 #include "qarn/engine.h"
 #include "store/kit.h"
@@ -13,150 +18,260 @@ namespace qarn {
 
 namespace {
 
-// A record being unpacked: bytes p[0 .. n-1], no terminator.
-struct Rec {
-    const char* p;
-    std::size_t n;
+// ---------------------------------------------------------------------------
+// Field tables: where each view field sits and which record bytes fill it.
+// One table per view drives both the full-record and the short-record path.
+
+struct FieldSpec {
+    std::uint16_t view;  // offset in the view
+    std::uint16_t rec;   // first record byte
+    std::uint16_t width;
+    bool text;  // NUL-terminated text (else a one-byte flag)
 };
 
-// The field gets bytes start .. start+W-1 of the record (fewer when the
-// record ends first) and a NUL after them.
-template <std::size_t W>
-inline void cut(Field<W>& f, Rec r, std::size_t start) {
-    std::size_t k = start >= r.n ? 0 : std::min(W, r.n - start);
-    if (k) std::memcpy(f.b, r.p + start, k);
-    f.b[k] = '\0';
-}
+#define TXT(V, m, at) FieldSpec{offsetof(V, m), at, decltype(V::m)::width, true}
+#define FLG(V, m, at) FieldSpec{offsetof(V, m), at, 1, false}
 
-// One-byte flags carry no terminator.
-inline void flag(char& c, Rec r, std::size_t pos) { c = pos < r.n ? r.p[pos] : '\0'; }
-
-// A record known to hold every field: fixed-size copies the compiler inlines.
-struct FullRec {
-    const char* p;
+template <class V, std::size_t N>
+struct ViewTable {
+    using View = V;
+    std::array<FieldSpec, N> f;
 };
-template <std::size_t W>
-inline void cut(Field<W>& f, FullRec r, std::size_t start) {
-    std::memcpy(f.b, r.p + start, W);
-    f.b[W] = '\0';
-}
-inline void flag(char& c, FullRec r, std::size_t pos) { c = r.p[pos]; }
-
-template <class R>
-void unpack_postal(KeyedReads& k, R r) {
-    cut(k.VQWHOLE_BUFFER, r, 0);
-
-    Post0& p0 = k.VQPOST0;
-    flag(p0.record_type, r, 0);
-    flag(p0.address_type, r, 1);
-    cut(p0.province_code, r, 2);
-    cut(p0.major_community, r, 4);
-    cut(p0.municipality, r, 115);
-    cut(p0.postal_code, r, 145);
-    cut(p0.reserved, r, 151);
-    flag(p0.municipality_accent, r, 156);
-    flag(p0.lvr_flag, r, 157);
-    flag(p0.delivery_info_flag, r, 158);
-    flag(p0.unique_flag, r, 159);
-    cut(p0.key_area, r, 0);
-
-    Post1& p1 = k.VQPOST1;
-    cut(p1.street_name, r, 34);
-    cut(p1.street_type, r, 64);
-    cut(p1.street_direction, r, 70);
-    flag(p1.number_code, r, 72);
-    cut(p1.end_number, r, 73);
-    flag(p1.end_suffix, r, 79);
-    cut(p1.end_suite, r, 80);
-    flag(p1.name_accent, r, 86);
-    cut(p1.begin_number, r, 90);
-    flag(p1.begin_suffix, r, 96);
-    cut(p1.begin_suite, r, 97);
-    cut(p1.not_read, r, 103);
-    cut(p1.municipality, r, 115);
-
-    Post2& p2 = k.VQPOST2;
-    cut(p2.street_name, r, 34);
-    cut(p2.street_type, r, 64);
-    cut(p2.street_direction, r, 70);
-    flag(p2.number_code, r, 72);
-    cut(p2.end_number, r, 73);
-    flag(p2.end_suffix, r, 79);
-    cut(p2.end_box, r, 80);
-    flag(p2.name_accent, r, 85);
-    cut(p2.begin_number, r, 90);
-    flag(p2.begin_suffix, r, 96);
-    cut(p2.begin_box, r, 97);
-    cut(p2.municipality, r, 115);
-    cut(p2.service_type, r, 102);
-    cut(p2.route_number, r, 104);
-
-    Post3& p3 = k.VQPOST3;
-    cut(p3.installation_area, r, 34);
-    cut(p3.installation_type, r, 64);
-    cut(p3.installation_qualifier, r, 69);
-    cut(p3.end_box, r, 84);
-    cut(p3.municipality, r, 115);
-    flag(p3.name_accent, r, 90);
-    cut(p3.aux_code, r, 91);
-    cut(p3.aux_text, r, 95);
-    cut(p3.begin_box, r, 110);
-    flag(p3.lvr_flag, r, 157);
-    flag(p3.delivery_info_flag, r, 158);
-    flag(p3.unique_flag, r, 159);
-
-    Post4& p4 = k.VQPOST4;
-    cut(p4.installation_area, r, 34);
-    cut(p4.installation_type, r, 64);
-    cut(p4.installation_qualifier, r, 69);
-    cut(p4.service_type, r, 84);
-    cut(p4.route_number, r, 86);
-    cut(p4.municipality, r, 115);
-    flag(p4.name_accent, r, 90);
-    cut(p4.aux_code, r, 91);
-    cut(p4.aux_text, r, 95);
-    flag(p4.lvr_flag, r, 157);
-    flag(p4.delivery_info_flag, r, 158);
-    flag(p4.unique_flag, r, 159);
-
-    Post5& p5 = k.VQPOST5;
-    cut(p5.installation_area, r, 34);
-    cut(p5.installation_type, r, 64);
-    cut(p5.installation_qualifier, r, 69);
-    cut(p5.municipality, r, 115);
-    flag(p5.name_accent, r, 90);
-    cut(p5.aux_code, r, 91);
-    cut(p5.aux_text, r, 95);
-    flag(p5.lvr_flag, r, 157);
-    flag(p5.delivery_info_flag, r, 158);
-    flag(p5.unique_flag, r, 159);
+template <class V, class... F>
+constexpr ViewTable<V, sizeof...(F)> table(F... f) {
+    return {{f...}};
 }
 
-template <class R>
-void unpack_muni_xref(XrefM& m, R r) {
-    flag(m.xref_letter, r, 0);
-    cut(m.province_code, r, 1);
-    cut(m.alternate_name, r, 3);
-    cut(m.official_name, r, 33);
-    flag(m.unused_66, r, 63);
-    flag(m.name_kind, r, 64);
-    cut(m.fsa, r, 65);
-    cut(m.official_province, r, 68);
-    flag(m.unused_75, r, 70);
+struct Whole {
+    Field<160> b;
+};
+
+constexpr auto kWhole = table<Whole>(TXT(Whole, b, 0));
+constexpr auto kPost0 = table<Post0>(
+    FLG(Post0, record_type, 0), FLG(Post0, address_type, 1), TXT(Post0, province_code, 2),
+    TXT(Post0, major_community, 4), TXT(Post0, municipality, 115), TXT(Post0, postal_code, 145),
+    TXT(Post0, reserved, 151), FLG(Post0, municipality_accent, 156), FLG(Post0, lvr_flag, 157),
+    FLG(Post0, delivery_info_flag, 158), FLG(Post0, unique_flag, 159), TXT(Post0, key_area, 0));
+constexpr auto kPost1 = table<Post1>(
+    TXT(Post1, street_name, 34), TXT(Post1, street_type, 64), TXT(Post1, street_direction, 70),
+    FLG(Post1, number_code, 72), TXT(Post1, end_number, 73), FLG(Post1, end_suffix, 79),
+    TXT(Post1, end_suite, 80), FLG(Post1, name_accent, 86), TXT(Post1, begin_number, 90),
+    FLG(Post1, begin_suffix, 96), TXT(Post1, begin_suite, 97), TXT(Post1, not_read, 103),
+    TXT(Post1, municipality, 115));
+constexpr auto kPost2 = table<Post2>(
+    TXT(Post2, street_name, 34), TXT(Post2, street_type, 64), TXT(Post2, street_direction, 70),
+    FLG(Post2, number_code, 72), TXT(Post2, end_number, 73), FLG(Post2, end_suffix, 79),
+    TXT(Post2, end_box, 80), FLG(Post2, name_accent, 85), TXT(Post2, begin_number, 90),
+    FLG(Post2, begin_suffix, 96), TXT(Post2, begin_box, 97), TXT(Post2, municipality, 115),
+    TXT(Post2, service_type, 102), TXT(Post2, route_number, 104));
+constexpr auto kPost3 = table<Post3>(
+    TXT(Post3, installation_area, 34), TXT(Post3, installation_type, 64),
+    TXT(Post3, installation_qualifier, 69), TXT(Post3, end_box, 84), TXT(Post3, municipality, 115),
+    FLG(Post3, name_accent, 90), TXT(Post3, aux_code, 91), TXT(Post3, aux_text, 95),
+    TXT(Post3, begin_box, 110), FLG(Post3, lvr_flag, 157), FLG(Post3, delivery_info_flag, 158),
+    FLG(Post3, unique_flag, 159));
+constexpr auto kPost4 = table<Post4>(
+    TXT(Post4, installation_area, 34), TXT(Post4, installation_type, 64),
+    TXT(Post4, installation_qualifier, 69), TXT(Post4, service_type, 84), TXT(Post4, route_number, 86),
+    TXT(Post4, municipality, 115), FLG(Post4, name_accent, 90), TXT(Post4, aux_code, 91),
+    TXT(Post4, aux_text, 95), FLG(Post4, lvr_flag, 157), FLG(Post4, delivery_info_flag, 158),
+    FLG(Post4, unique_flag, 159));
+constexpr auto kPost5 = table<Post5>(
+    TXT(Post5, installation_area, 34), TXT(Post5, installation_type, 64),
+    TXT(Post5, installation_qualifier, 69), TXT(Post5, municipality, 115), FLG(Post5, name_accent, 90),
+    TXT(Post5, aux_code, 91), TXT(Post5, aux_text, 95), FLG(Post5, lvr_flag, 157),
+    FLG(Post5, delivery_info_flag, 158), FLG(Post5, unique_flag, 159));
+constexpr auto kXrefM = table<XrefM>(
+    FLG(XrefM, xref_letter, 0), TXT(XrefM, province_code, 1), TXT(XrefM, alternate_name, 3),
+    TXT(XrefM, official_name, 33), FLG(XrefM, unused_66, 63), FLG(XrefM, name_kind, 64),
+    TXT(XrefM, fsa, 65), TXT(XrefM, official_province, 68), FLG(XrefM, unused_75, 70));
+constexpr auto kXrefS = table<XrefS>(
+    FLG(XrefS, xref_letter, 0), TXT(XrefS, province_code, 1), TXT(XrefS, municipality, 3),
+    TXT(XrefS, old_street_name, 33), TXT(XrefS, old_street_type, 63), TXT(XrefS, old_street_direction, 69),
+    TXT(XrefS, new_street_name, 71), TXT(XrefS, new_street_type, 101), TXT(XrefS, new_street_direction, 107),
+    TXT(XrefS, new_municipality, 109));
+constexpr auto kAcnt = table<Acnt>(TXT(Acnt, plain_name, 0), TXT(Acnt, accented_name, 60));
+
+#undef TXT
+#undef FLG
+
+// ---------------------------------------------------------------------------
+// Short records (a saved text that ends early): each field gets the bytes the
+// record still has and a NUL after a text; a flag past the end is NUL.
+
+template <class T>
+void unpack_short(const T& t, typename T::View& v, const char* rec, std::size_t n) {
+    char* out = reinterpret_cast<char*>(&v);
+    for (const FieldSpec& f : t.f) {
+        std::size_t k = f.rec >= n ? 0 : std::min<std::size_t>(f.width, n - f.rec);
+        if (!f.text) {
+            out[f.view] = k ? rec[f.rec] : '\0';
+            continue;
+        }
+        if (k) std::memcpy(out + f.view, rec + f.rec, k);
+        out[f.view + k] = '\0';
+    }
 }
 
-template <class R>
-void unpack_street_xref(XrefS& s, R r) {
-    flag(s.xref_letter, r, 0);
-    cut(s.province_code, r, 1);
-    cut(s.municipality, r, 3);
-    cut(s.old_street_name, r, 33);
-    cut(s.old_street_type, r, 63);
-    cut(s.old_street_direction, r, 69);
-    cut(s.new_street_name, r, 71);
-    cut(s.new_street_type, r, 101);
-    cut(s.new_street_direction, r, 107);
-    cut(s.new_municipality, r, 109);
+// ---------------------------------------------------------------------------
+// Full records: the table is folded at compile time into runs (a flag next
+// to the field it precedes in both record and view joins it), and each run
+// is written with as few wide stores as its neighbourhood allows. A store
+// may run past its run into bytes that later runs overwrite; it never
+// touches bytes no field covers, nor reads past the record.
+
+struct Run {
+    std::uint16_t d = 0, s = 0, len = 0;  // view offset, record offset, data bytes
+    bool nul = false;                     // a NUL follows the data
+    std::uint16_t limit = 0;              // first byte past d+len+nul a store must not reach
+};
+
+template <class T>
+struct Runs {
+    std::array<Run, std::tuple_size_v<decltype(T::f)>> r{};
+    std::size_t n = 0;
+};
+
+template <auto& T>
+constexpr auto make_runs() {
+    using V = typename std::remove_cvref_t<decltype(T)>::View;
+    constexpr std::size_t size = sizeof(V);
+    auto f = T.f;
+    std::sort(f.begin(), f.end(), [](const FieldSpec& a, const FieldSpec& b) { return a.view < b.view; });
+    std::array<bool, size> covered{};
+    for (const FieldSpec& x : f)
+        for (std::size_t i = 0; i < x.width + (x.text ? 1u : 0u); ++i) covered[x.view + i] = true;
+    Runs<std::remove_cvref_t<decltype(T)>> out;
+    for (const FieldSpec& x : f) {
+        if (out.n) {
+            Run& p = out.r[out.n - 1];
+            if (!p.nul && p.d + p.len == x.view && p.s + p.len == x.rec) {
+                p.len = static_cast<std::uint16_t>(p.len + x.width);
+                p.nul = x.text;
+                continue;
+            }
+        }
+        out.r[out.n++] = Run{x.view, x.rec, x.width, x.text, 0};
+    }
+    for (std::size_t i = 0; i < out.n; ++i) {
+        Run& p = out.r[i];
+        std::size_t e = p.d + p.len + (p.nul ? 1u : 0u);
+        while (e < size && covered[e]) ++e;
+        p.limit = static_cast<std::uint16_t>(e);
+    }
+    return out;
+}
+
+#if defined(__GNUC__) && defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+#define QARN_WIDE_UNPACK 1
+typedef unsigned char V16 __attribute__((vector_size(16)));
+
+// Lane masks: the first k lanes kept.
+struct LaneMasks {
+    unsigned char m[17][16];
+};
+constexpr LaneMasks make_masks() {
+    LaneMasks t{};
+    for (int k = 0; k <= 16; ++k)
+        for (int i = 0; i < 16; ++i) t.m[k][i] = i < k ? 0xff : 0;
+    return t;
+}
+alignas(16) constexpr LaneMasks kLanes = make_masks();
+
+inline V16 load16(const char* p) {
+    V16 v;
+    std::memcpy(&v, p, 16);
+    return v;
+}
+inline void store16(char* p, V16 v) { std::memcpy(p, &v, 16); }
+// The first k bytes at p, zeros after (16-byte load).
+template <unsigned K>
+inline V16 keep16(const char* p) {
+    static_assert(K <= 16);
+    V16 v = load16(p);
+    if constexpr (K < 16) {
+        V16 m;
+        std::memcpy(&m, kLanes.m[K], 16);
+        v &= m;
+    }
+    return v;
+}
+
+template <unsigned P>
+struct Word;
+template <> struct Word<1> { using T = std::uint8_t; };
+template <> struct Word<2> { using T = std::uint16_t; };
+template <> struct Word<4> { using T = std::uint32_t; };
+template <> struct Word<8> { using T = std::uint64_t; };
+
+constexpr unsigned word_for(unsigned t) { return t <= 1 ? 1 : t <= 2 ? 2 : t <= 4 ? 4 : t <= 8 ? 8 : 16; }
+
+template <Run R, std::size_t RecLen>
+inline void put(char* v, const char* rec) {
+    constexpr unsigned L = R.len, T = R.len + (R.nul ? 1 : 0), P = word_for(T);
+    if constexpr (T <= 8 && R.d + P <= R.limit && R.s + P <= RecLen) {
+        // One scalar store: the data, then zeros (the NUL and any overrun).
+        using W = typename Word<P>::T;
+        W w;
+        std::memcpy(&w, rec + R.s, P);
+        if constexpr (L < P) w &= static_cast<W>((std::uint64_t{1} << (8 * L)) - 1);
+        std::memcpy(v + R.d, &w, P);
+    } else if constexpr (T <= 16 && R.d + 16 <= R.limit && R.s + 16 <= RecLen) {
+        store16(v + R.d, keep16<L>(rec + R.s));
+    } else if constexpr (T > 16) {
+        constexpr unsigned full = L / 16;
+        [&]<std::size_t... I>(std::index_sequence<I...>) {
+            (store16(v + R.d + 16 * I, load16(rec + R.s + 16 * I)), ...);
+        }(std::make_index_sequence<full>{});
+        constexpr unsigned rest = T - 16 * full;  // bytes still to write, at most 16
+        constexpr unsigned at = 16 * full;
+        if constexpr (rest == 0) {
+        } else if constexpr (R.d + at + 16 <= R.limit && R.s + at + 16 <= RecLen) {
+            store16(v + R.d + at, keep16<L - at>(rec + R.s + at));
+        } else if constexpr (R.s + T <= RecLen) {
+            // End-aligned: the last 16 bytes, whose top lane is the NUL.
+            store16(v + R.d + T - 16, keep16<L - (T - 16)>(rec + R.s + T - 16));
+        } else {
+            std::memcpy(v + R.d + at, rec + R.s + at, L - at);
+            if constexpr (R.nul) v[R.d + L] = '\0';
+        }
+    } else {
+        std::memcpy(v + R.d, rec + R.s, L);
+        if constexpr (R.nul) v[R.d + L] = '\0';
+    }
+}
+
+template <auto& T, std::size_t RecLen>
+inline void unpack_full(typename std::remove_cvref_t<decltype(T)>::View& view, const char* rec) {
+    static constexpr auto runs = make_runs<T>();
+    char* v = reinterpret_cast<char*>(&view);
+    [&]<std::size_t... I>(std::index_sequence<I...>) {
+        (put<runs.r[I], RecLen>(v, rec), ...);
+    }(std::make_index_sequence<runs.n>{});
+}
+#else
+template <auto& T, std::size_t RecLen>
+inline void unpack_full(typename std::remove_cvref_t<decltype(T)>::View& view, const char* rec) {
+    unpack_short(T, view, rec, RecLen);
+}
+#endif
+
+// Unpacks a record of a kind: the wide path when it holds every field.
+template <auto& T, std::size_t RecLen>
+inline void unpack(typename std::remove_cvref_t<decltype(T)>::View& view, const char* rec, std::size_t n) {
+    if (n >= RecLen) unpack_full<T, RecLen>(view, rec);
+    else unpack_short(T, view, rec, n);
+}
+
+void unpack_postal(KeyedReads& k, const char* rec, std::size_t n) {
+    static_assert(sizeof(Whole) == sizeof k.VQWHOLE_BUFFER);
+    unpack<kWhole, 160>(reinterpret_cast<Whole&>(k.VQWHOLE_BUFFER), rec, n);
+    unpack<kPost0, 160>(k.VQPOST0, rec, n);
+    unpack<kPost1, 160>(k.VQPOST1, rec, n);
+    unpack<kPost2, 160>(k.VQPOST2, rec, n);
+    unpack<kPost3, 160>(k.VQPOST3, rec, n);
+    unpack<kPost4, 160>(k.VQPOST4, rec, n);
+    unpack<kPost5, 160>(k.VQPOST5, rec, n);
 }
 
 // The key numbers each record kind is read through.
@@ -173,25 +288,13 @@ bool kind_reads(int kind, int keyno) {
 }  // namespace
 
 int Load_Memory2(Engine& e, int kind, const char* rec, std::size_t len) {
-    Rec r{rec, rec ? len : 0};
+    std::size_t n = rec ? len : 0;
     KeyedReads& k = e.isam;
     switch (kind) {
-        case KIND_POSTAL:
-            if (r.n >= 160) unpack_postal(k, FullRec{rec});
-            else unpack_postal(k, r);
-            return 0;
-        case KIND_MUNI_XREF:
-            if (r.n >= 71) unpack_muni_xref(k.VQXREF_M, FullRec{rec});
-            else unpack_muni_xref(k.VQXREF_M, r);
-            return 0;
-        case KIND_STREET_XREF:
-            if (r.n >= 139) unpack_street_xref(k.VQXREF_S, FullRec{rec});
-            else unpack_street_xref(k.VQXREF_S, r);
-            return 0;
-        case KIND_ACCENT:
-            cut(k.VQACNT.plain_name, r, 0);
-            cut(k.VQACNT.accented_name, r, 60);
-            return 0;
+        case KIND_POSTAL: unpack_postal(k, rec, n); return 0;
+        case KIND_MUNI_XREF: unpack<kXrefM, 71>(k.VQXREF_M, rec, n); return 0;
+        case KIND_STREET_XREF: unpack<kXrefS, 139>(k.VQXREF_S, rec, n); return 0;
+        case KIND_ACCENT: unpack<kAcnt, 120>(k.VQACNT, rec, n); return 0;
         default: return -1;
     }
 }
