@@ -99,10 +99,15 @@ def table_lines():
         r.put(0, 6, TABLE_NAMES[t])
         if t == "ERRMSG":
             n = int(c[1])
+            if not 0 < n < 100:
+                raise Fault(f"{where}: error number {n} outside 1-99")
+            # A message slot shows the first 30 characters of the text, so
+            # the whole text lives in bytes 6-35 and bytes 48-77 stay blank.
             text = f"{n:03d} {c[2]}"
-            r.put(6, 30, text[:30])
+            if len(text) > 30:
+                raise Fault(f"{where}: '{text}' does not fit a 30-character slot")
+            r.put(6, 30, text)
             r.num(42, 6, str(n))
-            r.put(48, 30, text[30:])
         else:
             text, code, fa = c[1], c[2], c[3]
             fb = c[4] if len(c) > 4 else ""

@@ -4,11 +4,17 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <map>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include "parse_fixture.h"
+#include "qarn/vqinit.h"
 
 namespace {
 
@@ -75,6 +81,13 @@ struct Row {
     std::string name() const { return trim(upper(text())); }
     char code() const { return line[41]; }
     std::string field_a() const { return trim(line.substr(42, 6)); }
+    std::string field_b() const { return trim(line.substr(48, 6)); }
+    // The text as the loader takes it: DIRECT bytes 9-28, STREET bytes 6-25.
+    std::string entry(const std::string& table) const {
+        if (table == "DIRECT") return trim(line.substr(9, 20));
+        if (table == "STREET") return trim(line.substr(6, 20));
+        return name();
+    }
 };
 
 std::map<std::string, std::vector<Row>> tables() {
@@ -146,6 +159,10 @@ TEST(SampleData, EveryRaisedErrorHasItsMessage) {
         EXPECT_EQ(msg[n].substr(0, 4), head);
         EXPECT_GT(trim(msg[n]).size(), 4u);
     }
+    // A message slot shows 30 characters: the whole text sits in bytes 6-35,
+    // and only the catalogue's numbers have a row (94 is never raised).
+    for (const auto& r : rows) EXPECT_EQ(r.line.substr(48, 30), std::string(30, ' ')) << r.line;
+    EXPECT_EQ(msg.size(), std::size(raised));
 }
 
 // A row's name that begins a later row's name hides the later one: the
@@ -181,10 +198,45 @@ TEST(SampleData, SuiteRowsKeepTheirOrder) {
     auto rows = tables()["SUITE"];
     expect_no_hiding_prefix(rows, 9, {"UNIT>UNITE"});
     EXPECT_EQ(rows[0].name(), "#");
+    // Written "Unit", so a lone unit number without a civic number becomes
+    // the civic number in the civic branch's fix-up.
     auto unit = std::find_if(rows.begin(), rows.end(), [](const Row& r) { return r.name() == "UNIT"; });
     ASSERT_NE(unit, rows.end());
     ASSERT_LT(unit - rows.begin(), 8);
     EXPECT_EQ((unit + 1)->name(), "UNITE");
+    EXPECT_EQ(unit->field_a(), "Unit");
+}
+
+// The checker and the language switch translate through field_b: the row of
+// an abbreviation's other-language form must lead back to it, and the first
+// and the last row of an abbreviation must agree.
+TEST(SampleData, OtherLanguageFormsPairUp) {
+    auto t = tables();
+    for (const char* name : {"STREET", "DIRECT", "INSTAL"}) {
+        std::map<std::string, std::set<std::string>> back;
+        for (const auto& r : t[name]) back[r.field_a()].insert(r.field_b());
+        for (const auto& [a, bs] : back) {
+            EXPECT_EQ(bs.size(), 1u) << name << " " << a << " has several field_b";
+            const std::string b = *bs.begin();
+            ASSERT_TRUE(back.count(b)) << name << " " << a << " -> " << b << " has no row";
+            EXPECT_EQ(*back[b].begin(), a) << name << " " << a << " -> " << b;
+        }
+    }
+}
+
+TEST(SampleData, ProvinceRowsCoverEveryCode) {
+    std::map<std::string, std::string> code_of;
+    const auto rows = tables()["PROV"];
+    for (const auto& r : rows) code_of[r.name()] = r.line.substr(42, 2);
+    for (const char* c : {"NL", "NS", "PE", "NB", "QC", "ON", "MB", "SK", "AB", "BC", "NT", "YT", "NU"}) {
+        bool found = false;
+        for (const auto& [text, code] : code_of) found = found || code == c;
+        EXPECT_TRUE(found) << c;
+    }
+    // P.Q. (periods dropped) becomes QC at once: a row giving the code PQ
+    // would put PQ in the search keys, which no record carries.
+    EXPECT_EQ(code_of["PQ"], "QC");
+    for (const auto& [text, code] : code_of) EXPECT_NE(code, "PQ") << text;
 }
 
 TEST(SampleData, NorthAndSouthWordsComeFirst) {
@@ -231,9 +283,41 @@ TEST(SampleData, PostalCodesFollowTheFormatRules) {
         for (int i : {0, 2, 4}) EXPECT_TRUE(letter_ok(pc[i])) << pc;
         for (int i : {1, 3, 5}) EXPECT_TRUE(std::isdigit(static_cast<unsigned char>(pc[i]))) << pc;
         ASSERT_TRUE(prov.count(pc[0])) << pc;
-        EXPECT_EQ(r.substr(2, 2), prov.at(pc[0])) << pc;
+        const bool nunavut = pc.compare(0, 3, "X0A") == 0 || pc.compare(0, 3, "X0B") == 0 || pc.compare(0, 3, "X0C") == 0;
+        EXPECT_EQ(r.substr(2, 2), nunavut ? std::string("NU") : prov.at(pc[0])) << pc;
         EXPECT_NE(std::string("12345").find(r[0]), std::string::npos) << r;
         EXPECT_EQ(r[1], r[0] <= '2' ? '1' : '2') << r;
+    }
+}
+
+TEST(SampleData, RecordFlagsFitTheirRecordTypes) {
+    std::set<std::string> accents;
+    for (const auto& a : lines_of(kDir + "accent.dat")) accents.insert(trim(a.substr(0, 60)));
+    for (const auto& r : lines_of(kDir + "postal.dat")) {
+        const char type = r[0], lvr = r[157];
+        // Civic flags on civic and route-served records, station flags on
+        // station records, general delivery on general delivery.
+        const std::string allowed = type <= '2' ? " NABCX" : type == '5' ? " NF" : " NDE";
+        EXPECT_NE(allowed.find(lvr), std::string::npos) << r;
+        for (int i : {158, 159}) EXPECT_NE(std::string(" YN").find(r[i]), std::string::npos) << r;
+        // Rural routes live at rural postal codes.
+        if (type == '4' && r.substr(84, 2) == "RR") {
+            EXPECT_EQ(r[146], '0') << r;
+        }
+        // An accent flag needs the accent record it announces.
+        const int at = type == '1' ? 86 : type == '2' ? 85 : 90;
+        EXPECT_NE(std::string(" YN").find(r[at]), std::string::npos) << r;
+        if (r[at] == 'Y') {
+            const std::string name = trim(r.substr(type <= '2' ? 34 : 69, type <= '2' ? 30 : 15));
+            EXPECT_TRUE(accents.count(name)) << name;
+        }
+        const char m = r[156];
+        ASSERT_NE(std::string(" AMB").find(m), std::string::npos) << r;
+        const std::string major = trim(r.substr(4, 30)), muni = trim(r.substr(115, 30));
+        EXPECT_EQ(m == 'A' || m == 'B', accents.count(major) == 1) << r;
+        if (muni != major) {
+            EXPECT_EQ(m == 'M' || m == 'B', accents.count(muni) == 1) << r;
+        }
     }
 }
 
@@ -250,6 +334,130 @@ TEST(SampleData, AccentRecordsUseTheAccentKeys) {
             }
         }
         EXPECT_TRUE(keyed) << plain;
+    }
+}
+
+// The sample tables as the engine loads them from the built store: the same
+// rows in file order, and the parser rules that read rows by position work.
+class SampleTables : public parse_test::ParserTest {
+protected:
+    void SetUp() override {
+        const auto dir = std::filesystem::path(RUVO_BINARY_DIR) / "sample-data";
+        if (!std::filesystem::exists(dir / "mail.p")) GTEST_SKIP() << "sample-data not built";
+        ParserTest::SetUp();
+        qarn::VQENV(*e, 0, dir.string() + "/");
+        qarn::StartMessage msg = {};
+        ASSERT_EQ(qarn::VQINIT(*e, msg, 0), 1) << msg.view();
+    }
+    void TearDown() override { qarn::VQCLEAN(*e); }
+
+    template <int N>
+    void expect_rows(const qarn::RefTable<N>& t, const std::string& name) {
+        const auto rows = tables()[name];
+        ASSERT_EQ(t.count, static_cast<int>(rows.size())) << name;
+        for (size_t i = 0; i < rows.size(); ++i) {
+            EXPECT_EQ(trim(std::string(t.text[i].view())), rows[i].entry(name)) << name << " row " << i;
+            EXPECT_EQ(t.code[i], rows[i].code()) << name << " row " << i;
+            EXPECT_EQ(trim(std::string(t.field_a[i].view())), rows[i].field_a()) << name << " row " << i;
+        }
+    }
+    void parse(std::string_view text, std::string_view province) {
+        blank_before();
+        errors = 0;
+        e->err.PARAM_ERR[0] = 0;
+        std::string t(text);
+        t += " ^";
+        p().ADDR_LINES_123.set(t);
+        p().ADDR_LEN = static_cast<int>(t.size());
+        qarn::parse_st(*e, &errors, province);
+    }
+};
+
+std::string field(std::string_view v) { return trim(std::string(v)); }
+
+TEST_F(SampleTables, LoadInFileOrder) {
+    const auto& T = e->tables;
+    expect_rows(T.VQDELIVERY, "MODE");
+    expect_rows(T.VQDIRECT, "DIRECT");
+    expect_rows(T.VQINSTALL, "INSTAL");
+    expect_rows(T.VQPROVINCE, "PROV");
+    expect_rows(T.VQSTREET, "STREET");
+    expect_rows(T.VQSUITE, "SUITE");
+    const auto messages = tables()["ERRMSG"];
+    for (const auto& r : messages) {
+        const long n = std::stol(r.line.substr(42, 6));
+        EXPECT_EQ(field(T.PARAM_MSG[n].view()), trim(r.line.substr(6, 30)));
+    }
+}
+
+TEST_F(SampleTables, ParserRulesThatReadRowsWork) {
+    struct Case {
+        const char* text;
+        const char* province;
+        const char* civic;
+        const char* suite;
+        const char* designator;
+        const char* name;
+        const char* type;
+        const char* dir;
+        const char* box;     // box_type and box_number, or general_delivery
+        const char* inst;    // installation_type and qualifier
+        const char* route;   // service_type and route_number
+        std::vector<int> errors;
+    };
+    const Case cases[] = {
+        // The designator written "Unit": a lone unit number is the civic number.
+        {"UNIT 5 MAIN ST", "ON", "5", "", "", "MAIN", "ST", "", "", "", "", {}},
+        {"100 MAIN ST UNIT 5", "ON", "100", "5", "Unit", "MAIN", "ST", "", "", "", "", {}},
+        // UNITE is found through UNIT and takes the row after it.
+        {"100 RUE MAIN UNITE 5", "QC", "100", "5", "UNITE", "MAIN", "RUE", "", "", "", "", {}},
+        // Row 0 is "#": error 16, standardised as APT.
+        {"100 MAIN ST # 5", "ON", "100", "5", "APT", "MAIN", "ST", "", "", "", "", {16}},
+        // The service row after ROUTE and after RURALE is RR; SS for both SS forms.
+        {"RURAL ROUTE 5", "ON", "", "", "", "", "", "", "", "", "RR 5", {92}},
+        {"ROUTE RURALE 5", "QC", "", "", "", "", "", "", "", "", "RR 5", {92}},
+        {"SUBURBAN SERVICE 5", "ON", "", "", "", "", "", "", "", "", "SS 5", {92}},
+        {"SERVICE SUBURBAIN 5", "QC", "", "", "", "", "", "", "", "", "SS 5", {92}},
+        // ROUTE with a number is a street type, RTE with a number a rural route.
+        {"100 ROUTE 221", "QC", "100", "", "", "221", "RTE", "", "", "", "", {92}},
+        {"RTE 117", "QC", "", "", "", "", "", "", "", "", "RR 117", {}},
+        // A north word in rows 0-14 joins a west word; each raises 92.
+        {"10 KING ST NORTH WEST", "ON", "10", "", "", "KING", "ST", "NW", "", "", "", {92}},
+        // Row 20 on (a variant spelling) raises 14.
+        {"10 KING ST WST", "ON", "10", "", "", "KING", "ST", "W", "", "", "", {14}},
+        // AVENUE is AVE in Ontario and held as AV in Quebec.
+        {"10 GRANVILLE AVENUE", "ON", "10", "", "", "GRANVILLE", "AVE", "", "", "", "", {92}},
+        {"10 DU PARC AVENUE", "QC", "10", "", "", "DU PARC", "AV", "", "", "", "", {92}},
+        // Installation rows: a variant spelling (row 14) raises 42 and 81.
+        {"PO BOX 12 STA A", "ON", "", "", "", "", "", "", "PO Box 12", "STN A", "", {42, 81, 92}},
+        {"CP 45 SUCC IBERVILLE", "QC", "", "", "", "", "", "", "CP 45", "SUCC IBERVILLE", "", {}},
+        {"CASE POSTALE 12", "QC", "", "", "", "", "", "", "CP 12", "", "", {92}},
+        {"GENERAL DELIVERY", "ON", "", "", "", "", "", "", "GD", "", "", {}},
+        {"POSTE RESTANTE", "QC", "", "", "", "", "", "", "PR", "", "", {92}},
+    };
+    for (const auto& c : cases) {
+        parse(c.text, c.province);
+        const auto& b = B();
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(field(b.civic_number.view()), c.civic);
+        EXPECT_EQ(field(b.suite_number.view()), c.suite);
+        EXPECT_EQ(field(b.suite_designator.view()), c.designator);
+        EXPECT_EQ(field(b.street_name.view()), c.name);
+        EXPECT_EQ(field(b.street_type.view()), c.type);
+        EXPECT_EQ(field(b.street_direction.view()), c.dir);
+        const std::string box = field(b.box_type.view()).empty()
+                                    ? field(b.general_delivery.view())
+                                    : field(b.box_type.view()) + " " + field(b.box_number.view());
+        EXPECT_EQ(box, c.box);
+        const std::string inst = field(b.installation_type.view()).empty()
+                                     ? ""
+                                     : field(b.installation_type.view()) + " " + field(b.installation_qualifier.view());
+        EXPECT_EQ(field(inst), c.inst);
+        const std::string route = field(b.service_type.view()).empty()
+                                      ? ""
+                                      : field(b.service_type.view()) + " " + field(b.route_number.view());
+        EXPECT_EQ(route, c.route);
+        EXPECT_EQ(std::vector<int>(e->err.PARAM_ERR, e->err.PARAM_ERR + errors), c.errors);
     }
 }
 

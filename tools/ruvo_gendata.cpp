@@ -78,9 +78,10 @@ const Province kProvinces[] = {
     {"NL", "A", false}, {"NS", "B", false}, {"PE", "C", false}, {"NB", "E", false},
     {"QC", "GHJ", true}, {"ON", "KLMNP", false}, {"MB", "R", false}, {"SK", "S", false},
     {"AB", "T", false}, {"BC", "V", false}, {"NT", "X", false}, {"YT", "Y", false},
+    {"NU", "X", false},
 };
 // Weights roughly like the population, in tenths of a percent.
-const int kWeights[] = {15, 27, 4, 21, 225, 385, 36, 31, 115, 135, 3, 3};
+const int kWeights[] = {15, 27, 4, 21, 225, 385, 36, 31, 115, 135, 3, 3, 3};
 
 const char kLetters[] = "ABCEGHJKLMNPRSTVXY";  // no D F I O Q U, no W Z
 const char* const kSyllables[] = {"BEL", "MONT", "RIV", "LAC", "VAL", "NOR", "BRO", "CAR", "DUN",
@@ -120,10 +121,14 @@ struct Muni {
     uint32_t next_ldu = 0;
 };
 
+// Codes beginning X0A, X0B or X0C belong to Nunavut, every other X code to
+// the Northwest Territories: a Nunavut municipality has only those codes.
+bool nunavut(const Muni& m) { return std::strcmp(m.prov->code, "NU") == 0; }
+
 void postal_code(Muni& m, char out[7], bool rural) {
     uint32_t k = m.next_ldu++ % 1800;
     out[0] = m.fsa[0];
-    out[1] = rural ? '0' : m.fsa[1];
+    out[1] = rural || nunavut(m) ? '0' : m.fsa[1];
     out[2] = m.fsa[2];
     out[3] = static_cast<char>('1' + (k / 180) % 9);
     out[4] = kLetters[(k / 10) % 18];
@@ -139,6 +144,19 @@ void common(Rec<160>& r, char type, const Muni& m, const char* pc) {
     r.put(115, 30, m.name);
     r.put(145, 6, std::string_view(pc, 6));
     r.b[157] = 'N';
+}
+
+// The name with one vowel written as its accent key (E as É, else A as Â,
+// I as Î, O as Ô, U as Û), so the plain name stays the key of the record.
+std::string accented(const std::string& name) {
+    std::string keyed = name;
+    size_t at = keyed.find('E');
+    if (at == std::string::npos) at = keyed.find_first_of("AIOU");
+    if (at == std::string::npos) return keyed;
+    static const char kPlain[] = "EAIOU";
+    static const char kKey[] = "*$@#\xa2";
+    keyed[at] = kKey[std::strchr(kPlain, keyed[at]) - kPlain];
+    return keyed;
 }
 
 // One municipality: civic streets in blocks, a few route-served streets,
@@ -168,10 +186,8 @@ void municipality(Writer& w, Rng& rng, Muni& m, uint64_t budget) {
     const bool muni_accent = fr && rng.below(8) == 0;
     if (muni_accent) {
         Rec<120> a;
-        std::string keyed = m.name;
-        keyed[keyed.find_first_of("AEIOU")] = '*';
         a.put(0, 60, m.name);
-        a.put(60, 60, keyed);
+        a.put(60, 60, accented(m.name));
         a.write(w.accent);
         ++w.accents;
     }
@@ -226,10 +242,8 @@ void municipality(Writer& w, Rng& rng, Muni& m, uint64_t budget) {
         const bool accent = fr && rng.below(20) == 0;
         if (accent) {
             Rec<120> a;
-            std::string keyed = street;
-            keyed[keyed.find_first_of("AEIOU")] = '*';
             a.put(0, 60, street);
-            a.put(60, 60, keyed);
+            a.put(60, 60, accented(street));
             a.write(w.accent);
             ++w.accents;
         }
@@ -386,6 +400,8 @@ int main(int argc, char** argv) {
             m.fsa[0] = letters[rng.below(static_cast<uint32_t>(std::strlen(letters)))];
             m.fsa[1] = static_cast<char>('1' + rng.below(9));
             m.fsa[2] = kLetters[rng.below(18)];
+            // Keep X0A-X0C (the rural codes of an X municipality) for Nunavut.
+            if (m.fsa[0] == 'X') m.fsa[2] = nunavut(m) ? "ABC"[rng.below(3)] : kLetters[3 + rng.below(15)];
             m.fsa[3] = '\0';
             const uint64_t budget = i + 1 == munis ? left : std::min<uint64_t>(left, 1000 + rng.below(2001));
             municipality(w, rng, m, budget);
