@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "store/postal_param.h"
+
 namespace testdata {
 
 namespace fs = std::filesystem;
@@ -46,21 +48,7 @@ inline std::string errmsg_row(int n, const std::string& text) {
     return pad("ERRMSG", 6) + pad(head, 30) + std::string(6, ' ') + num + pad(tail, 30);
 }
 
-inline const char* kParam =
-    "store  postal.mdb\n"
-    "file   postal       160  postal.dat\n"
-    "file   street_xref  139  street_xref.dat\n"
-    "file   muni_xref     71  muni_xref.dat\n"
-    "file   accent       120  accent.dat\n"
-    "file   table         78  vqtabl.seq\n"
-    "key  0  postal       0+89\n"
-    "key  1  postal       145+6\n"
-    "key  2  postal       0+4 115+30\n"
-    "key  3  street_xref  0+71\n"
-    "key 10  muni_xref    0+33\n"
-    "key 12  accent       0+60\n"
-    "key 14  table        0+6\n"
-    "key 16  muni_xref    0+3 64+1 33+30\n";
+inline const char* const kParam = store::kPostalParameterFile.data();
 
 // A fresh empty folder under the build tree.
 inline fs::path scratch(const std::string& name) {

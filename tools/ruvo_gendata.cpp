@@ -20,24 +20,11 @@
 #include <sys/stat.h>
 #include <vector>
 
+#include "store/postal_param.h"
+
 namespace {
 
-const char kMailP[] =
-    "# Parameter file of a synthetic postal database (ruvo-gendata).\n"
-    "store  postal.mdb\n"
-    "file   postal       160  postal.dat\n"
-    "file   street_xref  139  street_xref.dat\n"
-    "file   muni_xref     71  muni_xref.dat\n"
-    "file   accent       120  accent.dat\n"
-    "file   table         78  vqtabl.seq\n"
-    "key  0  postal       0+89\n"
-    "key  1  postal       145+6\n"
-    "key  2  postal       0+4 115+30\n"
-    "key  3  street_xref  0+71\n"
-    "key 10  muni_xref    0+33\n"
-    "key 12  accent       0+60\n"
-    "key 14  table        0+6\n"
-    "key 16  muni_xref    0+3 64+1 33+30\n";
+constexpr std::string_view kMailPHeader = "# Parameter file of a synthetic postal database (ruvo-gendata).\n";
 
 // splitmix64: small, fast and the same on every platform.
 struct Rng {
@@ -382,7 +369,8 @@ int main(int argc, char** argv) {
     bool ok = table && mailp && w.postal && w.street_xref && w.muni_xref && w.accent;
     if (ok) ok = copy_file(tables, table);
     if (ok) {
-        std::fputs(kMailP, mailp);
+        std::fwrite(kMailPHeader.data(), 1, kMailPHeader.size(), mailp);
+        std::fwrite(store::kPostalParameterFile.data(), 1, store::kPostalParameterFile.size(), mailp);
         Rng rng{seed};
         int total_weight = 0;
         for (int wt : kWeights) total_weight += wt;
