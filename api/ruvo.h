@@ -55,14 +55,16 @@ extern "C" {
 ** "Parameter mail.p error. File name: mail.p  Err: <store error code> File:
 ** <file number>" (naming "mail.p" also for "pmail.p") or "Could not load
 ** tables. File: vqtabl.seq". Success clears the statistics and makes the
-** statement of accuracy valid (see kovo_ruvo_report()). Caveats: a call on an initialised library fails with
-** 2 and the "Parameter mail.p error" message (the database is already open)
-** and leaves it not initialised; the tables and statistics of the earlier
-** initialisation then stay in memory until kovo_ruvo_clean(). A failed call
-** leaves the library not initialised, except that a path refused before the
-** database is reached (result 1, or 2 with "VQ_DATA path is too long.")
-** changes nothing else: an initialised library stays initialised. Relative
-** paths are taken from the current directory.
+** statement of accuracy valid (see kovo_ruvo_report()).
+**
+** Caveats: a call on an initialised library fails with 2 and the "Parameter
+** mail.p error" message (the database is already open) and leaves it not
+** initialised; the tables and statistics of the earlier initialisation then
+** stay in memory until kovo_ruvo_clean(). A failed call leaves the library
+** not initialised, except that a path refused before the database is reached
+** (result 1, or 2 with "VQ_DATA path is too long.") changes nothing else: an
+** initialised library stays initialised. Relative paths are taken from the
+** current directory.
 */
 KOVO_RUVO_API int kovo_ruvo_init2(const char *path, unsigned int flags);
 
