@@ -110,6 +110,175 @@ KOVO_RUVO_API extern const char *zud_build_info;
 
 /*
 ** ---------------------------------------------------------------------------
+** Address check
+** ---------------------------------------------------------------------------
+**
+** kovo_ruvo_match(), kovo_ruvo_match2() and kovo_ruvo_match3() check one
+** Canadian address against the postal database and correct it where they
+** can. The caller gives two address lines and a last line (municipality,
+** province and postal code in free form); the library splits the last line
+** as kovo_ruvo_parse() does, checks the address, and writes the standardised
+** address into a kovo_ruvo_addr and its components into a kovo_ruvo_detail
+** (or a kovo_ruvo_detail_ext). The library must be initialised.
+*/
+
+/* Match flags. The low two bits choose the result language. */
+#define KOVO_RUVO_MATCH_LANG_MASK 0x03
+#define KOVO_RUVO_MATCH_LANG_RECORD 0x00  /* the language of the matched record */
+#define KOVO_RUVO_MATCH_LANG_ENGLISH 0x01
+#define KOVO_RUVO_MATCH_LANG_FRENCH 0x02  /* 0x03 is refused with -1 */
+/* Output in capitals (the input is upper-cased before the check); else mixed case. */
+#define KOVO_RUVO_MATCH_CAPITALS 0x04
+/* No effect on the check; a call with either set makes the statement invalid. */
+#define KOVO_RUVO_MATCH_OPTION_08 0x08
+#define KOVO_RUVO_MATCH_OPTION_10 0x10
+/* An address whose only error is cosmetic is reported valid, the input unchanged. */
+#define KOVO_RUVO_MATCH_COSMETIC 0x20
+/* Municipality and street names in their accented ISO 8859-1 form. */
+#define KOVO_RUVO_MATCH_ACCENTS 0x40
+
+/* Results of the match functions besides 0 (valid or corrected) and the
+** error codes 1 to 12 of kovo_ruvo_errmap. */
+#define KOVO_RUVO_MATCH_BAD_LANGUAGE (-1)
+#define KOVO_RUVO_MATCH_UNKNOWN 3
+
+/* Sizes in bytes of the caller's blocks. */
+#define KOVO_RUVO_ADDR_SIZE 240
+#define KOVO_RUVO_DETAIL_SIZE 144
+#define KOVO_RUVO_DETAIL_EXT_SIZE 313
+
+/*
+** The standardised address. Each field is a NUL-terminated text without
+** trailing blanks; the bytes after its NUL are not defined.
+*/
+typedef struct kovo_ruvo_addr {
+    char address_line_1[80];   /*   0: at most 50 characters */
+    char address_line_2[80];   /*  80: at most 50 characters */
+    char municipality[32];     /* 160: at most 30 characters */
+    char province[32];         /* 192: at most 25 characters, a two-letter code after a check */
+    char postal_code[16];      /* 224: "A9A 9A9" for a Canadian code, else at most 10 characters */
+} kovo_ruvo_addr;
+
+/*
+** The components of the checked address, NUL-terminated texts as in
+** kovo_ruvo_addr. The delivery designator and number are the general-delivery
+** word (and no number), else the route's service type and route number, else
+** the box type and box number, else both empty.
+*/
+typedef struct kovo_ruvo_detail {
+    char civic_number[8];            /*   0: at most 6 characters */
+    char civic_suffix[4];            /*   8: "", "1/4", "1/2", "3/4" or a letter */
+    char street_name[32];            /*  12: at most 30 characters */
+    char street_type[8];             /*  44: at most 6 characters */
+    char street_direction[4];        /*  52: at most 2 characters */
+    char unit_designator[8];         /*  56: at most 6 characters */
+    char unit_number[8];             /*  64: at most 6 characters */
+    char delivery_designator[8];     /*  72: at most 6 characters */
+    char delivery_number[8];         /*  80: at most 6 characters */
+    char installation_area[32];      /*  88: at most 30 characters */
+    char installation_type[8];       /* 120: at most 6 characters */
+    char installation_qualifier[16]; /* 128: at most 15 characters */
+} kovo_ruvo_detail;
+
+/*
+** kovo_ruvo_detail followed by texts that kovo_ruvo_match3() builds from it.
+*/
+typedef struct kovo_ruvo_detail_ext {
+    kovo_ruvo_detail detail;         /*   0 */
+    char civic_text[16];             /* 144: civic number and suffix ("12 1/2", "12A") */
+    char street_line[64];            /* 160: name, type, direction; type first in French */
+    char language[3];                /* 224: "en", "fr", or "" when the result has none */
+    char status[2];                  /* 227: "V" valid, "C" corrected, "N" not valid */
+    char extra_information[80];      /* 229: at most 50 characters, always with accents */
+    char lvr[2];                     /* 309: "Y" large-volume receiver, else "N" */
+    char rural[2];                   /* 311: "Y" rural postal code of an accepted address */
+} kovo_ruvo_detail_ext;
+
+#if defined(__cplusplus)
+static_assert(sizeof(kovo_ruvo_addr) == KOVO_RUVO_ADDR_SIZE, "kovo_ruvo_addr layout");
+static_assert(sizeof(kovo_ruvo_detail) == KOVO_RUVO_DETAIL_SIZE, "kovo_ruvo_detail layout");
+static_assert(sizeof(kovo_ruvo_detail_ext) == KOVO_RUVO_DETAIL_EXT_SIZE, "kovo_ruvo_detail_ext layout");
+#elif defined(__STDC_VERSION__) && __STDC_VERSION__ >= 201112L
+_Static_assert(sizeof(kovo_ruvo_addr) == KOVO_RUVO_ADDR_SIZE, "kovo_ruvo_addr layout");
+_Static_assert(sizeof(kovo_ruvo_detail) == KOVO_RUVO_DETAIL_SIZE, "kovo_ruvo_detail layout");
+_Static_assert(sizeof(kovo_ruvo_detail_ext) == KOVO_RUVO_DETAIL_EXT_SIZE, "kovo_ruvo_detail_ext layout");
+#endif
+
+/*
+** kovo_ruvo_match2() checks the address of line1, line2 and last_line
+** (NUL-terminated texts; NULL counts as empty) and copies the result into
+** addr and detail, each of which may be NULL (nothing is copied there; the
+** check still runs and counts in the statistics).
+**
+** The lines are read as kovo_ruvo_parse() writes its outputs (white space
+** squeezed, accents folded to plain letters) and at most 50 characters of
+** each are used; the last line is split into municipality (30), province (25)
+** and postal code (10). The country is always Canada.
+**
+** flags: KOVO_RUVO_MATCH_LANG_* (result language), KOVO_RUVO_MATCH_CAPITALS,
+** KOVO_RUVO_MATCH_COSMETIC, KOVO_RUVO_MATCH_ACCENTS; KOVO_RUVO_MATCH_OPTION_08
+** and _10 change nothing in the check. Other bits are ignored.
+**
+** Returns 0 when the address is valid or was corrected; 1 to 12, the code that
+** kovo_ruvo_errmap gives the smallest error number of the result, when it is
+** not valid (12: not processable, e.g. a country, ZIP code or province that is
+** not Canadian); 3 with "Unknown error" when the result carries no usable error
+** number; and KOVO_RUVO_MATCH_BAD_LANGUAGE (-1) for language bits 3, at once:
+** no check, addr, detail, kovo_ruvo_geterr() and the statement unchanged.
+** Every other result is kept for kovo_ruvo_geterr() with the text of the
+** error's message (at most 26 characters; "No error" for 0).
+**
+** The blocks are filled also when the address is not valid: then with the
+** input as the checker returns it, and without accent conversion. With
+** KOVO_RUVO_MATCH_ACCENTS a valid or corrected result has its accented
+** letters in ISO 8859-1 (capitals with KOVO_RUVO_MATCH_CAPITALS; in mixed
+** case a capital only after a blank).
+**
+** The statement of accuracy becomes invalid unless the language bits are 0,
+** KOVO_RUVO_MATCH_COSMETIC is set and KOVO_RUVO_MATCH_OPTION_08, _10 and
+** KOVO_RUVO_MATCH_ACCENTS are clear (KOVO_RUVO_MATCH_CAPITALS may be either).
+**
+** Caveats: when the library is not initialised the call returns 3, keeps 3
+** and "Unknown error" for kovo_ruvo_geterr(), and touches neither the blocks
+** nor the statement (language bits 3 still give -1 first). A check reads the
+** postal data, so it moves the position of a running kovo_ruvo_addrsearch().
+*/
+KOVO_RUVO_API int kovo_ruvo_match2(int flags, const char *line1, const char *line2,
+                                   const char *last_line, kovo_ruvo_addr *addr,
+                                   kovo_ruvo_detail *detail);
+
+/*
+** kovo_ruvo_match() is kovo_ruvo_match2() with flags 0: result language of
+** the matched record, mixed case, no cosmetic rule, no accents. It always
+** makes the statement of accuracy invalid.
+*/
+KOVO_RUVO_API int kovo_ruvo_match(const char *line1, const char *line2, const char *last_line,
+                                  kovo_ruvo_addr *addr, kovo_ruvo_detail *detail);
+
+/*
+** kovo_ruvo_match3() is kovo_ruvo_match2() whose component block is a
+** kovo_ruvo_detail_ext (KOVO_RUVO_DETAIL_EXT_SIZE bytes): it also fills the
+** civic text, the street line in the order of the result's language, the
+** language, the status letter ("N" for every result that is not "V" or "C"),
+** the extra information of the address (words that are no component), the
+** large-volume-receiver flag and the rural flag ("Y" when the result is not
+** "N" and the second character of its postal code is "0").
+*/
+KOVO_RUVO_API int kovo_ruvo_match3(int flags, const char *line1, const char *line2,
+                                   const char *last_line, kovo_ruvo_addr *addr,
+                                   kovo_ruvo_detail_ext *detail);
+
+/*
+** kovo_ruvo_errmap gives, for an error number 0 to 99 (the number with which
+** a result's message begins), the code that the match functions return:
+** 3 for 0 and 80-93; 4 for 11, 12; 5 for 10, 13-15; 6 for 16, 17; 7 for 20,
+** 22, 24, 30, 32, 34, 40, 42; 8 for 19, 50, 52, 54, 56; 9 for 60; 10 for 62;
+** 11 for 64, 94, 95; 12 for 99; 1 for every other number.
+*/
+KOVO_RUVO_API extern const int kovo_ruvo_errmap[100];
+
+/*
+** ---------------------------------------------------------------------------
 ** Statement of Accuracy
 ** ---------------------------------------------------------------------------
 */

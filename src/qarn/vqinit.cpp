@@ -137,6 +137,7 @@ int VQCLEAN(Engine& e) {
     e.parse.BEFORE = {};
     e.parse.VALID = {};
     e.parse.DIR_CHUNK = 0;
+    e.chek = CheckerState{};
     VQCLRST(e);
     e.start.qar_error = 0;
     return 0;
