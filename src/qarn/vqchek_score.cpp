@@ -1,0 +1,1006 @@
+// Scoring one candidate postal record against VALID: the match pattern and its
+// score, with the repairs that an accepted variant of a component allows.
+#include <cctype>
+#include <initializer_list>
+#include <string_view>
+
+#include "qarn/engine.h"
+#include "qarn/fncomp.h"
+#include "qarn/uniq_err.h"
+#include "qarn/vmbasic.h"
+#include "qarn/vqchek.h"
+
+namespace qarn {
+
+namespace {
+
+using sv = std::string_view;
+
+// Edit codes of the text forms used here.
+constexpr int TRIM = 128;         // trailing blanks cut
+constexpr int UPPER = 32;
+constexpr int SQUEEZE = 16;
+constexpr int NO_BLANKS = 2;
+constexpr int TIDY = 152;         // both ends trimmed, runs squeezed
+constexpr int PRINTABLE_NO_BLANKS = 6;
+
+using Work = Text<200>;  // joined texts: a few fields of at most 151 characters
+
+bool is_digit(char c) { return c >= '0' && c <= '9'; }
+bool is_letter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+
+bool all_digits(sv s) {
+    for (char c : s)
+        if (!is_digit(c)) return false;
+    return true;
+}
+
+bool has_digit(sv s) {
+    for (char c : s)
+        if (is_digit(c)) return true;
+    return false;
+}
+
+Work join(std::initializer_list<sv> parts) {
+    Work w;
+    for (sv p : parts) w.append(p);
+    return w;
+}
+
+void yes(Engine& e, Pattern& p, double add = 1.0) {
+    append_letter(p, 'Y');
+    e.chek.NO_OF_MATCHES += add;
+}
+void no(Pattern& p) { append_letter(p, 'N'); }
+
+// Letters from..from+s.size()-1 of the pattern, read as raw bytes, spell s.
+bool letters_are(const Pattern& p, int from, sv s) {
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        std::size_t k = static_cast<std::size_t>(from - 1) + i;
+        if (k >= sizeof p.b || p.b[k] != s[i]) return false;
+    }
+    return true;
+}
+
+// EXTRA_INFO := EXTRA_INFO, a blank and text (cut at the field's capacity).
+void append_extra(Engine& e, sv text) {
+    Field<151>& x = e.parse.EXTRA_INFO;
+    Text<Field<151>::width> t(x.view());
+    t.push_back(' ');
+    t.append(text);
+    x.set(t.view());
+}
+
+// The blank-free civic number followed by its suffix (a blank suffix adds nothing).
+Text<8> civic_and_suffix(const ParsedAddress& v) {
+    Text<8> t(Edit(v.civic_number.view(), NO_BLANKS).view());
+    if (v.civic_suffix != ' ' && v.civic_suffix != '\0') t.push_back(v.civic_suffix);
+    return t;
+}
+
+template <int N>
+int rows_of(const RefTable<N>& t) {
+    return t.count < 0 ? 0 : (t.count > N ? N : t.count);
+}
+
+bool is_fraction(char c) { return c == '1' || c == '2' || c == '3'; }
+
+// The trimmed municipality of VALID equals the candidate's area and its
+// municipality, and the candidate needs no delivery information.
+bool municipality_stands_for_station(Engine& e, sv area, sv muni) {
+    EditText vm = Edit(e.parse.VALID.municipality.view(), TRIM);
+    return vm.view() == area && vm.view() == muni && e.isam.VQPOST0.delivery_info_flag == 'Y';
+}
+
+// The route number of VALID, printable and blank-free, zero-filled on the left to four.
+Text<8> route_digits(sv route) {
+    EditText t = Edit(route, PRINTABLE_NO_BLANKS);
+    Text<8> r;
+    for (std::size_t n = t.size(); n < 4; ++n) r.push_back('0');
+    r.append(t.view());
+    return r;
+}
+
+// Position 3 onward of a civic candidate of record type 2 (view VQPOST2).
+void street_served(Engine& e, long number_value) {
+    CheckerState& c = e.chek;
+    ParsedAddress& v = e.parse.VALID;
+    const Post2& p2 = e.isam.VQPOST2;
+    Pattern& t = c.THIS_PATTERN;
+
+    if (!all_digits(Edit(p2.begin_box.view(), TRIM).view()) ||
+        !all_digits(Edit(p2.end_box.view(), TRIM).view())) {
+        yes(e, t);
+        return;
+    }
+    if (Val(p2.begin_box.view()) > number_value || Val(p2.end_box.view()) < number_value) no(t);
+    else yes(e, t);
+
+    // Service type.
+    if (v.service_type.view() == p2.service_type.view()) {
+        yes(e, t);
+    } else if (Edit(v.service_type.view(), TRIM).empty()) {
+        if (c.SKIPRURAL == 'Y') append_letter(t, 'Y');
+        else no(t);
+    } else {
+        const auto& d = e.tables.VQDELIVERY;
+        EditText cand = Edit(p2.service_type.view(), TRIM | UPPER);
+        int row = 0;
+        for (int i = 0; i < rows_of(d); ++i) {
+            if (cand.view().starts_with(Edit(d.field_a[i].view(), TRIM | UPPER).view())) {
+                row = i;
+                break;
+            }
+        }
+        EditText in = Edit(v.service_type.view(), TRIM | UPPER);
+        if (Edit(d.field_b[row].view(), TRIM | UPPER).view().starts_with(in.view())) {
+            v.service_type.set(p2.service_type.view());
+            yes(e, t);
+            c.TRANSLATED = 'Y';
+        } else {
+            no(t);
+        }
+    }
+
+    // Route number.
+    if (v.route_number.size() == 0) {
+        no(t);
+        return;
+    }
+    Text<8> r = route_digits(v.route_number.view());
+    if (Left(r.view(), 4).view() == p2.route_number.view()) yes(e, t);
+    else if (r.view() == "0000") {
+        if (c.SKIPRURAL == 'Y') append_letter(t, 'Y');
+        else no(t);
+    } else {
+        no(t);
+    }
+}
+
+// Suite position 9 of a civic candidate; returns single_address.
+char suite_position(Engine& e, long v) {
+    CheckerState& c = e.chek;
+    const ParsedAddress& va = e.parse.VALID;
+    const Post0& p0 = e.isam.VQPOST0;
+    const Post1& p1 = e.isam.VQPOST1;
+    Pattern& t = c.THIS_PATTERN;
+
+    EditText in = Edit(va.suite_number.view(), NO_BLANKS);
+    Text<16> digits;
+    char k = 'Y';
+    for (char ch : in.view()) {
+        if (is_digit(ch)) digits.push_back(ch);
+        else if (is_letter(ch)) k = 'Y';
+        else k = 'N';
+    }
+    EditText bs = Edit(p1.begin_suite.view(), TRIM);
+    EditText es = Edit(p1.end_suite.view(), TRIM);
+
+    if (bs.empty() && es.empty()) {
+        if (p0.lvr_flag == 'A' && va.postal_code.view() == p0.postal_code.view() &&
+            Edit(va.suite_number.view(), TRIM).empty() && c.APTQ == 'N') {
+            c.APTQ = 'Y';
+            ++e.start.VQSTAT_REC[201];
+        }
+        if (!Edit(va.suite_number.view(), TRIM).empty()) yes(e, t);
+        else if (!Edit(va.suite_designator.view(), TRIM).empty()) no(t);
+        else yes(e, t);
+        return 'N';
+    }
+    if (!all_digits(bs.view()) || !all_digits(es.view())) {
+        yes(e, t);
+        return 'N';
+    }
+    if (k == 'N') {
+        no(t);
+        return 'N';
+    }
+    long l = Val(digits.view()), m = Val(bs.view()), n = Val(es.view());
+    long begin = Val(p1.begin_number.view()), end = Val(p1.end_number.view());
+    if (begin == end) {
+        if (l < m || l > n) {
+            no(t);
+        } else {
+            EditText bsf = Edit(bs.view(), NO_BLANKS);
+            bool one_suite = !bsf.empty() && bsf.view() == Edit(es.view(), NO_BLANKS).view();
+            yes(e, t, one_suite || !in.empty() ? 1.1 : 1.0);
+        }
+        return 'Y';
+    }
+    if (v == begin) {
+        if (l < m) no(t);
+        else yes(e, t);
+    } else if (v == end) {
+        if (l > n) no(t);
+        else yes(e, t);
+    } else {
+        yes(e, t);
+    }
+    return 'N';
+}
+
+// The score adjustments that look at the whole pattern.
+void apply_rules(Engine& e, char lvr_class, char single_address) {
+    CheckerState& c = e.chek;
+    const ParsedAddress& v = e.parse.VALID;
+    const Post0& p0 = e.isam.VQPOST0;
+    const Post1& p1 = e.isam.VQPOST1;
+    const Post3& p3 = e.isam.VQPOST3;
+    const Pattern& t = c.THIS_PATTERN;
+    bool civic = p0.record_type == '1' || p0.record_type == '2';
+    bool no_suite = Edit(v.suite_number.view(), NO_BLANKS).empty();
+    bool has_code = !Edit(v.postal_code.view(), NO_BLANKS).empty();
+    EditText endn = Edit(p1.end_number.view(), NO_BLANKS);
+    bool one_number = endn.view() == Edit(p1.begin_number.view(), NO_BLANKS).view();
+    EditText end_suite = Edit(p1.end_suite.view(), NO_BLANKS);
+    EditText begin_suite = Edit(p1.begin_suite.view(), NO_BLANKS);
+
+    // Rule I: one address without suites, all but the postal code matched.
+    if (civic && letters_are(t, 1, "NYYYYYYYY") && one_number && no_suite && end_suite.empty() &&
+        begin_suite.empty())
+        c.NO_OF_MATCHES += lvr_class == 'Y' ? -1.1 : 1.0;
+    // Rule II: a large-volume receiver of one suite, reached without a suite.
+    if (civic && letters_are(t, 1, "YYYYYYYYN") && lvr_class == 'Y' &&
+        end_suite.view() == begin_suite.view() && !end_suite.empty() && no_suite)
+        c.NO_OF_MATCHES += 2.0;
+    // Box Rule II: a single box matched on all but the postal code.
+    if (p0.record_type == '3' && letters_are(t, 1, "NYYYYYY") &&
+        Edit(p3.end_box.view(), NO_BLANKS).view() == Edit(p3.begin_box.view(), NO_BLANKS).view() &&
+        has_code)
+        c.NO_OF_MATCHES += 2.0;
+    // Rule V: an apartment building beside a fully matched best candidate.
+    if (civic && c.BEST_PATTERN.view() == "YYYYYYYYY" && t.view() == "NYYYYYYYY" &&
+        lvr_class == 'N' && no_suite)
+        c.NO_OF_MATCHES += 2.0;
+    // Rule IV: one address with the suite given, all but the postal code matched.
+    if (civic && has_code && letters_are(t, 2, "YYYYYYYY") && letter(t, 1) == 'N' && !no_suite &&
+        single_address == 'Y' && c.BEST_MATCHES < 9.1 && one_number)
+        c.NO_OF_MATCHES += lvr_class == 'N' ? 3.0 : 2.0;
+}
+
+}  // namespace
+
+void Chek_mat(Engine& e, int* error_count, long number_value, Field<30>& muni_key,
+              const check_param& param) {
+    CheckerState& c = e.chek;
+    ParsedAddress& v = e.parse.VALID;
+    const ParsedAddress& before = e.parse.BEFORE;
+    const Post0& p0 = e.isam.VQPOST0;
+    const Post1& p1 = e.isam.VQPOST1;
+    Pattern& t = c.THIS_PATTERN;
+
+    c.TRANSLATED = 'N';
+    if (v.address_type != p0.address_type) {
+        t.set("N");
+        return;
+    }
+
+    bool same_code = v.postal_code.view() == p0.postal_code.view();
+    if (same_code) {
+        t.set("Y");
+        c.NO_OF_MATCHES = 1.0;
+    } else {
+        t.set("N");
+        c.NO_OF_MATCHES = 0.0;
+    }
+
+    // Municipality, over the full 30-character width; Bad_muni acts once per check.
+    Field<30> cand_muni, cand_major;
+    cand_muni.lset(p0.municipality.view());
+    cand_major.lset(p0.major_community.view());
+    for (;;) {
+        Field<30> in;
+        in.lset(Edit(v.municipality.view(), UPPER).view());
+        if (in.view() == cand_muni.view() || in.view() == cand_major.view()) {
+            muni_key.lset(p0.major_community.view());
+            yes(e, t, Edit(v.postal_code.view(), NO_BLANKS).empty() ? 1.1 : 1.0);
+            break;
+        }
+        if (Bad_muni(e, error_count) != 0) {
+            no(t);
+            break;
+        }
+    }
+
+    // A large-volume receiver's PO box keeps the input's code and municipality.
+    if (e.prov.LVRVALID.b[0] == 'Y' && same_code && e.err.PARAM_ERR[0] == 50 &&
+        v.record_type == '3') {
+        t.set("YYYYYYY");
+        c.NO_OF_MATCHES = 8.0;
+        v.postal_code.set(before.postal_code.view());
+        v.province_code.set(before.province_code.view());
+        v.municipality.set(before.municipality.view());
+        e.err.PARAM_ERR[0] = 0;
+        e.err.PARAM_ERR[1] = 0;
+        *error_count = 0;
+        return;
+    }
+
+    char lvr_class = p0.lvr_flag == 'A'                          ? 'N'
+                     : (p0.lvr_flag >= 'B' && p0.lvr_flag <= 'F') ? 'Y'
+                                                                  : ' ';
+    char single_address = 'N';
+
+    if (v.address_type == '2') {
+        Station_address(e, t, error_count, param);
+        apply_rules(e, lvr_class, single_address);
+        if (c.TRANSLATED == 'Y') Unique_err(e, 83, error_count);
+        return;
+    }
+
+    while (Civic_street(e, t, error_count, muni_key) == 0) {
+    }
+
+    // Street type.
+    {
+        EditText a = Edit(v.street_type.view(), UPPER | NO_BLANKS);
+        EditText b = Edit(p1.street_type.view(), NO_BLANKS);
+        sv as = a.view(), bs = b.view();
+        bool pair = (as == "PL" && bs == "PLACE") || (as == "AV" && bs == "AVE") ||
+                    (as == "PLACE" && bs == "PL") || (as == "AVE" && bs == "AV");
+        if (pair && letter(c.BEST_PATTERN, 3) == 'Y') {
+            yes(e, t);
+            if (param.language_choice != 'O') {
+                v.street_type.set(p1.street_type.view());
+                c.TRANSLATED = 'Y';
+            }
+        } else if (as == bs) {
+            append_letter(t, 'Y');
+            if (!a.empty() || letter(t, 3) == 'Y') c.NO_OF_MATCHES += 1.0;
+        } else if (bs == "EST" && Edit(v.street_direction.view(), NO_BLANKS).view() == "E") {
+            v.street_type.set(p1.street_type.view());
+            v.street_direction.set("");
+            yes(e, t);
+        } else if (a.empty()) {
+            no(t);
+        } else {
+            const auto& st = e.tables.VQSTREET;
+            EditText bu = Edit(p1.street_type.view(), UPPER | NO_BLANKS);
+            int row = -1;
+            for (int i = 0; i < rows_of(st); ++i) {
+                if (Edit(st.field_a[i].view(), UPPER | NO_BLANKS).view() == bu.view()) {
+                    row = i;
+                    break;
+                }
+            }
+            if (row >= 0 && Edit(st.field_b[row].view(), UPPER | NO_BLANKS).view() == as) {
+                yes(e, t);
+                // The common forms read the same in both languages and stay as typed.
+                bool common = as == "RUE" || as == "ST" || as == "AVE" || as == "AV" ||
+                              as == "BOUL" || as == "BLVD";
+                if (!common) {
+                    v.street_type.set(p1.street_type.view());
+                    c.TRANSLATED = 'Y';
+                }
+            } else {
+                no(t);
+            }
+        }
+    }
+
+    // Direction.
+    {
+        EditText a = Edit(v.street_direction.view(), NO_BLANKS);
+        EditText b = Edit(p1.street_direction.view(), NO_BLANKS);
+        if (a.view() == b.view()) {
+            yes(e, t);
+        } else if (a.empty()) {
+            no(t);
+        } else {
+            const auto& d = e.tables.VQDIRECT;
+            EditText bu = Edit(b.view(), UPPER);
+            int row = -1;
+            for (int i = 0; i < rows_of(d); ++i) {
+                if (Edit(d.field_a[i].view(), UPPER | NO_BLANKS).view() == bu.view()) {
+                    row = i;
+                    break;
+                }
+            }
+            if (row >= 0 && Edit(d.field_b[row].view(), UPPER | NO_BLANKS).view() ==
+                                Edit(a.view(), UPPER).view()) {
+                v.street_direction.set(p1.street_direction.view());
+                yes(e, t);
+            } else {
+                no(t);
+            }
+        }
+    }
+
+    // Parity, then the civic number in the range.
+    long number = Val(v.civic_number.view());
+    bool route_served = false;
+    if (!Edit(v.civic_number.view(), NO_BLANKS).empty()) {
+        v.civic_parity = number % 2 != 0 ? '1' : '2';
+        if (p1.number_code == '3' || p1.number_code == '4' || p1.number_code == v.civic_parity)
+            yes(e, t);
+        else
+            no(t);
+    } else if (p0.record_type == '2' && p0.postal_code.b[1] != '0' &&
+               !Edit(v.service_type.view(), NO_BLANKS).empty() &&
+               p1.end_number.view() == "999999" && letter(t, 3) == 'Y') {
+        // The whole street is served by the route: parity and range both stand.
+        append_letter(t, 'Y');
+        append_letter(t, 'Y');
+        c.NO_OF_MATCHES += 2.0;
+        single_address = 'N';
+        route_served = true;
+    } else {
+        no(t);
+    }
+
+    long begin = Val(p1.begin_number.view()), end = Val(p1.end_number.view());
+    if (!route_served) {
+        if (number < begin || number > end || Edit(v.civic_number.view(), TRIM).empty()) {
+            no(t);
+            single_address = 'N';
+        } else if (p1.end_number.view() != p1.begin_number.view()) {
+            yes(e, t);
+            single_address = 'N';
+        } else {
+            yes(e, t, letter(t, 3) == 'Y' ? 1.1 : 1.0);
+            single_address = 'Y';
+        }
+    }
+
+    // Suffix, against the range's ends.
+    {
+        char s = v.civic_suffix;
+        bool ok = true;
+        if (number == end) {
+            char x = p1.end_suffix;
+            if (is_fraction(x)) {
+                if (is_fraction(s) && s > x) ok = false;
+            } else if (is_fraction(s) || s > x) {
+                ok = false;
+            }
+        }
+        if (number == begin) {
+            char x = p1.begin_suffix;
+            if (is_fraction(x)) {
+                if (is_fraction(s) && s < x) ok = false;
+            } else if (!is_fraction(s) && s < x) {
+                ok = false;
+            }
+        }
+        if (ok) yes(e, t);
+        else no(t);
+    }
+
+    // Position 9 on.
+    if (v.record_type == '1' && p0.record_type == '2' && letters_are(t, 1, "YYY") &&
+        letters_are(t, 6, "YY"))
+        v.record_type = '2';
+    if (v.record_type == '2') street_served(e, number_value);
+    else if (p0.record_type == '2') yes(e, t);
+    else single_address = suite_position(e, number);
+
+    apply_rules(e, lvr_class, single_address);
+    if (c.TRANSLATED == 'Y') Unique_err(e, 83, error_count);
+}
+
+int Civic_street(Engine& e, Pattern& pattern, int* error_count, Field<30>& muni_key) {
+    ParsedAddress& v = e.parse.VALID;
+    ParsedAddress& before = e.parse.BEFORE;
+    const Post1& p1 = e.isam.VQPOST1;
+    const Pattern& best = e.chek.BEST_PATTERN;
+    sv cn = p1.street_name.view();
+    EditText cn_t = Edit(cn, TRIM);
+
+    auto accept = [&] {
+        append_letter(pattern, 'Y');
+        e.chek.NO_OF_MATCHES += 1.0;
+        return 1;
+    };
+    auto take_name = [&] { v.street_name.set(cn); };
+
+    // The number inside the candidate name, up to the blank after it.
+    bool number_in_name = has_digit(cn_t.view());
+    Text<30> road(" ");
+    if (number_in_name) {
+        std::size_t d = 0;
+        while (!is_digit(cn[d])) ++d;
+        std::size_t b = cn.find(' ', d);
+        road.assign(b == sv::npos ? sv() : cn.substr(d, b - d));
+    }
+    EditText rn = Edit(road.view(), NO_BLANKS);
+
+    // 1. Same name.
+    if (Edit(v.street_name.view(), TRIM | UPPER).view() == Edit(cn, TRIM | UPPER).view())
+        return accept();
+
+    // 2. The name's initial letter was read as the direction.
+    if (cn.size() > 2 && cn[1] == ' ' &&
+        Edit(Right(cn, 3).view(), NO_BLANKS).view() ==
+            Edit(v.street_name.view(), TRIM | UPPER).view() &&
+        v.street_direction.b[0] == cn[0] && Edit(p1.street_direction.view(), NO_BLANKS).empty()) {
+        take_name();
+        v.street_direction.set(" ");
+        return accept();
+    }
+
+    // 3. The direction was left in the name.
+    EditText cand_dir = Edit(p1.street_direction.view(), NO_BLANKS);
+    if (Edit(v.street_direction.view(), NO_BLANKS).empty() && !cand_dir.empty()) {
+        sv name = v.street_name.view();
+        std::size_t l = cn_t.size();
+        if (Left(name, static_cast<int>(l)).view() == cn_t.view()) {
+            char next = l + 1 < name.size() ? name[l + 1] : '\0';
+            if (next == cand_dir[0]) {
+                v.street_direction.set(p1.street_direction.view());
+                Unique_err(e, 14, error_count);
+            } else {
+                append_extra(e, Edit(Right(name, static_cast<int>(l) + 1).view(), TIDY).view());
+            }
+            take_name();
+            return accept();
+        }
+    }
+
+    // 4. A number in the candidate name given as suite or civic number.
+    if (number_in_name) {
+        bool cand_type = !Edit(p1.street_type.view(), NO_BLANKS).empty();
+        bool cand_has_dir = !cand_dir.empty();
+        if (rn.view() == Edit(v.suite_number.view(), NO_BLANKS).view()) {
+            Work x = cand_type ? join({v.street_name.view(), " ", v.suite_number.view()})
+                               : join({v.street_name.view(), " ", v.street_type.view(), " ",
+                                       v.suite_number.view()});
+            if (COMPARE(Edit(x.view(), UPPER | SQUEEZE).view(), cn) == 'Y') {
+                if (!cand_type) v.street_type.set("");
+                v.suite_number.set("");
+                take_name();
+                if (!cand_has_dir && !Edit(v.street_direction.view(), NO_BLANKS).empty())
+                    v.street_direction.set("");
+                return accept();
+            }
+        }
+        if (rn.view() == Edit(v.civic_number.view(), NO_BLANKS).view() && v.civic_suffix == ' ') {
+            append_extra(e, Edit(v.street_name.view(), TRIM).view());
+            take_name();
+            v.civic_number.set(v.suite_number.view());
+            v.suite_number.set("");
+        }
+        Text<16> w(Edit(v.civic_number.view(), NO_BLANKS).view());
+        if (rn.view() == "1RE") w.append("RE");
+        else w.push_back(v.civic_suffix);
+        if (rn.view() == w.view() && v.civic_suffix != ' ') {
+            Work x = cand_type ? join({w.view(), " ", v.street_name.view()})
+                               : join({w.view(), " ", v.street_name.view(), " ",
+                                       v.street_type.view()});
+            if (COMPARE(Edit(x.view(), UPPER | SQUEEZE).view(), cn) == 'Y') {
+                if (!cand_type) v.street_type.set("");
+                take_name();
+                if (Edit(v.suite_designator.view(), NO_BLANKS).empty()) {
+                    v.civic_number.set(v.suite_number.view());
+                    v.suite_number.set("");
+                } else {
+                    v.civic_number.set(e.parse.EXTRA_INFO.view());
+                    e.parse.EXTRA_INFO.set(" ");
+                }
+                const char sx[2] = {v.civic_suffix, ' '};
+                if (Pos(cn, sv(sx, 2), 1) > 0) v.civic_suffix = ' ';
+                return accept();
+            }
+        }
+    }
+
+    // 5. Highway and route abbreviations.
+    {
+        LeftText l3 = Left(cn, 3), l5 = Left(cn, 5);
+        EditText r5 = Edit(Right(cn, 5).view(), TRIM);
+        EditText vt = Edit(v.street_type.view(), NO_BLANKS);
+        EditText vn = Edit(v.street_name.view(), NO_BLANKS);
+        if (l3.view() == "HWY" && vt.view() == "HWY" && vn.view() == r5.view()) {
+            v.street_type.set("");
+            take_name();
+            return accept();
+        }
+        if (vn.view() == "HIGHWAY" && l3.view() == "HWY" &&
+            Edit(v.suite_number.view(), TRIM).view() == r5.view()) {
+            v.suite_number.set("");
+            take_name();
+            Unique_err(e, 10, error_count);
+            Unique_err(e, 81, error_count);
+            return accept();
+        }
+        if (l5.view() == "ROUTE" && vt.view() == "RTE" &&
+            (cn_t.view() == join({"ROUTE ", vn.view()}).view() ||
+             cn_t.view() == join({"RTE ", vn.view()}).view())) {
+            v.street_type.set("");
+            take_name();
+            return accept();
+        }
+    }
+
+    // 6. The street type's word is part of the candidate name.
+    const auto& st = e.tables.VQSTREET;
+    if (Edit(p1.street_type.view(), TRIM).empty() && !Edit(v.street_type.view(), NO_BLANKS).empty() &&
+        letter(best, 3) != 'Y' && rows_of(st) > 0) {
+        EditText vt = Edit(v.street_type.view(), TRIM);
+        for (int i = 0; i < rows_of(st); ++i) {
+            EditText word = Edit(st.text[i].view(), TRIM | UPPER);
+            if (Pos(cn, join({word.view(), " "}).view(), 1) == 0) continue;
+            if (vt.view() != Edit(st.field_a[i].view(), TRIM | UPPER).view()) continue;
+            if (cn_t.view() == word.view()) {
+                EditText name_t = Edit(v.street_name.view(), TRIM);
+                if (!name_t.empty()) {
+                    v.suite_number.set(civic_and_suffix(v).view());
+                    v.civic_number.set(Left(name_t.view(), 6).view());
+                }
+                take_name();
+                v.street_type.set("");
+                v.civic_suffix = ' ';
+                return accept();
+            }
+            EditText x1 = Edit(join({v.street_name.view(), " ", word.view()}).view(), UPPER | SQUEEZE);
+            EditText x2 = Edit(join({word.view(), " ", v.street_name.view()}).view(),
+                               UPPER | SQUEEZE | TRIM);
+            if (rn.empty()) {
+                if (COMPARE(x1.view(), cn) == 'Y' || COMPARE(x2.view(), cn) == 'Y') {
+                    v.street_type.blank();
+                    if (cand_dir.empty() && !Edit(v.street_direction.view(), NO_BLANKS).empty())
+                        v.street_direction.blank();
+                    take_name();
+                    return accept();
+                }
+            } else if (x1.view() == cn_t.view() || x2.view() == cn_t.view()) {
+                if (Edit(v.suite_number.view(), NO_BLANKS).view() == rn.view()) v.suite_number.set("");
+                v.street_type.blank();
+                take_name();
+                return accept();
+            }
+        }
+    }
+
+    // 7. The direction's word is part of the candidate name.
+    const auto& dt = e.tables.VQDIRECT;
+    if (Edit(p1.street_direction.view(), TRIM).empty() &&
+        !Edit(v.street_direction.view(), NO_BLANKS).empty() && letter(best, 3) != 'Y' &&
+        rows_of(dt) > 0) {
+        EditText vd = Edit(v.street_direction.view(), TRIM);
+        for (int i = 0; i < rows_of(dt); ++i) {
+            if (Edit(dt.field_a[i].view(), TRIM).view() != vd.view()) continue;
+            Work word = join({Edit(dt.text[i].view(), TRIM | UPPER).view(), " "});
+            if (Pos(cn, word.view(), 1) == 0) continue;
+            // WEST never stands for the French word.
+            if (word.view().starts_with("EST") && Pos(cn, "WEST ", 1) > 0) continue;
+            EditText d = Edit(dt.text[i].view(), UPPER | NO_BLANKS);
+            if (Edit(cn, NO_BLANKS).view() == d.view()) {
+                if (!Edit(v.street_name.view(), NO_BLANKS).empty()) {
+                    v.suite_number.set(civic_and_suffix(v).view());
+                    v.civic_number.set(Left(v.street_name.view(), 6).view());
+                }
+                if (e.parse.Orig_language.b[0] != dt.code[i]) Unique_err(e, 10, error_count);
+                take_name();
+                v.street_direction.blank();
+                v.civic_suffix = ' ';
+                return accept();
+            }
+            EditText x = Edit(join({d.view(), " ", Edit(v.street_name.view(), UPPER | SQUEEZE).view()})
+                                  .view(),
+                              TRIM);
+            if (x.view() == cn_t.view() ||
+                (COMPARE(x.view(), cn_t.view()) == 'Y' &&
+                 Num_prob(e, error_count, muni_key, 1) != 0)) {
+                take_name();
+                v.street_direction.blank();
+                return accept();
+            }
+        }
+    }
+
+    // 8. Highway names.
+    if (cn.starts_with("HIGHWAY")) {
+        if (v.street_name.view().starts_with("HIGHWAY")) {
+            EditText suite = Edit(v.suite_number.view(), TIDY);
+            if (suite.view().starts_with(Edit(Right(cn, 8).view(), TIDY).view())) {
+                if (!v.street_type.view().starts_with("HWY")) Unique_err(e, 13, error_count);
+                v.suite_number.set(" ");
+                take_name();
+                return accept();
+            }
+        } else if (is_digit(v.street_name.b[0]) && Val(v.street_name.view()) == Val(road.view())) {
+            if (Pos(before.street_name.view(), "HIGHWAY", 1) > 0) Unique_err(e, 13, error_count);
+            take_name();
+            v.street_type.set(p1.street_type.view());
+            return accept();
+        }
+    }
+
+    // 9. The candidate is named by the street type's word.
+    {
+        EditText vt = Edit(v.street_type.view(), UPPER | NO_BLANKS);
+        EditText g;
+        for (int i = 0; i < rows_of(st); ++i)
+            if (Edit(st.field_a[i].view(), UPPER | NO_BLANKS).view() == vt.view())
+                g = Edit(st.text[i].view(), UPPER | NO_BLANKS);
+        if (g.view() == cn_t.view()) {
+            Field<30> old = v.street_name;
+            if (Num_prob(e, error_count, muni_key, 1) != 0) {
+                v.street_type.set(Left(old.view(), 6).view());
+                take_name();
+                before.street_name.set(cn);
+                before.street_type.set(v.street_type.view());
+                e.parse.Orig_language.set("");
+                return accept();
+            }
+        }
+    }
+
+    // 10. A repair of the name asks for another pass.
+    if (Num_prob(e, error_count, muni_key, 0) != 0) return 0;
+
+    // 11. Extra words that belong to the name.
+    sv extra = e.parse.EXTRA_INFO.view();
+    if (letter(pattern, 1) == 'Y' && letter(pattern, 2) == 'Y' && extra.size() > 3) {
+        int at = Pos(cn, join({extra, " "}).view(), 1);
+        EditText name_t = Edit(v.street_name.view(), TRIM);
+        Work s = at <= 1 ? join({extra, " ", name_t.view()}) : join({name_t.view(), " ", extra});
+        if (Pos(cn, s.view(), 1) > 0) {
+            take_name();
+            before.street_name.set(cn);
+            return accept();
+        }
+    }
+
+    // 12. The number in the name was given as civic number, the civic number as suite.
+    {
+        long h = Val(v.suite_number.view());
+        long l = Val(p1.begin_number.view()), m = Val(p1.end_number.view());
+        if (!rn.empty() && rn.view() == civic_and_suffix(v).view() && l <= h && h <= m) {
+            v.civic_number.set(v.suite_number.view());
+            v.civic_suffix = ' ';
+            if (!is_digit(v.street_name.b[0])) {
+                append_extra(e, Edit(v.street_name.view(), TRIM).view());
+                v.suite_number.set("");
+            } else {
+                v.suite_number.set(Left(v.street_name.view(), 6).view());
+            }
+            take_name();
+            return accept();
+        }
+    }
+
+    no(pattern);
+    return 1;
+}
+
+void Station_address(Engine& e, Pattern& pattern, int* error_count, const check_param& param) {
+    (void)param;  // the qualifier pair below keeps the input's word under every choice
+    CheckerState& c = e.chek;
+    ParsedAddress& v = e.parse.VALID;
+    ParsedAddress& before = e.parse.BEFORE;
+    const Post0& p0 = e.isam.VQPOST0;
+    const Post3& p3 = e.isam.VQPOST3;
+    Field<151>& extra = e.parse.EXTRA_INFO;
+
+    EditText area = Edit(p3.installation_area.view(), TRIM);
+    EditText muni = Edit(p0.municipality.view(), TRIM);
+    EditText a = Edit(v.installation_area.view(), TRIM);
+    EditText q = Edit(v.installation_qualifier.view(), TRIM);
+
+    // A qualifier typed in the area field: its first 15 characters are the candidate's qualifier.
+    Field<15> area15, cand_q15;
+    area15.lset(v.installation_area.view());
+    cand_q15.lset(p3.installation_qualifier.view());
+    bool area_is_qualifier = area15.view() == cand_q15.view();
+    auto move_area_to_qualifier = [&] {
+        v.installation_qualifier.set(area15.view());
+        v.installation_area.set(" ");
+    };
+
+    // Position 3: installation area.
+    if (area.view() == muni.view()) {
+        Field<30> a30, c30;
+        a30.lset(v.installation_area.view());
+        c30.lset(p3.installation_area.view());
+        if (a.empty()) {
+            yes(e, pattern);
+        } else if (q.empty() && area_is_qualifier) {
+            move_area_to_qualifier();
+            yes(e, pattern);
+        } else if (a30.view() == c30.view()) {
+            yes(e, pattern);
+        } else {
+            no(pattern);
+        }
+    } else if (area.view() == a.view()) {
+        yes(e, pattern);
+    } else {
+        if (!a.empty() && q.empty() && area_is_qualifier) move_area_to_qualifier();
+        no(pattern);
+    }
+    q = Edit(v.installation_qualifier.view(), TRIM);
+
+    // Position 4: installation type.
+    {
+        EditText ty = Edit(v.installation_type.view(), TRIM);
+        EditText cty = Edit(p3.installation_type.view(), TRIM);
+        bool cand_q = !Edit(p3.installation_qualifier.view(), NO_BLANKS).empty();
+        bool in_type = !Edit(v.installation_type.view(), NO_BLANKS).empty();
+        if (ty.view() == cty.view()) {
+            // Equal types count, but only a named installation confirms them.
+            c.NO_OF_MATCHES += 1.0;
+            append_letter(pattern, cand_q ? 'Y' : 'N');
+        } else if (!in_type && !Edit(p3.installation_type.view(), NO_BLANKS).empty() && !cand_q) {
+            yes(e, pattern);
+        } else if (in_type) {
+            const auto& it = e.tables.VQINSTALL;
+            EditText cu = Edit(p3.installation_type.view(), UPPER | NO_BLANKS);
+            int row = 0;
+            for (int i = 0; i < rows_of(it); ++i) {
+                if (Edit(it.field_a[i].view(), UPPER | NO_BLANKS).view() == cu.view()) {
+                    row = i;
+                    break;
+                }
+            }
+            if (Edit(v.installation_type.view(), UPPER | NO_BLANKS).view() ==
+                Edit(it.field_b[row].view(), UPPER | NO_BLANKS).view()) {
+                yes(e, pattern);
+                c.TRANSLATED = 'Y';
+            } else {
+                no(pattern);
+            }
+        } else if (municipality_stands_for_station(e, area.view(), muni.view())) {
+            yes(e, pattern);
+        } else {
+            no(pattern);
+        }
+    }
+
+    // Position 5: installation qualifier.
+    {
+        EditText cq = Edit(p3.installation_qualifier.view(), TRIM);
+        if (q.view() == cq.view()) {
+            yes(e, pattern);
+        } else if (letter(pattern, 1) == 'Y' &&
+                   Edit(join({v.installation_qualifier.view(), " ", extra.view()}).view(), SQUEEZE)
+                           .view() == cq.view()) {
+            v.installation_qualifier.set(p3.installation_qualifier.view());
+            extra.set("");
+            yes(e, pattern);
+        } else if (!Edit(v.installation_qualifier.view(), NO_BLANKS).empty()) {
+            EditText vu = Edit(v.installation_qualifier.view(), UPPER | NO_BLANKS);
+            EditText cu = Edit(p3.installation_qualifier.view(), UPPER | NO_BLANKS);
+            if (letter(c.BEST_PATTERN, 5) == 'N' && c.BEST_MATCHES < 6.0 &&
+                COMPARE(v.installation_qualifier.view(), p3.installation_qualifier.view()) == 'Y') {
+                yes(e, pattern);
+                if (Pos(q.view(), " ", 1) > 0) {
+                    Work x = join({q.view(), " ", extra.view()});
+                    extra.set(x.view());
+                }
+                Unique_err(e, 44, error_count);
+                Unique_err(e, 81, error_count);
+                v.installation_qualifier.set(p3.installation_qualifier.view());
+            } else if ((vu.view() == "BUREAU-CHEF" && cu.view() == "MAIN") ||
+                       (vu.view() == "MAIN" && cu.view() == "BUREAU-CHEF")) {
+                yes(e, pattern);
+            } else {
+                no(pattern);
+            }
+        } else if (Edit(extra.view(), NO_BLANKS).empty() &&
+                   municipality_stands_for_station(e, area.view(), muni.view())) {
+            yes(e, pattern);
+        } else if (cq.empty()) {
+            no(pattern);
+        } else if (extra.view() == cq.view()) {
+            yes(e, pattern);
+            v.installation_qualifier.set(cq.view());
+            before.installation_qualifier.set(cq.view());
+            extra.set("");
+        } else {
+            // The qualifier as a whole word run inside the extra information.
+            Work padded = join({" ", extra.view(), " "});
+            Work word = join({" ", cq.view(), " "});
+            int at = Pos(padded.view(), word.view(), 1);
+            if (at > 0) {
+                sv p = padded.view();
+                std::size_t i = static_cast<std::size_t>(at - 1);
+                Work rest = join({p.substr(0, i), " ", p.substr(i + word.size())});
+                extra.set(Edit(rest.view(), TIDY).view());
+                yes(e, pattern);
+                v.installation_qualifier.set(cq.view());
+                before.installation_qualifier.set(cq.view());
+                Field<29>& seq = e.parse.EXTRA_SEQUENCE;
+                if (std::size_t n = seq.size()) seq.b[n - 1] = 'Y';
+            } else {
+                extra.set(Edit(extra.view(), TIDY).view());
+                no(pattern);
+            }
+        }
+    }
+
+    if (v.record_type == '3') Lock_box(e, pattern, error_count);
+    else if (v.record_type == '4') Rural_route(e, pattern);
+    else Gen_del(e, pattern, error_count);
+}
+
+void Lock_box(Engine& e, Pattern& pattern, int* error_count) {
+    const ParsedAddress& v = e.parse.VALID;
+    const Post3& p3 = e.isam.VQPOST3;
+
+    if (!Edit(v.box_type.view(), TRIM).empty()) {
+        yes(e, pattern);
+    } else {
+        Unique_err(e, 31, error_count);
+        no(pattern);
+    }
+
+    EditText n = Edit(v.box_number.view(), NO_BLANKS);
+    if (!all_digits(n.view())) {
+        no(pattern);
+        return;
+    }
+    EditText b = Edit(p3.begin_box.view(), TRIM), x = Edit(p3.end_box.view(), TRIM);
+    if (!all_digits(b.view()) || !all_digits(x.view())) {
+        yes(e, pattern);
+        return;
+    }
+    long val = Val(n.view()), vb = Val(b.view()), ve = Val(x.view());
+    if (val < vb || val > ve) {
+        no(pattern);
+        return;
+    }
+    yes(e, pattern);
+    // A single box on an otherwise strong candidate edges out a range.
+    if (val == vb && val == ve && e.chek.NO_OF_MATCHES >= 6.0) e.chek.NO_OF_MATCHES += 0.1;
+}
+
+void Rural_route(Engine& e, Pattern& pattern) {
+    ParsedAddress& v = e.parse.VALID;
+    const Post4& p4 = e.isam.VQPOST4;
+
+    if (v.service_type.view() == p4.service_type.view()) {
+        yes(e, pattern);
+    } else if (Edit(v.service_type.view(), TRIM).empty()) {
+        no(pattern);
+    } else {
+        const auto& d = e.tables.VQDELIVERY;
+        LeftText cand = Left(Edit(p4.service_type.view(), TRIM | UPPER).view(), 2);
+        int row = 0;
+        for (int i = 0; i < rows_of(d); ++i) {
+            if (Left(Edit(d.field_a[i].view(), TRIM | UPPER).view(), 2).view() == cand.view()) {
+                row = i;
+                break;
+            }
+        }
+        if (Edit(v.service_type.view(), TRIM | UPPER).view() ==
+            Edit(d.field_b[row].view(), TRIM | UPPER).view()) {
+            v.service_type.set(p4.service_type.view());
+            yes(e, pattern);
+            e.chek.TRANSLATED = 'Y';
+        } else {
+            no(pattern);
+        }
+    }
+
+    Text<8> r = route_digits(v.route_number.view());
+    if (Left(r.view(), 4).view() == p4.route_number.view()) yes(e, pattern);
+    else no(pattern);
+}
+
+void Gen_del(Engine& e, Pattern& pattern, int* error_count) {
+    ParsedAddress& v = e.parse.VALID;
+    sv type = e.isam.VQPOST5.installation_type.view();
+    auto begins = [&](std::initializer_list<sv> forms) {
+        for (sv f : forms)
+            if (type.starts_with(f)) return true;
+        return false;
+    };
+    bool no_word = Edit(v.general_delivery.view(), TRIM | UPPER).empty();
+    if (begins({"CC", "BDP", "CSP", "PDF", "SUCC", "CPC"})) {
+        // French installations take poste restante; GD_FLAG keeps its wording.
+        if (no_word) {
+            v.general_delivery.set("PR");
+            Unique_err(e, 37, error_count);
+        }
+    } else if (begins({"LCD", "PO", "RPO", "CMC", "CDO", "STN"})) {
+        if (no_word) {
+            v.general_delivery.set("GD");
+            e.parse.GD_FLAG.set("G");
+            Unique_err(e, 37, error_count);
+        }
+    }
+    yes(e, pattern);
+}
+
+}  // namespace qarn
