@@ -1,0 +1,185 @@
+// The walk through the candidates under a street or municipality key, and the
+// number of a civic or box number text for range comparisons.
+#include <cstdint>
+#include <string_view>
+
+#include "qarn/engine.h"
+#include "qarn/isam.h"
+#include "qarn/vmbasic.h"
+#include "qarn/vqchek.h"
+
+namespace qarn {
+
+namespace {
+
+using sv = std::string_view;
+
+bool is_blank(char c) { return c == ' ' || c == '\t'; }
+
+sv rtrim(sv s) {
+    while (!s.empty() && is_blank(s.back())) s.remove_suffix(1);
+    return s;
+}
+
+bool blank_free_empty(sv s) {
+    for (char c : s)
+        if (!is_blank(c)) return false;
+    return true;
+}
+
+// Both texts blank-padded to 30 characters are equal.
+bool same30(sv a, sv b) {
+    Field<30> x, y;
+    x.lset(a);
+    y.lset(b);
+    return x.view() == y.view();
+}
+
+// The index-0 key of the record in the views, rebuilt from its fields
+// (civic and PO-box records; empty for the other types).
+Text<180> record_key(const Engine& e) {
+    const Post0& P0 = e.isam.VQPOST0;
+    Text<180> k;
+    if (P0.record_type != '1' && P0.record_type != '3') return k;
+    k.push_back(P0.record_type);
+    k.push_back(P0.address_type);
+    k.append(P0.province_code.view());
+    k.append(P0.major_community.view());
+    if (P0.record_type == '1') {
+        const Post1& P1 = e.isam.VQPOST1;
+        k.append(P1.street_name.view());
+        k.append(P1.street_type.view());
+        k.append(P1.street_direction.view());
+    } else {
+        const Post3& P3 = e.isam.VQPOST3;
+        k.append(P3.installation_area.view());
+        k.append(P3.installation_type.view());
+        k.append(P3.installation_qualifier.view());
+        k.append(P3.municipality.view());
+        k.append(P3.aux_code.view());
+        k.append(P3.aux_text.view());
+    }
+    return k;
+}
+
+// Whether the record in the views cannot hold the input's number.
+bool passed_over(const Engine& e, long number_value) {
+    const char type = e.isam.VQPOST0.record_type;
+    const Pattern& B = e.chek.BEST_PATTERN;
+    if (number_value > 0 && letter(B, 7) == 'Y') {
+        if (type == '1')
+            return number_value < Val(e.isam.VQPOST1.begin_number.view()) ||
+                   Val(e.isam.VQPOST1.end_number.view()) < number_value;
+        if (type == '3')
+            return number_value < MAKE_Tst_VAL(e.isam.VQPOST3.begin_box.view()) ||
+                   MAKE_Tst_VAL(e.isam.VQPOST3.end_box.view()) < number_value;
+    } else if (number_value == 0) {
+        if (type == '1') return B.view().starts_with("YYYYYYYYN");
+        if (type == '3') return B.view().starts_with("YYYYYYN");
+    }
+    return false;
+}
+
+}  // namespace
+
+int Read_next(Engine& e, int* error_count, char& ambiguity_flag, Field<30>& muni_key,
+              std::string_view search_key, int& full_match_count, std::int64_t& position,
+              long number_value, const check_param& param) {
+    CheckerState& c = e.chek;
+    const ParsedAddress& V = e.parse.VALID;
+    const Post0& P0 = e.isam.VQPOST0;
+
+    // 1-2. Read on, past the records whose range cannot hold the number.
+    for (;;) {
+        position = IGET(e, search_key, 1, KIND_POSTAL, 0, position, 0);
+        if (position == -1 || !passed_over(e, number_value)) break;
+        if (!record_key(e).view().starts_with(search_key)) break;
+    }
+    const bool read = position != -1;
+
+    // 3. The record must still belong to the street or the municipality.
+    if (V.address_type == '1') {
+        const sv vname = V.street_name.view(), rname = e.isam.VQPOST1.street_name.view();
+        const bool same_street = c.T_DELAY > 10 ? vname.substr(0, 3) == rname.substr(0, 3)
+                                                : rtrim(vname) == rtrim(rname);
+        if (P0.record_type != V.record_type || P0.address_type != V.address_type ||
+            P0.province_code.view() != V.province_code.view() ||
+            !(same30(muni_key.view(), P0.major_community.view()) ||
+              same30(muni_key.view(), P0.municipality.view())) ||
+            !read || !same_street)
+            return 0;
+    } else {
+        // Any address type other than civic walks as a station address, so the
+        // walk always ends once the set is exhausted.
+        const sv key = rtrim(muni_key.view());
+        if (P0.record_type != V.record_type || P0.address_type != V.address_type || !read ||
+            P0.province_code.view() != V.province_code.view() ||
+            !(key == rtrim(P0.major_community.view()) || key == rtrim(P0.municipality.view())))
+            return 5;
+    }
+
+    // 4. Score.
+    c.NO_OF_MATCHES = 0;
+    c.THIS_PATTERN.set("");
+    Chek_mat(e, error_count, number_value, muni_key, param);
+    const Pattern& T = c.THIS_PATTERN;
+
+    // 5. Count the candidates that fit fully.
+    if (V.address_type == '1') {
+        if (letter(T, 3) == 'Y') {
+            if (letter(T, 6) == 'Y' && letter(T, 7) == 'Y' && letter(T, 8) == 'Y' &&
+                letter(T, 9) == 'Y')
+                ++full_match_count;
+            if (letter(T, 2) == 'Y') ++c.STREET_MATCH;
+        }
+    } else {
+        bool refused = false;
+        const sv given[] = {V.installation_area.view(), V.installation_type.view(),
+                            V.installation_qualifier.view(), V.box_number.view()};
+        const int at[] = {3, 4, 5, 7};
+        for (int i = 0; i < 4; ++i)
+            if (!blank_free_empty(given[i]) && letter(T, at[i]) == 'N') refused = true;
+        if (!refused) ++full_match_count;
+    }
+
+    // 6. Ambiguity: a close score under another postal code.
+    if (c.NO_OF_MATCHES > c.BEST_MATCHES) ambiguity_flag = 'N';
+    const sv saved = c.VQWHOLE_SAVE.view();
+    const sv saved_code = saved.size() > 145 ? saved.substr(145, 6) : sv();
+    if (scores_close(c.NO_OF_MATCHES, c.BEST_MATCHES) && P0.postal_code.view() != saved_code)
+        ambiguity_flag = 'Y';
+
+    // 7. A new best candidate.
+    if (c.NO_OF_MATCHES > c.BEST_MATCHES ||
+        (yes_and_no_no_from_2(T) && no_from_2(c.BEST_PATTERN))) {
+        c.BEST_MATCHES = c.NO_OF_MATCHES;
+        c.BEST_PATTERN.set(T.view());
+        VQP_2_WRK(e);
+        c.VQWHOLE_SAVE.set(e.isam.VQWHOLE_BUFFER.view());
+    }
+    return 1;
+}
+
+long MAKE_Tst_VAL(std::string_view text) {
+    const sv trimmed = rtrim(text);
+    if (trimmed.empty()) return 0;
+    std::size_t p = 0;  // 1-based position of the first capital, 0 for none
+    for (std::size_t i = 0; i < text.size(); ++i)
+        if (text[i] >= 'A' && text[i] <= 'Z') {
+            p = i + 1;
+            break;
+        }
+    const sv tail = p ? text.substr(p) : text;
+    std::size_t q = 0;
+    for (std::size_t i = 0; i < tail.size(); ++i)
+        if (tail[i] >= '0' && tail[i] <= '9') {
+            q = i + 1;
+            break;
+        }
+    if (q == 0) return Val(trimmed);
+    Text<64> number(p ? text.substr(0, p - 1) : sv());
+    number.append(text.substr(p + q - 1));
+    return Val(number.view());
+}
+
+}  // namespace qarn
