@@ -2,7 +2,6 @@
 // output address and its language, accents and case, the final state, the
 // message slots and the statistics.
 #include <cctype>
-#include <cstring>
 #include <initializer_list>
 #include <string_view>
 
