@@ -1,0 +1,60 @@
+// The language switch of a settled address: street type and direction of a
+// civic address, installation type and box word of a station address.
+#include <cstring>
+#include <string_view>
+
+#include "qarn/engine.h"
+#include "qarn/uniq_err.h"
+#include "qarn/vmbasic.h"
+#include "qarn/vqchek.h"
+
+namespace qarn {
+
+namespace {
+
+// Capitals with trailing blanks cut.
+EditText upper_trimmed(std::string_view s) { return Edit(s, 160); }
+
+}  // namespace
+
+void Trans_late(Engine& e, ParsedAddress& rec, const ParsedAddress& before, int* error_count,
+                std::string_view trans_type, const Post3& post3) {
+    if (rec.record_type == '1' || rec.record_type == '2') {
+        if (!Edit(rec.street_type.view(), 128).empty() && !Edit(trans_type, 2).empty())
+            rec.street_type.lset(trans_type);
+
+        const EditText d = upper_trimmed(rec.street_direction.view());
+        if (!d.empty()) {
+            const auto& dir = e.tables.VQDIRECT;
+            for (int i = 0; i < dir.count && i < dir.rows; ++i) {
+                if (upper_trimmed(dir.field_a[i].view()) == d.view()) {
+                    rec.street_direction.lset(dir.field_b[i].view());
+                    break;
+                }
+            }
+        }
+        return;
+    }
+
+    // Station addresses: the record's own installation type, and a box word that agrees.
+    if (Edit(rec.installation_type.view(), 128).empty()) return;
+    if (std::strncmp(rec.installation_type.b, post3.installation_type.b, 5) == 0) return;
+    rec.installation_type.set(post3.installation_type.view());
+    if (std::strncmp(post3.installation_type.b, before.installation_type.b, 5) != 0)
+        Unique_err(e, 83, error_count);
+
+    if (Edit(rec.box_type.view(), 128).empty()) return;
+    const std::string_view type = post3.installation_type.view();
+    if (type.starts_with("STN")) {
+        if (Edit(before.box_type.view(), 32).view().starts_with("CP")) Unique_err(e, 83, error_count);
+        rec.box_type.set("PO Box");
+    } else if (type.starts_with("SUCC")) {
+        if (Edit(rec.box_type.view(), 32).view().starts_with("PO BOX")) {
+            rec.box_type.set("CP");
+            if (Edit(before.box_type.view(), 32).view().starts_with("PO BOX"))
+                Unique_err(e, 83, error_count);
+        }
+    }
+}
+
+}  // namespace qarn

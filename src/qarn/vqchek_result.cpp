@@ -1,0 +1,665 @@
+// Result building: the extra information, the caller's length limits, the
+// output address and its language, accents and case, the final state, the
+// message slots and the statistics.
+#include <cctype>
+#include <initializer_list>
+#include <string_view>
+
+#include "qarn/engine.h"
+#include "qarn/fncomp.h"
+#include "qarn/isam.h"
+#include "qarn/uniq_err.h"
+#include "qarn/vmbasic.h"
+#include "qarn/vqchek.h"
+#include "qarn/vqinit.h"
+
+namespace qarn {
+
+namespace {
+
+using sv = std::string_view;
+using Line = Text<511>;
+
+Line join(std::initializer_list<sv> parts) {
+    Line t;
+    for (sv p : parts) t.append(p);
+    return t;
+}
+
+// Tidied: both ends trimmed and blank runs squeezed.
+EditText tidy(std::initializer_list<sv> parts) { return Edit(join(parts).view(), 152); }
+
+bool nonblank(sv s) { return !Edit(s, 2).empty(); }
+
+bool one_of(int v, std::initializer_list<int> set) {
+    for (int x : set)
+        if (v == x) return true;
+    return false;
+}
+
+// One call's shared state.
+struct Build {
+    Engine& e;
+    int* error_count;
+    int line1_limit;
+    int line2_limit;
+    address_rec& in;
+    address_rec& out;
+    const check_param& param;
+    check_result& result;
+    ParsedAddress& V;
+    ParsedAddress& B;
+    Field<151>& X;
+    CheckerState& c;
+    Text<4> suffix;           // suffix text of the civic number
+    Line street_part;         // street name and type in the output language
+    bool street_row = false;  // a street-type row matched in this check
+
+    std::int32_t* err() { return e.err.PARAM_ERR; }
+    int count() const { return *error_count; }
+    void raise(int n) { Unique_err(e, n, error_count); }
+    void empty_list() {
+        e.err.PARAM_ERR[0] = 0;
+        *error_count = 0;
+    }
+
+    // The input back instead of a standardised address.
+    void give_back(bool full) {
+        out.identifier.set(in.identifier.view());
+        out.name_line.set(in.name_line.view());
+        out.province.set(in.province.view());
+        out.country.set(in.country.view());
+        out.postal_code.set(in.postal_code.view());
+        out.extra_information.set(in.extra_information.view());
+        out.address_line_1.set(c.UNCORRECT1.view());
+        out.address_line_2.set(c.UNCORRECT2.view());
+        if (full) {
+            out.municipality.set(c.UNCORRCITY.view());
+            result.comp = param.comp;
+        } else {
+            out.municipality.set(in.municipality.view());
+        }
+    }
+    void full_return() { give_back(true); }
+    void plain_return() { give_back(false); }
+
+    void settle_extra();
+    void limits();
+    void language();
+    void accents();
+    void held_back();
+    void casing();
+    bool lines();
+    void compare_and_rules();
+    void final_steps();
+
+    template <std::size_t W>
+    bool accent(Field<W>& name);
+};
+
+// Steps 2 to 4: suite and route words of a station address moved to the extra
+// information, then the extra-text rule.
+void Build::settle_extra() {
+    if (V.address_type == '2') {
+        X.set(tidy({X.view(), " ", V.suite_designator.view(), " ", V.suite_number.view()}));
+        V.suite_designator.blank();
+        V.suite_number.blank();
+    }
+    if (V.record_type == '3' && nonblank(V.service_type.view())) {
+        if (Pos(e.parse.ADDR_LINES_123.view(), "PO BOX", 1) > 0) {
+            X.set(tidy({X.view(), " ", V.service_type.view(), " ", V.route_number.view()}));
+            V.service_type.blank();
+            V.route_number.blank();
+        } else {
+            raise(20);
+            result.result_state = 'N';
+        }
+    }
+    if (nonblank(X.view())) {
+        Text<49> left;
+        if (strip_extra(e, V, X.view(), left, e.parse.EXTRA_SEQUENCE.view()) == 0) {
+            X.set(" ");
+        } else {
+            X.set(left.view());
+            if (param.leftover_rule == 'Y') {
+                result.result_state = 'N';
+                raise(86);
+            }
+        }
+        if (Edit(X.view(), 34).view() != Edit(out.extra_information.view(), 34).view()) raise(86);
+    }
+}
+
+// Steps 5 and 6: the street and municipality limits; a street name too long
+// leaves the municipality unexamined.
+void Build::limits() {
+    if (nonblank(param.street_limit.view()) &&
+        Val(param.street_limit.view()) <
+            static_cast<long>(Edit(V.street_name.view(), 128).size())) {
+        raise(72);
+        result.result_state = 'N';
+        return;
+    }
+    if (!nonblank(param.municipality_limit.view())) return;
+    const long limit = Val(param.municipality_limit.view());
+    const EditText muni = Edit(V.municipality.view(), 128);
+    if (limit >= static_cast<long>(muni.size())) return;
+
+    // A shorter official alternate name among the cross-references.
+    const Line key = join({"M", V.province_code.view(), "1", V.municipality.view()});
+    const XrefM& x = e.isam.VQXREF_M;
+    std::int64_t pos = IGET(e, key.view(), 0, KIND_MUNI_XREF, 16, -1, 16);
+    while (pos != -1 && Edit(x.official_name.view(), 128).view() == muni.view()) {
+        if (static_cast<long>(Edit(x.alternate_name.view(), 128).size()) <= limit) {
+            raise(73);
+            V.municipality.set(x.alternate_name.view());
+            return;
+        }
+        pos = IGET(e, key.view(), 4, KIND_MUNI_XREF, 16, pos, 16);
+    }
+    raise(73);
+    result.result_state = 'N';
+}
+
+// Output language: of the matched address, then the caller's choice.
+void Build::language() {
+    char& lang = c.Result_language;
+    lang = 'E';
+    if (V.record_type == '1' || V.record_type == '2') {
+        const EditText t = Edit(V.street_type.view(), 160);
+        if (!t.empty()) {
+            const auto& st = e.tables.VQSTREET;
+            for (int i = 0; i < st.count && i < st.rows; ++i) {
+                if (Edit(st.field_a[i].view(), 160) == t.view()) {
+                    lang = st.code[i];
+                    c.Trans_type.set(st.field_b[i].view());
+                    street_row = true;
+                    break;
+                }
+            }
+            const sv tv = t.view();
+            if (tv.starts_with("PLACE")) lang = 'F';
+            else if (tv.starts_with("PL")) lang = 'E';
+            else if (tv.starts_with("AVE")) lang = 'E';
+            else if (tv.starts_with("AV")) lang = 'F';
+        }
+    } else {
+        const EditText t = Edit(e.isam.VQPOST3.installation_type.view(), 160);
+        if (!t.empty()) {
+            Field<30> key;
+            key.lset(t.view());
+            const int row = Tlokup(e, "INSTAL", key.view(), 0, e.tables.VQINSTALL.count);
+            if (row >= 0 && row < e.tables.VQINSTALL.rows) lang = e.tables.VQINSTALL.code[row];
+        }
+    }
+
+    Field<10>& orig = e.parse.Orig_language;
+    orig.set(Edit(orig.view(), 2).view());
+    if (orig.b[0] == 'B') {
+        orig.b[0] = orig.b[1];
+        if (orig.b[0] == '\0') orig.set("");
+    }
+    if (lang == 'B') lang = Edit(V.province_code.view(), 128).view().starts_with("QC") ? 'F' : 'E';
+
+    // A street type matched by no row in this check has no other-language form.
+    const sv trans = street_row ? c.Trans_type.view() : sv();
+    switch (param.language_choice) {
+    case 'E':
+        if (orig.view().find('F') != sv::npos) raise(83);
+        if (lang == 'F') Trans_late(e, V, B, error_count, trans, e.isam.VQPOST3);
+        lang = 'E';
+        break;
+    case 'F':
+        if (orig.view().find('E') != sv::npos) raise(83);
+        if (lang == 'E') Trans_late(e, V, B, error_count, trans, e.isam.VQPOST3);
+        lang = 'F';
+        break;
+    case 'O':
+        if (!orig.empty() && orig.b[0] != 'E' && orig.b[0] != 'F' && orig.b[0] != ' ') lang = 'E';
+        break;
+    default:
+        break;
+    }
+}
+
+// Replaces name by its accented form; true when an accent record of exactly
+// that name exists.
+template <std::size_t W>
+bool Build::accent(Field<W>& name) {
+    const EditText key = Edit(name.view(), 128);
+    if (key.empty()) return false;
+    if (IGET(e, key.view(), 0, KIND_ACCENT, 12, -1, 11) == -1) return false;
+    // The read finds the first name that begins with the key: only the name
+    // itself counts, not a longer one.
+    if (Edit(e.isam.VQACNT.plain_name.view(), 128).view() != key.view()) return false;
+    name.set(Edit(e.isam.VQACNT.accented_name.view(), 128).view());
+    return true;
+}
+
+void Build::accents() {
+    const Post0& p0 = e.isam.VQPOST0;
+    const EditText m = Edit(V.municipality.view(), 2);
+    const char ma = p0.municipality_accent;
+    const bool by_major = (ma == 'A' || ma == 'B') && Edit(p0.major_community.view(), 2) == m.view();
+    const bool by_muni = (ma == 'B' || ma == 'M') && Edit(p0.municipality.view(), 2) == m.view();
+    if ((by_major || by_muni) && accent(V.municipality)) raise(83);
+
+    const KeyedReads& k = e.isam;
+    switch (V.record_type) {
+    case '1':
+        if (k.VQPOST1.name_accent == 'Y') { accent(V.street_name); raise(83); }
+        break;
+    case '2':
+        if (k.VQPOST2.name_accent == 'Y') { accent(V.street_name); raise(83); }
+        break;
+    case '3':
+        if (k.VQPOST3.name_accent == 'Y') { accent(V.installation_qualifier); raise(83); }
+        break;
+    case '4':
+        if (k.VQPOST4.name_accent == 'Y') { accent(V.installation_qualifier); raise(83); }
+        break;
+    case '5':
+        if (k.VQPOST5.name_accent == 'Y') { accent(V.installation_qualifier); raise(83); }
+        break;
+    default:
+        break;
+    }
+}
+
+void Build::held_back() {
+    if (nonblank(c.SAVE_SHORTNAME.view())) {
+        V.municipality.set(c.SAVE_SHORTNAME.view());
+        const sv area = e.isam.VQPOST3.installation_area.view();
+        if (V.address_type == '2' && Edit(V.municipality.view(), 128).view() != Edit(area, 128).view())
+            V.installation_area.set(area);
+    }
+    if (nonblank(c.SAVE_OLD_STRNAME.view())) {
+        V.street_name.set(c.SAVE_OLD_STRNAME.view());
+        V.street_type.set(c.SAVE_OLD_STRTYPE.view());
+        V.street_direction.set(c.SAVE_OLD_STRDIR.view());
+    }
+}
+
+// Capitals, or mixed case through SHIFT_CASE (which leaves the source in its
+// lower-case form).
+template <std::size_t W, std::size_t S>
+void cased(bool mixed, Field<W>& target, Field<S>& source) {
+    if (mixed) target.set(SHIFT_CASE(source).view());
+    else target.set(Edit(source.view(), 32).view());
+}
+template <std::size_t W, std::size_t S>
+void capitals(Field<W>& target, const Field<S>& source) {
+    target.set(Edit(source.view(), 32).view());
+}
+
+void Build::casing() {
+    const bool mixed = param.mixed_case == 'Y';
+    check_components& r = result.comp;
+    cased(mixed, V.name_line, V.name_line);
+    cased(mixed, r.suite_designator, V.suite_designator);
+    cased(mixed, r.street_name, V.street_name);
+    cased(mixed, r.street_type, V.street_type);
+    cased(mixed, V.municipality, V.municipality);
+    if (!mixed) capitals(V.province_code, V.province_code);
+    cased(mixed, r.box_number, V.box_number);
+    cased(mixed, r.box_type, V.box_type);
+    cased(mixed, r.installation_area, V.installation_area);
+    cased(mixed, r.installation_type, V.installation_type);
+    cased(mixed, r.installation_qualifier, V.installation_qualifier);
+    cased(mixed, r.general_delivery, V.general_delivery);
+    if (mixed) {
+        X.set(Edit(X.view(), 136).view());
+        if (!X.empty()) X.set(SHIFT_CASE(X).view());
+    } else {
+        capitals(X, X);
+    }
+
+    capitals(r.suite_number, V.suite_number);
+    capitals(r.civic_number, V.civic_number);
+    capitals(r.street_direction, V.street_direction);
+    capitals(r.route_number, V.route_number);
+    r.service_type.set(Left(Edit(V.service_type.view(), 32).view(), 2).view());
+    const char s = V.civic_suffix;
+    r.civic_suffix = (s == ' ' || s == '\0') ? ' '
+                                             : static_cast<char>(std::toupper(static_cast<unsigned char>(s)));
+    out.name_line.set(V.name_line.view());
+    out.extra_information.set(X.view());
+}
+
+// Step 11: the address lines; false on an overflow.
+bool Build::lines() {
+    check_components& r = result.comp;
+    const bool mixed = param.mixed_case == 'Y';
+    EditText full, first, second;
+    bool suited = false;       // a civic or route-served line with a suite prefix
+    bool hyphen = false;
+    Text<8> prefix;
+
+    if (V.record_type == '1' || V.record_type == '2') {
+        const EditText d = Edit(r.suite_designator.view(), 160);
+        const EditText s = Edit(r.suite_number.view(), 128);
+        Line tail;
+        if ((!d.empty() && !d.view().starts_with("HYPHEN")) || s.empty()) {
+            tail = join({r.suite_designator.view(), " ", r.suite_number.view()});
+        } else {
+            prefix = Text<8>(join({s.view(), "-"}).view());
+            hyphen = d.view().starts_with("HYPHEN");
+            if (d.empty()) raise(16);
+        }
+        suited = !prefix.empty();
+        if (V.record_type == '1') {
+            r.civic_number.set(Edit(r.civic_number.view(), 2).view());
+            full = tidy({prefix.view(), r.civic_number.view(), suffix.view(), " ", street_part.view(),
+                         " ", r.street_direction.view(), " ", tail.view()});
+        } else {
+            full = tidy({prefix.view(), r.civic_number.view(), suffix.view(), " ", street_part.view(),
+                         " ", r.street_direction.view(), " ", tail.view(), " ", r.service_type.view(),
+                         " ", r.route_number.view(), " ", r.box_type.view(), " ", r.box_number.view()});
+        }
+    } else if (V.record_type == '3') {
+        full = tidy({r.box_type.view(), " ", r.box_number.view(), " ", r.installation_area.view(), " ",
+                     r.installation_type.view(), " ", r.installation_qualifier.view()});
+    } else if (V.record_type == '4') {
+        full = tidy({r.service_type.view(), " ", r.route_number.view(), " ", r.installation_area.view(),
+                     " ", r.installation_type.view(), " ", r.installation_qualifier.view()});
+    } else if (V.record_type == '5') {
+        const char g = e.parse.GD_FLAG.b[0];
+        const sv gd = V.general_delivery.view();
+        if (g == 'G') c.GENDEL_DESC.set("GD");
+        else if (g == 'P') c.GENDEL_DESC.set("PR");
+        else if (gd.starts_with("GD") || gd.starts_with("gd"))
+            c.GENDEL_DESC.set(mixed ? "General Delivery" : "GENERAL DELIVERY");
+        else c.GENDEL_DESC.set(mixed ? "Poste Restante" : "POSTE RESTANTE");
+        full = tidy({c.GENDEL_DESC.view(), " ", r.installation_area.view(), " ",
+                     r.installation_type.view(), " ", r.installation_qualifier.view()});
+    } else {
+        return true;  // no line for an unknown record type
+    }
+
+    if (static_cast<int>(full.size()) <= line1_limit) {
+        // The hyphen marker only shapes the line; it is no designator.
+        if (hyphen) r.suite_designator.blank();
+        out.address_line_1.set(full.view());
+        out.address_line_2.set(" ");
+        return true;
+    }
+
+    const sv area_words[] = {r.installation_area.view(), r.installation_type.view(),
+                             r.installation_qualifier.view()};
+    auto station_tail = [&] {
+        return tidy({area_words[0], " ", area_words[1], " ", area_words[2]});
+    };
+    if (suited) r.suite_designator.set(mixed ? "Suite " : "SUITE ");
+    switch (V.record_type) {
+    case '1':
+        // The designator and number stay apart even when the designator came
+        // back from the mixed-case step without its trailing blank.
+        first = tidy({r.suite_designator.view(), " ", r.suite_number.view()});
+        second = tidy({r.civic_number.view(), suffix.view(), " ", street_part.view(), " ",
+                       r.street_direction.view()});
+        break;
+    case '2':
+        first = tidy({r.suite_designator.view(), " ", r.suite_number.view(), " ", r.civic_number.view(),
+                      " ", suffix.view(), " ", street_part.view(), " ", r.street_direction.view()});
+        second = tidy({r.service_type.view(), " ", r.route_number.view(), " ", r.box_type.view(), " ",
+                       r.box_number.view()});
+        break;
+    case '3':
+        first = tidy({r.box_type.view(), " ", r.box_number.view()});
+        second = station_tail();
+        break;
+    case '4':
+        first = tidy({r.service_type.view(), " ", r.route_number.view()});
+        second = station_tail();
+        break;
+    default:
+        first = EditText(c.GENDEL_DESC.view());
+        second = station_tail();
+        break;
+    }
+    const int rest = static_cast<int>(full.size()) - static_cast<int>(first.size());
+    if (rest <= line2_limit && static_cast<int>(first.size()) <= line1_limit) {
+        out.address_line_1.set(first.view());
+        out.address_line_2.set(second.view());
+        return true;
+    }
+    return false;
+}
+
+// Part A of the final steps: a built output that fits, compared with the input.
+void Build::compare_and_rules() {
+    auto text8 = [](const address_rec& r, sv l1, sv l2) {
+        return Edit(join({r.identifier.view(), " ", r.name_line.view(), " ", l1, " ", l2, " ",
+                          r.municipality.view(), " ", r.province.view(), " ", r.country.view(), " ",
+                          r.postal_code.view()})
+                        .view(),
+                    184);
+    };
+    const EditText before = text8(in, c.UNCORRECT1.view(), c.UNCORRECT2.view());
+    const EditText after = text8(out, out.address_line_1.view(), out.address_line_2.view());
+    const bool differ = before.view() != after.view();
+    if (count() == 0) {
+        if (before.size() != after.size()) raise(80);
+        else if (differ) raise(90);
+    } else if (!differ) {
+        for (int i = 0; i < 4; ++i) err()[i] = 0;
+        *error_count = 0;
+    }
+
+    bool province_flag = false;
+    if (differ)
+        for (int i = 0; i < count() && i < ErrorList::capacity; ++i)
+            if (err()[i] == 48 || err()[i] == 49) province_flag = true;
+
+    if (!province_flag && nonblank(c.ALT_PROV.view())) {
+        out.province.set(c.ALT_PROV.view());
+        in.province.set(c.ALT_PROV.view());
+    }
+
+    // Cosmetic-error rule.
+    auto text4 = [](sv l1, sv l2, sv muni, sv code) {
+        return Edit(join({l1, " ", l2, " ", muni, " ", code}).view(), 184);
+    };
+    const EditText before2 =
+        text4(c.UNCORRECT1.view(), c.UNCORRECT2.view(), in.municipality.view(), in.postal_code.view());
+    const EditText after2 = text4(out.address_line_1.view(), out.address_line_2.view(),
+                                  out.municipality.view(), out.postal_code.view());
+    const char rule = param.cosmetic_rule;
+    bool give_back_variant = false, accept_variant = false;
+    if (before2.view() == after2.view() && !province_flag) {
+        for (int i = 1; i < count() && i < ErrorList::capacity; ++i) err()[i] = 0;
+        *error_count = 1;
+        give_back_variant = rule == 'Y';
+        accept_variant = rule == 'C';
+    } else {
+        give_back_variant = rule == 'Y' && count() == 1;
+        accept_variant = rule == 'C' && count() == 1;
+    }
+    if (give_back_variant && one_of(err()[0], {75, 83, 84, 90, 92})) {
+        empty_list();
+        plain_return();
+        result.comp = param.comp;
+        result.result_state = 'V';
+    } else if (accept_variant && one_of(err()[0], {75, 83, 84, 86, 90, 92})) {
+        result.result_state = 'V';
+    }
+
+    // Rural postal codes: leftover text or a changed form alone is accepted.
+    if (c.SKIPRURAL == 'Y' && count() == 1 &&
+        Edit(out.postal_code.view(), 128).view() == Edit(in.postal_code.view(), 128).view() &&
+        one_of(err()[0], {86, 80})) {
+        result.result_state = 'V';
+        empty_list();
+        plain_return();
+    }
+}
+
+// Part B: on every path.
+void Build::final_steps() {
+    std::int64_t* stat = e.start.VQSTAT_REC;
+    const char lvr = e.isam.VQPOST0.lvr_flag;
+    char& state = result.result_state;
+    if (lvr == 'X' && count() == 1 && one_of(err()[0], {18, 19})) {
+        ++stat[205];
+        state = 'N';
+    }
+
+    if (err()[0] == 0) {
+        state = 'V';
+        ++stat[200];
+    } else {
+        switch (state) {
+        case 'C': ++stat[202]; break;
+        case 'F': ++stat[206]; break;
+        case 'N': ++stat[204]; break;
+        case 'V': ++stat[200]; break;
+        default:
+            state = 'C';
+            ++stat[202];
+            break;
+        }
+    }
+    if (state == 'C' || state == 'N') {
+        for (int i = 0; i < count() && i < ErrorList::capacity; ++i) {
+            const int n = err()[i];
+            if (n > 0 && n <= 99) ++stat[state == 'C' ? n : 100 + n];
+        }
+    }
+
+    in.address_line_1.set(c.UNCORRECT1.view());
+    in.address_line_2.set(c.UNCORRECT2.view());
+
+    for (Field<30>& slot : result.message_slot) slot.set(" ");
+    for (int j = 0; j < 16; ++j) {
+        const int n = err()[j];
+        const int row = (n >= 0 && n <= 99) ? n : 0;
+        result.message_slot[j].set(e.tables.PARAM_MSG[row].view().substr(0, 30));
+        if (n == 99 || n == 1) break;
+    }
+
+    auto fill = [](auto& f) { f.lset(f.view()); };
+    fill(out.identifier);
+    fill(out.extra_information);
+    fill(out.name_line);
+    fill(out.address_line_1);
+    fill(out.address_line_2);
+    fill(out.municipality);
+    fill(out.province);
+    fill(out.country);
+    fill(out.postal_code);
+    check_components& r = result.comp;
+    fill(r.suite_number);
+    fill(r.suite_designator);
+    fill(r.civic_number);
+    fill(r.street_name);
+    fill(r.street_type);
+    fill(r.street_direction);
+    fill(r.box_number);
+    fill(r.box_type);
+    fill(r.installation_area);
+    fill(r.installation_type);
+    fill(r.installation_qualifier);
+    fill(r.general_delivery);
+    fill(r.route_number);
+    fill(r.service_type);
+
+    if (state == 'C' || state == 'V') {
+        // A language never settled in this process reads as none.
+        result.output_language = c.Result_language == '\0' ? ' ' : c.Result_language;
+        if (one_of(lvr, {'B', 'C', 'D', 'E', 'F'})) result.lvr_address = 'Y';
+    }
+}
+
+}  // namespace
+
+void Finish_up(Engine& e, int* error_count, int line1_limit, int line2_limit, address_rec& in,
+               address_rec& out, const check_param& param, check_result& result) {
+    int local_count = 0;
+    if (error_count == nullptr) error_count = &local_count;
+    Build b{e,     error_count, line1_limit,   line2_limit,       in,     out,       param,
+            result, e.parse.VALID, e.parse.BEFORE, e.parse.EXTRA_INFO, e.chek, {},      {}};
+    char& state = result.result_state;
+
+    if (e.chek.SKIPRURAL == 'S') {
+        b.final_steps();
+        return;
+    }
+    const bool not_processable = state == 'F';  // stays so whatever the steps below find
+    b.settle_extra();
+    b.limits();
+    if (not_processable) state = 'F';
+    if (state == 'F') {
+        std::int32_t* err = e.err.PARAM_ERR;
+        err[0] = 99;
+        for (int i = 1; i <= 4; ++i) err[i] = 0;
+        *error_count = 1;
+    }
+    if (state == 'N' || state == 'F' ||
+        (state == 'V' && (e.prov.LVRVALID.b[0] == 'Y' || e.chek.SKIPRURAL == 'Y'))) {
+        b.full_return();
+        b.final_steps();
+        return;
+    }
+
+    // Output reset.
+    out.identifier.set(" ");
+    out.name_line.set(" ");
+    out.address_line_1.set(" ");
+    out.address_line_2.set(" ");
+    out.municipality.set(" ");
+    out.province.set(" ");
+    out.country.set(" ");
+    out.postal_code.set(" ");
+    check_components& r = result.comp;
+    for (auto* f : {&r.suite_number, &r.suite_designator, &r.civic_number, &r.street_type,
+                    &r.box_number, &r.box_type, &r.installation_type, &r.general_delivery,
+                    &r.route_number})
+        f->set(" ");
+    for (auto* f : {&r.street_name, &r.installation_area}) f->set(" ");
+    r.street_direction.set(" ");
+    r.installation_qualifier.set(" ");
+    r.service_type.set(" ");
+    r.civic_suffix = ' ';
+
+    // Language, accents, names held back and case.
+    ParsedAddress& V = e.parse.VALID;
+    b.language();
+    out.identifier.set(in.identifier.view());
+    switch (V.civic_suffix) {
+    case '1': b.suffix = Text<4>(" 1/4"); break;
+    case '2': b.suffix = Text<4>(" 1/2"); break;
+    case '3': b.suffix = Text<4>(" 3/4"); break;
+    case '\0': b.suffix.clear(); break;
+    default: b.suffix = Text<4>(std::string_view(&V.civic_suffix, 1)); break;
+    }
+    if (param.accent_names == 'Y') b.accents();
+    b.held_back();
+    if (e.chek.Result_language == 'F' && std::isdigit(static_cast<unsigned char>(V.street_name.b[0])))
+        e.chek.Result_language = 'E';
+    b.casing();
+
+    if (V.address_type == '1') {
+        b.street_part = Line(e.chek.Result_language == 'F'
+                                 ? tidy({r.street_type.view(), " ", r.street_name.view()}).view()
+                                 : tidy({r.street_name.view(), " ", r.street_type.view()}).view());
+        if (Edit(e.parse.BEFORE.street_name.view(), 160).view() == Edit(r.street_name.view(), 160).view())
+            Unique_err(e, -82, error_count);
+    }
+
+    if (!b.lines()) {
+        b.raise(70);
+        state = 'N';
+        b.plain_return();
+        b.final_steps();
+        return;
+    }
+    out.municipality.set(V.municipality.view());
+    out.province.set(V.province_code.view());
+    out.postal_code.set(V.postal_code.view());
+    out.country.set(in.country.view());
+
+    b.compare_and_rules();
+    b.final_steps();
+}
+
+}  // namespace qarn
