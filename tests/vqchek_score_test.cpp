@@ -1106,7 +1106,8 @@ TEST_F(CivicStreet, DirectionWordAsTheWholeNameRaisesTheLanguageError) {
 }
 
 TEST_F(CivicStreet, BestCandidateWithTheStreetStopsTheTableReadings) {
-    civic_input("120", "PARK", "AVE");
+    // A civic number off the candidate's range keeps the name repair out of it.
+    civic_input("250", "PARK", "AVE");
     civic_candidate({{34, "PARK AVENUE                   "}, {64, "      "}});
     c.BEST_PATTERN.set("YYY");
     c.THIS_PATTERN.set("YY");
