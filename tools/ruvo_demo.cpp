@@ -1,6 +1,7 @@
-// A host program: starts the library on a data directory, splits a few last
-// lines, lists what the database holds behind a few postal codes, writes the
-// statement of accuracy and shuts down. Linked against the shared library.
+// A host program: starts the library on a data directory, checks and corrects
+// a few addresses, splits a few last lines, lists what the database holds
+// behind a few postal codes, writes the statement of accuracy and shuts down.
+// Linked against the shared library.
 #include <cstdio>
 #include <cstring>
 #include <initializer_list>
@@ -13,6 +14,16 @@ void show_error(const char* what) {
     char msg[256];
     kovo_ruvo_geterr(msg, sizeof msg);
     std::fprintf(stderr, "ruvo-demo: %s: %s\n", what, msg);
+}
+
+void check(int flags, const char* line1, const char* last_line) {
+    kovo_ruvo_addr addr;
+    kovo_ruvo_detail_ext d;
+    int r = kovo_ruvo_match3(flags, line1, "", last_line, &addr, &d);
+    char msg[256];
+    kovo_ruvo_geterr(msg, sizeof msg);
+    std::printf("  %-22s %-36s -> %s %d %-26s | %s, %s %s  %s\n", line1, last_line, d.status, r,
+                msg, addr.address_line_1, addr.municipality, addr.province, addr.postal_code);
 }
 
 void split(const char* line) {
@@ -37,6 +48,16 @@ int main(int argc, char** argv) {
         return 1;
     }
     std::printf("initialised on %s\n", argv[1]);
+
+    std::printf("address checks (status, result, message | address):\n");
+    check(0, "151 PRINCESS ST", "KINGSTON ON K7L1A2");
+    check(0, "150 PRINSESS AVE", "KINGSTN ON K7L1A3");
+    check(0, "150 KING ST", "KINGSTON ON K7L1C7");
+    check(KOVO_RUVO_MATCH_ACCENTS, "11 RUE FRECHETTE", "SAINT-JEAN-SUR-RICHELIEU QC J3B1G4");
+    check(KOVO_RUVO_MATCH_LANG_ENGLISH, "150 RUE CHAMPLAIN", "IBERVILLE QC J3B1C5");
+    check(KOVO_RUVO_MATCH_CAPITALS, "9999 PRINCESS ST", "KINGSTON ON K7L1A3");
+    check(0, "PO BOX 12 STN MAIN", "KINGSTON ON K7L4V1");
+    check(0, "1 MAIN ST", "BUFFALO NY 14201");
 
     std::printf("last lines:\n");
     for (const char* line : {"KINGSTON ON K7L 3N6", "ST-JEAN-SUR-RICHELIEU, QC J3B1A1",
