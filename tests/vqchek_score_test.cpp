@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <utility>
 
 #include "qarn/engine.h"
@@ -631,6 +632,22 @@ TEST_F(Score, RuleIVSuiteOfOneAddress) {
     c.BEST_MATCHES = 9.5;
     score();
     EXPECT_SCORE(8.2);
+
+    // No suite range, or a lettered one: the suite scores Y and the one-address
+    // range found at position 7 still counts for the rule.
+    for (auto [suites, lvr, total] : {std::tuple{"      ", "N", 10.1}, std::tuple{"      ", "A", 11.1},
+                                      std::tuple{"A1    ", "N", 10.1}}) {
+        SCOPED_TRACE(std::string(suites) + lvr);
+        SetUp();
+        civic_input("120");
+        V.postal_code.lset("K1A0B9");
+        V.suite_number.lset("12");
+        civic_candidate(
+            {{73, "000120"}, {80, suites}, {90, "000120"}, {97, suites}, {157, lvr}});
+        score();
+        EXPECT_EQ(pattern(), "NYYYYYYYY");
+        EXPECT_SCORE(total);
+    }
 }
 
 // ---------------------------------------------------------------------------
@@ -798,8 +815,9 @@ TEST_F(Station, QualifierCases) {
         {"LEVISS", "", "LEVIS", "YYYYNYY", 5.0, 'Y', "LEVIS", "", true},
         {"LEVISS", "", "LEVIS", "YYYYYYY", 5.0, 'N', "LEVISS", "", false},
         {"LEVISS", "", "LEVIS", "YYYYNYY", 6.0, 'N', "LEVISS", "", false},
+        // The qualifier field goes in front as held, blank-filled to 15.
         {"LEVIS SUD", "ROOM", "LEVIS SUD EST", "YYYYNYY", 5.0, 'Y', "LEVIS SUD EST",
-         "LEVIS SUD ROOM", true},
+         "LEVIS SUD       ROOM", true},
     };
     for (const Q& k : cases) {
         SCOPED_TRACE(std::string(k.qual) + "|" + k.extra + "|" + k.cand_qual);
@@ -1001,6 +1019,9 @@ TEST_F(CivicStreet, Ladder) {
          "120", "", "", 14},
         {"MAIN NORTH", "ST", "", "120", ' ', "", "", "MAIN", "ST", "S", 'Y', "MAIN", "ST", "",
          "120", "", "NORTH", 0},
+        // Only a whole word of the name: MAINLAND is not MAIN with LAND left over.
+        {"MAINLAND", "ST", "", "950", ' ', "", "", "MAIN", "ST", "N", 'N', "MAINLAND", "ST", "",
+         "950", "", "", 0},
         // 4.1 The road number typed as suite.
         {"HIGHWAY", "", "", "120", ' ', "7", "", "HIGHWAY 7", "", "", 'Y', "HIGHWAY 7", "", "",
          "120", "", "", 0},
@@ -1024,6 +1045,9 @@ TEST_F(CivicStreet, Ladder) {
          "120", "", "", 13},
         {"7", "", "", "250", ' ', "", "", "HIGHWAY 7", "HWY", "", 'Y', "HIGHWAY 7", "HWY", "",
          "250", "", "", 0},
+        // The suite is trimmed at both ends only, not squeezed.
+        {"HIGHWAY", "", "", "950", ' ', "7  A", "", "HIGHWAY 7 A", "", "", 'N', "HIGHWAY", "", "",
+         "950", "7  A", "", 0},
         // 11. Extra words belonging to the name.
         {"CANADA", "ST", "", "950", ' ', "", "UPPER", "UPPER CANADA", "ST", "", 'Y',
          "UPPER CANADA", "ST", "", "950", "", "UPPER", 0},
@@ -1037,6 +1061,10 @@ TEST_F(CivicStreet, Ladder) {
          "X", 0},
         {"9", "", "", "5", 'A', "120", "", "RANG 5A", "", "", 'Y', "RANG 5A", "", "", "120", "9",
          "", 0},
+        // 9. An unknown street type gives no type word: a candidate without a name
+        // does not take the input's name into the street type.
+        {"ELGIN", "XX", "", "950", ' ', "", "", "", "", "", 'N', "ELGIN", "XX", "", "950", "", "",
+         0},
         // 13. Nothing fits; no road number without digits in the candidate name.
         {"ELGIN", "ST", "", "950", ' ', "", "", "MAPLE", "ST", "", 'N', "ELGIN", "ST", "", "950",
          "", "", 0},
@@ -1069,6 +1097,61 @@ TEST_F(CivicStreet, Ladder) {
         EXPECT_EQ(trimmed(e->parse.EXTRA_INFO.view()), k.extra_after);
         if (k.err) EXPECT_TRUE(has_err(k.err));
         else EXPECT_EQ(ec, 0);
+    }
+}
+
+TEST_F(CivicStreet, ExtraInformationTakesTheNameAsHeld) {
+    struct X {
+        const char* name;
+        const char* civic;
+        char suffix;
+        const char* suite;
+        const char* cand_name;
+        const char* cand_dir;
+        char letter;
+        std::string extra;  // EXTRA_INFO exactly
+    } cases[] = {
+        // 3. A blank and the rest of the 30-character name from the blank on.
+        {"MAIN NORTH", "120", ' ', "", "MAIN", "S", 'Y', "  NORTH" + std::string(20, ' ')},
+        // 4.2 A blank and the whole name field; no later reading fits.
+        {"X", "5", ' ', "950", "RANG 5", "", 'N', " X" + std::string(29, ' ')},
+        // 12. The same.
+        {"X", "5", 'A', "120", "RANG 5A", "", 'Y', " X" + std::string(29, ' ')},
+    };
+    for (const X& k : cases) {
+        SCOPED_TRACE(std::string(k.name) + " -> " + k.cand_name);
+        SetUp();
+        ec = 0;
+        civic_input(k.civic, k.name, "ST");
+        V.civic_suffix = k.suffix;
+        V.suite_number.lset(k.suite);
+        std::string n(k.cand_name), d(k.cand_dir);
+        n.resize(30, ' ');
+        d.resize(2, ' ');
+        civic_candidate({{34, n}, {64, "ST    "}, {70, d}});
+        c.THIS_PATTERN.set("YY");
+        ASSERT_EQ(qarn::Civic_street(*e, c.THIS_PATTERN, &ec, muni_key), 1);
+        EXPECT_EQ(pattern(), std::string("YY") + k.letter);
+        EXPECT_EQ(std::string(e->parse.EXTRA_INFO.view()), k.extra);
+    }
+}
+
+TEST_F(CivicStreet, BlankSuffixStaysBehindTheCivicNumberInTheSuite) {
+    // The street type's word and the direction's word as the whole candidate name.
+    for (const char* cand : {"AVENUE", "NORTH"}) {
+        SCOPED_TRACE(cand);
+        SetUp();
+        bool avenue = cand[0] == 'A';
+        civic_input("12", "5", avenue ? "AVE" : "");
+        V.street_direction.lset(avenue ? "" : "N");
+        V.civic_suffix = ' ';
+        std::string n(cand);
+        n.resize(30, ' ');
+        civic_candidate({{34, n}, {64, "      "}});
+        c.THIS_PATTERN.set("YY");
+        ASSERT_EQ(qarn::Civic_street(*e, c.THIS_PATTERN, &ec, muni_key), 1);
+        EXPECT_EQ(pattern(), "YYY");
+        EXPECT_EQ(V.suite_number.view(), "12 ");
     }
 }
 

@@ -22,6 +22,7 @@ constexpr int UPPER = 32;
 constexpr int SQUEEZE = 16;
 constexpr int NO_BLANKS = 2;
 constexpr int TIDY = 152;         // both ends trimmed, runs squeezed
+constexpr int TRIM_BOTH = 136;    // both ends trimmed
 constexpr int PRINTABLE_NO_BLANKS = 6;
 
 using Work = Text<200>;  // joined texts: a few fields of at most 151 characters
@@ -71,10 +72,11 @@ void append_extra(Engine& e, sv text) {
     x.set(t.view());
 }
 
-// The blank-free civic number followed by its suffix (a blank suffix adds nothing).
+// The blank-free civic number followed by its suffix character, a blank one
+// included: a road number never equals a text that ends in a blank.
 Text<8> civic_and_suffix(const ParsedAddress& v) {
     Text<8> t(Edit(v.civic_number.view(), NO_BLANKS).view());
-    if (v.civic_suffix != ' ' && v.civic_suffix != '\0') t.push_back(v.civic_suffix);
+    if (v.civic_suffix != '\0') t.push_back(v.civic_suffix);
     return t;
 }
 
@@ -157,8 +159,9 @@ void street_served(Engine& e, long number_value) {
     }
 }
 
-// Suite position 9 of a civic candidate; returns single_address.
-char suite_position(Engine& e, long v) {
+// Suite position 9 of a civic candidate; returns single_address, which only
+// a numeric suite range decides anew (otherwise the range step's value stands).
+char suite_position(Engine& e, long v, char single_address) {
     CheckerState& c = e.chek;
     const ParsedAddress& va = e.parse.VALID;
     const Post0& p0 = e.isam.VQPOST0;
@@ -185,15 +188,15 @@ char suite_position(Engine& e, long v) {
         if (!Edit(va.suite_number.view(), TRIM).empty()) yes(e, t);
         else if (!Edit(va.suite_designator.view(), TRIM).empty()) no(t);
         else yes(e, t);
-        return 'N';
+        return single_address;
     }
     if (!all_digits(bs.view()) || !all_digits(es.view())) {
         yes(e, t);
-        return 'N';
+        return single_address;
     }
     if (k == 'N') {
         no(t);
-        return 'N';
+        return single_address;
     }
     long l = Val(digits.view()), m = Val(bs.view()), n = Val(es.view());
     long begin = Val(p1.begin_number.view()), end = Val(p1.end_number.view());
@@ -472,7 +475,7 @@ void Chek_mat(Engine& e, int* error_count, long number_value, Field<30>& muni_ke
         v.record_type = '2';
     if (v.record_type == '2') street_served(e, number_value);
     else if (p0.record_type == '2') yes(e, t);
-    else single_address = suite_position(e, number);
+    else single_address = suite_position(e, number, single_address);
 
     apply_rules(e, lvr_class, single_address);
     if (c.TRANSLATED == 'Y') Unique_err(e, 83, error_count);
@@ -523,13 +526,15 @@ int Civic_street(Engine& e, Pattern& pattern, int* error_count, Field<30>& muni_
     if (Edit(v.street_direction.view(), NO_BLANKS).empty() && !cand_dir.empty()) {
         sv name = v.street_name.view();
         std::size_t l = cn_t.size();
-        if (Left(name, static_cast<int>(l)).view() == cn_t.view()) {
+        // The candidate name must end at a word boundary of the name: MAINLAND is no MAIN.
+        if (Left(name, static_cast<int>(l)).view() == cn_t.view() && l < name.size() &&
+            name[l] == ' ') {
             char next = l + 1 < name.size() ? name[l + 1] : '\0';
             if (next == cand_dir[0]) {
                 v.street_direction.set(p1.street_direction.view());
                 Unique_err(e, 14, error_count);
             } else {
-                append_extra(e, Edit(Right(name, static_cast<int>(l) + 1).view(), TIDY).view());
+                append_extra(e, Right(name, static_cast<int>(l) + 1).view());
             }
             take_name();
             return accept();
@@ -554,7 +559,7 @@ int Civic_street(Engine& e, Pattern& pattern, int* error_count, Field<30>& muni_
             }
         }
         if (rn.view() == Edit(v.civic_number.view(), NO_BLANKS).view() && v.civic_suffix == ' ') {
-            append_extra(e, Edit(v.street_name.view(), TRIM).view());
+            append_extra(e, v.street_name.view());
             take_name();
             v.civic_number.set(v.suite_number.view());
             v.suite_number.set("");
@@ -691,8 +696,8 @@ int Civic_street(Engine& e, Pattern& pattern, int* error_count, Field<30>& muni_
     // 8. Highway names.
     if (cn.starts_with("HIGHWAY")) {
         if (v.street_name.view().starts_with("HIGHWAY")) {
-            EditText suite = Edit(v.suite_number.view(), TIDY);
-            if (suite.view().starts_with(Edit(Right(cn, 8).view(), TIDY).view())) {
+            EditText suite = Edit(v.suite_number.view(), TRIM_BOTH);
+            if (suite.view().starts_with(Edit(Right(cn, 8).view(), TRIM_BOTH).view())) {
                 if (!v.street_type.view().starts_with("HWY")) Unique_err(e, 13, error_count);
                 v.suite_number.set(" ");
                 take_name();
@@ -713,7 +718,9 @@ int Civic_street(Engine& e, Pattern& pattern, int* error_count, Field<30>& muni_
         for (int i = 0; i < rows_of(st); ++i)
             if (Edit(st.field_a[i].view(), UPPER | NO_BLANKS).view() == vt.view())
                 g = Edit(st.text[i].view(), UPPER | NO_BLANKS);
-        if (g.view() == cn_t.view()) {
+        // Only a type word found in the table names the street: an empty one would
+        // take a candidate without a name and move the input's name into the type.
+        if (!g.empty() && g.view() == cn_t.view()) {
             Field<30> old = v.street_name;
             if (Num_prob(e, error_count, muni_key, 1) != 0) {
                 v.street_type.set(Left(old.view(), 6).view());
@@ -750,7 +757,7 @@ int Civic_street(Engine& e, Pattern& pattern, int* error_count, Field<30>& muni_
             v.civic_number.set(v.suite_number.view());
             v.civic_suffix = ' ';
             if (!is_digit(v.street_name.b[0])) {
-                append_extra(e, Edit(v.street_name.view(), TRIM).view());
+                append_extra(e, v.street_name.view());
                 v.suite_number.set("");
             } else {
                 v.suite_number.set(Left(v.street_name.view(), 6).view());
@@ -809,6 +816,8 @@ void Station_address(Engine& e, Pattern& pattern, int* error_count, const check_
         if (!a.empty() && q.empty() && area_is_qualifier) move_area_to_qualifier();
         no(pattern);
     }
+    // A qualifier just moved out of the area field is the candidate's own: read it
+    // again, so that it scores at position 5 instead of being corrected as wrong.
     q = Edit(v.installation_qualifier.view(), TRIM);
 
     // Position 4: installation type.
@@ -865,7 +874,7 @@ void Station_address(Engine& e, Pattern& pattern, int* error_count, const check_
                 COMPARE(v.installation_qualifier.view(), p3.installation_qualifier.view()) == 'Y') {
                 yes(e, pattern);
                 if (Pos(q.view(), " ", 1) > 0) {
-                    Work x = join({q.view(), " ", extra.view()});
+                    Work x = join({v.installation_qualifier.view(), " ", extra.view()});
                     extra.set(x.view());
                 }
                 Unique_err(e, 44, error_count);
