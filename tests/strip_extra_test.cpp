@@ -102,6 +102,13 @@ TEST_F(StripExtraTest, UnchangedStreetAndMunicipalityMeetOnlyTheWholeTextCompari
     EXPECT_EQ(run("NORTH"), std::make_pair(0, std::string()));        // the direction's long form
 }
 
+TEST_F(StripExtraTest, NameWordsWithNothingLeftAfterDotsAndBlanksCutNothing) {
+    civic("MAIN .", "ST", "", "SPRINGFIELD", "12");
+    EXPECT_EQ(run("BACK DOOR"), std::make_pair(1, std::string("BACK DOOR")));
+    civic("MAIN", "ST", "", "SPRING  FIELD", "12");  // an empty word between the blanks
+    EXPECT_EQ(run("BACK DOOR"), std::make_pair(1, std::string("BACK DOOR")));
+}
+
 TEST_F(StripExtraTest, BoundedRule) {
     struct Case {
         sv sequence;
@@ -142,6 +149,10 @@ TEST_F(StripExtraTest, StationWords) {
              Case{'3', "STN", "", "SPRINGFIELD", 0, ""},         // the installation area
              Case{'3', "STN", "", "PLEASE RING", 1, "PLEASE RING"},
              Case{'3', "STN", "", "LOBBY STN DESK", 1, "DESK"},  // up to the component
+             // The qualifier's tail goes only as whole words (its cut keeps the blank
+             // in front of what follows).
+             Case{'3', "STN", "DU PARC", "PARC BUREAU 5", 1, " BUREAU 5"},
+             Case{'3', "STN", "DU PARC", "PARCELLE 12", 1, "PARCELLE 12"},
          }) {
         SCOPED_TRACE(c.extra);
         station(c.rt, "SPRINGFIELD", c.type, c.qualifier);

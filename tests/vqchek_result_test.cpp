@@ -284,8 +284,9 @@ TEST_F(FinishUpTest, StationAndRouteLines) {
         char mixed = 'N';
     };
     for (const Case& c : {
-             // The route-served line keeps the civic number's field width.
-             Case{"route served, fits", '2', '1', 50, "345 A MAIN ST RR 2", ""},
+             // The suffix letter is glued to the number in a fitting line, apart
+             // from it in the first part of a split one.
+             Case{"route served, fits", '2', '1', 50, "345A MAIN ST RR 2", ""},
              Case{"route served, split", '2', '1', 14, "345 A MAIN ST", "RR 2"},
              Case{"PO box", '3', '2', 50, "PO BOX 45 SPRINGFIELD STN A", ""},
              Case{"PO box, split", '3', '2', 12, "PO BOX 45", "SPRINGFIELD STN A"},

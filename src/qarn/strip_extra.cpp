@@ -220,7 +220,10 @@ int strip_extra(Engine& e, const ParsedAddress& rec, std::string_view extra, Tex
                     if (qb != sv::npos) {
                         const EditText r = Edit(q.view().substr(qb + 1), 128);
                         const int rl = static_cast<int>(r.size());
-                        if (t.view().substr(0, r.size()) == r.view())
+                        // Whole words only: a tail "PARC" leaves "PARCELLE" alone.
+                        const Joined tb = join({t.view(), " "});
+                        const Joined rb = join({r.view(), " "});
+                        if (tb.view().starts_with(rb.view()))
                             t = Work(seg(t, rl + 1, static_cast<int>(t.size())));
                     }
                     if (code == "32") {

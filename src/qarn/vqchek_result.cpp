@@ -352,9 +352,11 @@ bool Build::lines() {
             full = tidy({prefix.view(), r.civic_number.view(), suffix.view(), " ", street_part.view(),
                          " ", r.street_direction.view(), " ", tail.view()});
         } else {
-            full = tidy({prefix.view(), r.civic_number.view(), suffix.view(), " ", street_part.view(),
-                         " ", r.street_direction.view(), " ", tail.view(), " ", r.service_type.view(),
-                         " ", r.route_number.view(), " ", r.box_type.view(), " ", r.box_number.view()});
+            // The number's field padding must not part it from its suffix.
+            const EditText number = Edit(r.civic_number.view(), 128);
+            full = tidy({prefix.view(), number.view(), suffix.view(), " ", street_part.view(), " ",
+                         r.street_direction.view(), " ", tail.view(), " ", r.service_type.view(), " ",
+                         r.route_number.view(), " ", r.box_type.view(), " ", r.box_number.view()});
         }
     } else if (V.record_type == '3') {
         full = tidy({r.box_type.view(), " ", r.box_number.view(), " ", r.installation_area.view(), " ",
