@@ -21,8 +21,8 @@ using sv = std::string_view;
 
 // A civic range (record type pair rt) of a street.
 std::string civic(sv major, sv street, sv begin, sv end, sv code, sv muni = "", sv rt = "11",
-                  sv type = "ST") {
-    return record(160, {{0, rt}, {2, "ON"}, {4, major}, {34, street}, {64, type}, {72, "0"},
+                  sv type = "ST", sv number_code = "0") {
+    return record(160, {{0, rt}, {2, "ON"}, {4, major}, {34, street}, {64, type}, {72, number_code},
                         {73, end}, {90, begin}, {115, muni.empty() ? major : muni},
                         {145, code}, {156, "NNNN"}});
 }
@@ -55,6 +55,11 @@ const std::vector<std::string> kPostal = {
     civic("OTTAWA", "BANK", "000001", "000099", "K1A0B1", "NEPEAN"),
     civic("OTTAWA", "MAIN STREET", "000001", "000099", "K1A0M6", "", "21"),
     civic("VANIER", "MAIN", "000001", "000099", "K1L0M1"),
+    // ELM takes every number (code 3); two ranges under other codes hold 15.
+    civic("OTTAWA", "ELM", "000001", "000009", "K1A0E1", "", "11", "ST", "3"),
+    civic("OTTAWA", "ELM", "000011", "000017", "K1A0E2", "", "11", "ST", "3"),
+    civic("OTTAWA", "ELM", "000011", "000019", "K1A0E3", "", "11", "ST", "3"),
+    civic("OTTAWA", "ELM", "000021", "000099", "K1A0E4", "", "11", "ST", "3"),
     pobox("OTTAWA", "A0010", "A0020", "K1A0P1"),
     pobox("OTTAWA", "00030", "00040", "K1A0P2"),
     pobox("VANIER", "00001", "00099", "K1L0P1"),
@@ -232,6 +237,32 @@ TEST_F(Repair, StreetCrossReferenceRenames) {
     EXPECT_EQ(qarn::Num_prob(*e, &count, muni_key, 1), 1);
     EXPECT_EQ(street(), "MAPLE");
     EXPECT_EQ(errors(), (Errs{10, 81}));
+}
+
+TEST_F(Repair, StreetCrossReferenceWalk) {
+    struct Case {
+        sv name, type, street_after, type_after;
+        Errs errs;
+    };
+    for (const Case& c : std::initializer_list<Case>{
+             // An emptied type fits the first entry whatever its old type.
+             {"KING", "", "QUEEN", "AVE", {10, 84}},
+             // A blank type, as the field holds it, fits only a blank old type.
+             {"KING", "      ", "MAPLE", "", {10, 81}},
+             // The first entry of another old name is examined before the walk ends.
+             {"KINGS", "ST", "ROYAL", "ST", {10, 84}},
+             {"KINGS", "AVE", "MAPLE", "AVE", {10, 81}},
+         }) {
+        reset();
+        candidate(civic("OTTAWA", "MAPLE", "000001", "000099", "K1A0M5"));
+        V.street_name.set(c.name);
+        V.street_type.set(c.type);
+        V.street_direction.set("");
+        EXPECT_EQ(qarn::Num_prob(*e, &count, muni_key, 1), 1) << c.name << "/" << c.type;
+        EXPECT_EQ(street(), c.street_after) << c.name << "/" << c.type;
+        EXPECT_EQ(qarn::Edit(V.street_type.view(), 128).view(), c.type_after) << c.name;
+        EXPECT_EQ(errors(), c.errs) << c.name << "/" << c.type;
+    }
 }
 
 TEST_F(Repair, NameFixKeepsLeftoversAndNumbers) {
@@ -587,6 +618,50 @@ TEST_F(Walk, StationWalkHoldsLetteredBoxesAndStopsAtAnotherMunicipality) {
     // A negative number passes every record.
     pos = -1;
     EXPECT_EQ(walk("32ON", -1), (Seen{"1:K1A0P2", "1:K1A0P1", "5:K1L0P1"}));
+}
+
+TEST_F(Walk, AnUndeterminedAddressTypeWalksAsAStation) {
+    // Otherwise an exhausted walk would answer 1 and start over at the first record.
+    V.record_type = '3';
+    V.address_type = ' ';
+    muni_key.lset("VANIER");
+    EXPECT_EQ(walk("32ONVANIER", -1), (Seen{"5:K1L0P1"}));
+}
+
+// The walk with the real scoring: counting, ambiguity and the best candidate.
+TEST_F(Walk, ScoredCandidatesCountAndTheBestIsKept) {
+    V.street_name.lset("ELM");
+    V.street_type.lset("ST");
+    V.street_direction.lset("");
+    V.municipality.lset("OTTAWA");
+    V.postal_code.lset("");
+    V.suite_number.lset("");
+    V.suite_designator.lset("");
+    V.civic_number.set("15");
+    e->parse.BEFORE = V;
+    e->chek.BEST_PATTERN.clear();
+    e->chek.BEST_MATCHES = 0;
+    e->chek.VQWHOLE_SAVE.set("");
+    char amb = 'N';
+    std::vector<std::string> seen;
+    int r = 1;
+    while (r == 1 && seen.size() < 10) {
+        r = qarn::Read_next(*e, &count, amb, muni_key, street_key("ELM "), full, pos, 15, param);
+        seen.push_back(std::to_string(r) + ":" + std::string(e->isam.VQPOST0.postal_code.view()) +
+                       ":" + std::string(e->chek.THIS_PATTERN.view()) + ":" + amb);
+    }
+    // 1-9 is scored while no best holds the number; 21-99 is passed over once one
+    // does, and the end of the set ends the walk. An equal score under another
+    // postal code makes the best ambiguous.
+    EXPECT_EQ(seen, (Seen{"1:K1A0E1:NYYYYYNYY:N", "1:K1A0E2:NYYYYYYYY:N",
+                          "1:K1A0E3:NYYYYYYYY:Y", "0:K1A0E4:NYYYYYYYY:Y"}));
+    EXPECT_EQ(full, 2);
+    EXPECT_EQ(e->chek.STREET_MATCH, 3);
+    // The first of the two equal scores stays the best.
+    EXPECT_EQ(e->chek.BEST_PATTERN.view(), "NYYYYYYYY");
+    EXPECT_EQ(e->chek.VQWHOLE_SAVE.view(), kPostal[9]);
+    EXPECT_EQ(e->chek.Save_PC.view(), "K1A0E2");
+    EXPECT_NEAR(e->chek.BEST_MATCHES, 8.1, 1e-9);
 }
 
 TEST_F(Walk, StationWalkEndsWithTheSet) {

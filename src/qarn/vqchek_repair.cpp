@@ -205,20 +205,23 @@ int Num_prob(Engine& e, int* error_count, Field<30>& muni_key, int mode) {
     xkey.append(V.province_code.view());
     xkey.append(padded<30>(V.municipality.view()).view());
     xkey.append(V.street_name.view());
+    // The type as the field holds it: an emptied type fits every old type.
     const Field<30> old_name = padded<30>(V.street_name.view());
-    const Field<6> type = padded<6>(Edit(V.street_type.view(), 32).view());
+    const EditText type = Edit(V.street_type.view(), 32);
     const Field<2> dir = padded<2>(V.street_direction.view());
     XrefS& X = e.isam.VQXREF_S;
     for (std::int64_t pos = IGET(e, xkey, 0, KIND_STREET_XREF, 3, -1, 3); pos != -1;
          pos = IGET(e, xkey, 1, KIND_STREET_XREF, 3, pos, 3)) {
-        if (padded<30>(X.old_street_name.view()).view() != old_name.view()) break;
-        if (X.old_street_name.view() == X.new_street_name.view() &&
-            X.old_street_type.view() == X.new_street_type.view() &&
-            X.old_street_direction.view() == X.new_street_direction.view())
+        // The first entry of another old name is still examined, then ends the walk.
+        const bool ends = padded<30>(X.old_street_name.view()).view() != old_name.view();
+        const bool renames_nothing = X.old_street_name.view() == X.new_street_name.view() &&
+                                     X.old_street_type.view() == X.new_street_type.view() &&
+                                     X.old_street_direction.view() == X.new_street_direction.view();
+        if (renames_nothing || !X.old_street_type.view().starts_with(type.view()) ||
+            padded<2>(X.old_street_direction.view()).view() != dir.view()) {
+            if (ends) break;
             continue;
-        if (!X.old_street_type.view().starts_with(type.view()) ||
-            padded<2>(X.old_street_direction.view()).view() != dir.view())
-            continue;
+        }
         Unique_err(e, 10, error_count);
         Unique_err(e, 84, error_count);
         c.SAVE_OLD_STRNAME.set(V.street_name.view());
