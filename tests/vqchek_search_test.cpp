@@ -389,6 +389,21 @@ TEST_F(VqchekSearch, RuralCodeWithOnlyAnotherAddressTypeIsAccepted) {
     EXPECT_EQ(sc.fix_calls, 0);
 }
 
+TEST_F(VqchekSearch, RuralCodeWhoseCandidatesScoreNothingIsAcceptedByTheFixDecision) {
+    // "N" at score 0 never becomes the best; the equal scores make the search
+    // ambiguous, and the fix decision accepts the rural address as entered.
+    before('1', '1', "MONTREAL", "QC", "J0K1A0");
+    e->parse.BEFORE.street_name.set("MAIN");
+    sc.scores = {{"N", 0.0}};
+    Search s = make();
+    s.calls.fix = nullptr;  // the engine's own decision
+    EXPECT_EQ(qarn::search::run(s), 1);
+    EXPECT_EQ(state, 'V');
+    EXPECT_EQ(ambiguity, 'N');
+    EXPECT_EQ(e->chek.BEST_PATTERN.view(), "YYYYYYYYY");
+    EXPECT_EQ(e->start.VQSTAT_REC[203], 1);
+}
+
 TEST_F(VqchekSearch, MissingMunicipalityAndStreetComeFromTheBest) {
     struct Case {
         const char* code;
