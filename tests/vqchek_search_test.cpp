@@ -57,11 +57,22 @@ const std::vector<std::string> kPostal = {
     // Station candidates of the street phase.
     station("52QC", "H3A0A1", "MONTREAL", "PO", "CENTRE", ""),
     station("42QC", "H3A0A2", "MONTREAL", "STN", "MAIN", "RR0012"),
+    // A saint's street written both ways.
+    civic("K1A0B1", "ST JOHN", "RD", "1000099", "000001"),
+    civic("K1A0B2", "ST. JOHN", "ST", "1000099", "000001"),
 };
 
 const std::vector<std::string> kStreetXref = {
     record(139, {{0, "SON"}, {3, "OTTAWA"}, {33, "OLD MILL"}, {63, "RD"}, {71, "NEW MILL"},
                  {101, "ST"}, {109, "OTTAWA"}}),
+    // A renamed street whose name begins like another (BAY).
+    record(139, {{0, "SON"}, {3, "OTTAWA"}, {33, "BAYVIEW"}, {71, "NEW MILL"}, {101, "ST"},
+                 {109, "OTTAWA"}}),
+};
+
+// An alternate spelling that begins like another (OTAWA).
+const std::vector<std::string> kMuniXref = {
+    record(71, {{0, "MON"}, {3, "OTAWA SOUTH"}, {33, "OTTAWA"}, {64, "1"}, {68, "ON"}}),
 };
 
 std::string lines(const std::vector<std::string>& recs) {
@@ -77,7 +88,7 @@ struct Dir {
         fixture::write_file(src / "mail.p", fixture::kPostalParam);
         fixture::write_file(src / "postal.dat", lines(kPostal));
         fixture::write_file(src / "street_xref.dat", lines(kStreetXref));
-        fixture::write_file(src / "muni_xref.dat", "");
+        fixture::write_file(src / "muni_xref.dat", lines(kMuniXref));
         fixture::write_file(src / "accent.dat", "");
         fixture::write_file(src / "vqtabl.seq", "");
         error = fixture::build(src.path, out.path);
@@ -104,6 +115,9 @@ struct Script {
     double best_at_fix = -1;
     std::string best_pattern_at_fix;
     int muni_answer = 1;
+    // Written into VALID by every scored candidate, as scoring may.
+    const char* score_sets_type = nullptr;
+    const char* score_sets_dir = nullptr;
 };
 
 Script& script(Search& s) { return *static_cast<Script*>(s.calls.ctx); }
@@ -115,6 +129,8 @@ void scripted_score(Search& s) {
         s.e.chek.THIS_PATTERN.set(sc.scores[sc.scored].first);
         s.e.chek.NO_OF_MATCHES = sc.scores[sc.scored].second;
     }
+    if (sc.score_sets_type) s.e.parse.VALID.street_type.set(sc.score_sets_type);
+    if (sc.score_sets_dir) s.e.parse.VALID.street_direction.set(sc.score_sets_dir);
     ++sc.scored;
 }
 int scripted_walk(Search& s, std::int64_t&) {
@@ -373,6 +389,21 @@ TEST_F(VqchekSearch, RuralCodeWithOnlyAnotherAddressTypeIsAccepted) {
     EXPECT_EQ(sc.fix_calls, 0);
 }
 
+TEST_F(VqchekSearch, RuralCodeWhoseCandidatesScoreNothingIsAcceptedByTheFixDecision) {
+    // "N" at score 0 never becomes the best; the equal scores make the search
+    // ambiguous, and the fix decision accepts the rural address as entered.
+    before('1', '1', "MONTREAL", "QC", "J0K1A0");
+    e->parse.BEFORE.street_name.set("MAIN");
+    sc.scores = {{"N", 0.0}};
+    Search s = make();
+    s.calls.fix = nullptr;  // the engine's own decision
+    EXPECT_EQ(qarn::search::run(s), 1);
+    EXPECT_EQ(state, 'V');
+    EXPECT_EQ(ambiguity, 'N');
+    EXPECT_EQ(e->chek.BEST_PATTERN.view(), "YYYYYYYYY");
+    EXPECT_EQ(e->start.VQSTAT_REC[203], 1);
+}
+
 TEST_F(VqchekSearch, MissingMunicipalityAndStreetComeFromTheBest) {
     struct Case {
         const char* code;
@@ -562,6 +593,74 @@ TEST_F(VqchekSearch, StreetCrossReferenceRenames) {
     EXPECT_EQ(e->chek.SAVE_OLD_STRNAME.view(), "");
 }
 
+TEST_F(VqchekSearch, CrossReferenceOfAnotherStreetIsNotApplied) {
+    // The only entry under BAY is BAYVIEW's: it ends the walk and renames nothing.
+    before('1', '1', "OTTAWA", "ON", "");
+    e->parse.BEFORE.street_name.set("BAY");
+    run();
+    EXPECT_EQ(errors(), std::vector<int>{});
+    EXPECT_EQ(e->chek.SAVE_OLD_STRNAME.view(), "");
+    EXPECT_EQ(e->parse.VALID.street_name.view(), "BAY");
+    EXPECT_EQ(sc.walks.size(), 0u);
+}
+
+TEST_F(VqchekSearch, CrossReferenceComparesTypeAndDirectionAsFields) {
+    // Scoring left VALID's type or direction empty; OLD MILL's entry is RD, no direction.
+    struct Case {
+        const char* type;
+        const char* type_after_score;
+        const char* dir_after_score;
+        std::vector<int> errs;
+    } cases[] = {
+        {"AVE", "", nullptr, {}},    // a missing type fits only a blank old type
+        {"RD", nullptr, "", {84}},   // a missing direction is the blank one
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.type);
+        e = std::make_unique<qarn::Engine>();
+        SetUp();
+        sc = Script{};
+        error_count = 0;
+        before('1', '1', "OTTAWA", "ON", "K2B1A1");
+        e->parse.BEFORE.street_name.set("OLD MILL");
+        e->parse.BEFORE.street_type.set(c.type);
+        sc.scores = {{"YYNYYYYNY", 5.0}, {"YYNYYYYNY", 4.0}, {"YYNYYYYNY", 4.0}};
+        sc.score_sets_type = c.type_after_score;
+        sc.score_sets_dir = c.dir_after_score;
+        run();
+        EXPECT_EQ(errors(), c.errs);
+    }
+}
+
+TEST_F(VqchekSearch, SavedBestKeepsItsKeyWhenNoCrossReferenceApplies) {
+    // RICHMOND is the code's best; the street phase finds neither RICHMUND nor a
+    // cross-reference, while the views hold the municipality's first record.
+    before('1', '1', "OTTAWA", "ON", "K2B1A1");
+    e->parse.BEFORE.street_name.set("RICHMUND");
+    sc.scores = {{"YYNYYYYNY", 4.0}, {"YYNYYYYNY", 6.0}, {"YYNYYYYNY", 4.0}};
+    run();
+    ASSERT_EQ(sc.fix_calls, 1);
+    const qarn::CheckerState& c = e->chek;
+    EXPECT_EQ(c.VQWHOLE_SAVE.view().substr(34, 8), "RICHMOND");
+    EXPECT_EQ(c.Save_key.view(), c.VQWHOLE_SAVE.view().substr(0, 89));
+    EXPECT_EQ(c.Save_PC.view(), "K2B1A1");
+    EXPECT_EQ(e->isam.VQPOST1.street_name.view(), pad("RICHMOND", 30));
+}
+
+TEST_F(VqchekSearch, SaintVariantFitsTheStreetField) {
+    // ST JOHN E is found and walked without a civic-number match; the variant
+    // ST. JOHN keeps the name's blanks only up to the street field's width.
+    before('1', '1', "OTTAWA", "ON", "");
+    e->parse.BEFORE.street_name.set("ST JOHN");
+    e->parse.BEFORE.street_direction.set("E");
+    sc.walk_best = "YYYYYYNYY";
+    run();
+    ASSERT_EQ(sc.walks.size(), 2u);
+    EXPECT_EQ(sc.walks[0], head("11") + "ST JOHN ");
+    EXPECT_EQ(sc.walks[1], head("11") + pad("ST. JOHN", 30));
+    EXPECT_EQ(e->parse.VALID.street_name.view(), pad("ST. JOHN", 30));
+}
+
 TEST_F(VqchekSearch, MinorMunicipalityFoundThroughIndexTwo) {
     before('1', '1', "VANIER", "ON", "");
     e->parse.BEFORE.street_name.set("MONTREAL");
@@ -637,7 +736,8 @@ TEST_F(VqchekSearch, StationPrefixesTakeTheCandidatesMunicipalityAndRoute) {
 class VqchekCorrection : public VqchekSearch {
 protected:
     // VALID from BEFORE, the candidate saved as the best, both patterns.
-    qarn::search::End correct(const std::string& candidate, std::string_view pattern) {
+    qarn::search::End correct(const std::string& candidate, std::string_view pattern,
+                              void (*adjust)(qarn::ParsedAddress&) = nullptr) {
         qarn::ParsedAddress& v = e->parse.VALID;
         v = e->parse.BEFORE;
         for (auto* f : {&v.suite_number, &v.suite_designator, &v.box_number, &v.box_type,
@@ -651,6 +751,7 @@ protected:
         v.installation_area.lset(std::string(v.installation_area.view()));
         v.installation_qualifier.lset(std::string(v.installation_qualifier.view()));
         v.service_type.lset(std::string(v.service_type.view()));
+        if (adjust) adjust(v);
         e->chek.VQWHOLE_SAVE.set(candidate);
         e->chek.BEST_PATTERN.set(pattern);
         e->chek.THIS_PATTERN.set(pattern);
@@ -790,6 +891,33 @@ TEST_F(VqchekCorrection, ComponentPairs) {
     EXPECT_EQ(e->parse.Orig_language.view(), "FE");
     EXPECT_EQ(v.civic_suffix, 'E');
     EXPECT_EQ(v.street_direction.view(), "  ");
+    EXPECT_EQ(e->chek.BEST_PATTERN.view(), "YYYYYYYYY");
+}
+
+TEST_F(VqchekCorrection, CrossReferenceKeysUseTheFullMunicipality) {
+    // VALID's municipality as scoring may leave it: not blank-padded.
+    auto short_muni = [](qarn::ParsedAddress& v) { v.municipality.set(v.municipality.view().substr(0, 6)); };
+    // Municipality: OTAWA is no alternate name, though OTAWA SOUTH begins with it.
+    before('1', '1', "OTAWA", "ON", "K2C1A1");
+    e->parse.BEFORE.civic_number.set("120");
+    e->parse.BEFORE.street_name.set("BASELINE");
+    e->parse.BEFORE.street_type.set("RD");
+    correct(civic("K2C1A1", "BASELINE", "RD", "2000120", "000120"), "YNYYYYYYY",
+            +[](qarn::ParsedAddress& v) { v.municipality.set("OTAWA"); });
+    EXPECT_EQ(errors(), std::vector<int>{46});
+    EXPECT_EQ(e->parse.VALID.municipality.view(), pad("OTTAWA", 30));
+
+    // Street: OLD MILL RD is in the cross-reference of OTTAWA.
+    e = std::make_unique<qarn::Engine>();
+    SetUp();
+    error_count = 0;
+    before('1', '1', "OTTAWA", "ON", "K1A0A3");
+    e->parse.BEFORE.civic_number.set("5");
+    e->parse.BEFORE.street_name.set("OLD MILL");
+    e->parse.BEFORE.street_type.set("RD");
+    correct(civic("K1A0A3", "NEW MILL", "ST", "1000099", "000001"), "YYYNYYYYY", short_muni);
+    EXPECT_EQ(errors(), std::vector<int>{84});
+    EXPECT_EQ(e->parse.VALID.street_type.view(), "RD    ");
     EXPECT_EQ(e->chek.BEST_PATTERN.view(), "YYYYYYYYY");
 }
 

@@ -372,11 +372,13 @@ void accept_by_xref(Search& s) {
     Engine& e = s.e;
     ParsedAddress& v = e.parse.VALID;
     Pattern& best = e.chek.BEST_PATTERN;
+    Field<30> muni{};
+    muni.lset(v.municipality.view());
     if (letter(best, 2) == 'N' && !blank_free_empty(v.municipality.view())) {
         Key k;
         k.push_back('M');
         k.append(v.province_code.view());
-        k.append(v.municipality.view());
+        k.append(muni.view());
         if (get(s, k.view(), 0, KIND_MUNI_XREF, 10, -1, 10) != -1 &&
             GOSUB17900(e, k.view()) == 'Y') {
             raise(s, 84);
@@ -394,7 +396,7 @@ void accept_by_xref(Search& s) {
         Key k;
         k.push_back('S');
         k.append(v.province_code.view());
-        k.append(v.municipality.view());
+        k.append(muni.view());
         k.append(v.street_name.view());
         k.append(type.view());
         k.append(v.street_direction.view());
@@ -517,6 +519,9 @@ Key variant_text(Search& s, int i) {
             if (i == 1) out.append(n[0] == 'S' ? "ST. " : "MT. ");
             else out.append(n[0] == 'S' ? "SAINT " : "MOUNT ");
             out.append(n.substr(3));
+            // A padded name keeps its blanks only up to the street field's
+            // width; more would spill into the street type of the key.
+            while (out.size() > 30 && out.view().back() == ' ') out.truncate(out.size() - 1);
         }
         break;
     case 2: {
@@ -696,10 +701,17 @@ Step street_cross_reference(Search& s) {
         const XrefS& x = e.isam.VQXREF_S;
         std::int64_t pos = get(s, k.view(), 1, KIND_STREET_XREF, 3, -1, 3);
         for (;;) {
-            bool ends = pos == -1 || Edit(x.old_street_name.view(), 128).view() != name.view();
-            EditText type = Edit(v.street_type.view(), 32);
+            // The key is a prefix: an entry of a longer name (OLD MILLER under
+            // OLD MILL) ends the walk and is not this street's.
+            if (pos == -1 || Edit(x.old_street_name.view(), 128).view() != name.view()) break;
+            // Type and direction as their fields hold them, so that a missing
+            // type fits only a blank old type.
+            Field<6> type{};
+            type.lset(Edit(v.street_type.view(), 32).view());
+            Field<2> dir{};
+            dir.lset(v.street_direction.view());
             if (x.old_street_type.view().starts_with(type.view()) &&
-                v.street_direction.view() == x.old_street_direction.view()) {
+                dir.view() == x.old_street_direction.view()) {
                 raise(s, 84);
                 c.SAVE_OLD_STRNAME.set(v.street_name.view());
                 c.SAVE_OLD_STRTYPE.set(v.street_type.view());
@@ -711,10 +723,12 @@ Step street_cross_reference(Search& s) {
                 s.street_retry = 'Y';
                 return Step::dispatch;
             }
-            if (ends) break;
             pos = get(s, k.view(), 1, KIND_STREET_XREF, 3, pos, 3);
         }
     }
+    // The views may hold another record than the best here (the municipality's
+    // first): a saved best keeps its own key.
+    if (!c.VQWHOLE_SAVE.empty()) Load_Memory(e, KIND_POSTAL, c.VQWHOLE_SAVE.view());
     VQP_2_WRK(e);
     copy(c.BEST_PATTERN, c.THIS_PATTERN);
     s.street_retry = 'Y';
