@@ -27,6 +27,8 @@ constexpr int PRINTABLE_NO_BLANKS = 6;
 
 using Work = Text<200>;  // joined texts: a few fields of at most 151 characters
 
+constexpr int kMaxStreetRepairs = 16;
+
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 bool is_letter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 
@@ -331,7 +333,14 @@ void Chek_mat(Engine& e, int* error_count, long number_value, Field<30>& muni_ke
         return;
     }
 
+    // Street cross-references that rename in a circle would repair forever: past
+    // any real chain of repairs the street name counts as not matched.
+    int repairs = 0;
     while (Civic_street(e, t, error_count, muni_key) == 0) {
+        if (++repairs == kMaxStreetRepairs) {
+            no(t);
+            break;
+        }
     }
 
     // Street type.
