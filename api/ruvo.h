@@ -188,7 +188,7 @@ typedef struct kovo_ruvo_detail_ext {
     char civic_text[16];             /* 144: civic number and suffix ("12 1/2", "12A") */
     char street_line[64];            /* 160: name, type, direction; type first in French */
     char language[3];                /* 224: "en", "fr", or "" when the result has none */
-    char status[2];                  /* 227: "V" valid, "C" corrected, "N" not valid */
+    char status[2];                  /* 227: "V" valid, "C" corrected, else "N" */
     char extra_information[80];      /* 229: at most 50 characters, always with accents */
     char lvr[2];                     /* 309: "Y" large-volume receiver, else "N" */
     char rural[2];                   /* 311: "Y" rural postal code of an accepted address */
@@ -224,11 +224,11 @@ _Static_assert(sizeof(kovo_ruvo_detail_ext) == KOVO_RUVO_DETAIL_EXT_SIZE, "kovo_
 ** when it is not valid (12: not processable, i.e. a US ZIP code, or neither a
 ** Canadian postal code nor a known province); 3 with "Unknown error" when the
 ** result carries no usable error number; and KOVO_RUVO_MATCH_BAD_LANGUAGE (-1)
-** for language bits 3, at once: no check, and addr, detail, the statement and
-** kovo_ruvo_geterr() unchanged except that the latter then gives 0 and
-** "No error". Every other result is kept for kovo_ruvo_geterr(): 0 with
-** "No error", or the code with the text of the error's message after its
-** number (at most 26 characters).
+** for language bits 3, at once: no check, addr, detail and the statement
+** untouched, and kovo_ruvo_geterr() then gives 0 and "No error" (not the
+** error of an earlier call). Every other result is kept for
+** kovo_ruvo_geterr(): 0 with "No error", or the code with the text of the
+** error's message after its number (at most 26 characters).
 **
 ** The blocks are filled also when the address is not valid: then with the
 ** address as the checker gives it back (mostly the caller's input) and
