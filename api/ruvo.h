@@ -155,7 +155,7 @@ typedef struct kovo_ruvo_addr {
     char address_line_1[80];   /*   0: at most 50 characters */
     char address_line_2[80];   /*  80: at most 50 characters */
     char municipality[32];     /* 160: at most 30 characters */
-    char province[32];         /* 192: at most 25 characters, a two-letter code after a check */
+    char province[32];         /* 192: at most 25 characters (see kovo_ruvo_match2()) */
     char postal_code[16];      /* 224: "A9A 9A9" for a Canadian code, else at most 10 characters */
 } kovo_ruvo_addr;
 
@@ -188,7 +188,7 @@ typedef struct kovo_ruvo_detail_ext {
     char civic_text[16];             /* 144: civic number and suffix ("12 1/2", "12A") */
     char street_line[64];            /* 160: name, type, direction; type first in French */
     char language[3];                /* 224: "en", "fr", or "" when the result has none */
-    char status[2];                  /* 227: "V" valid, "C" corrected, "N" not valid */
+    char status[2];                  /* 227: "V" valid, "C" corrected, else "N" */
     char extra_information[80];      /* 229: at most 50 characters, always with accents */
     char lvr[2];                     /* 309: "Y" large-volume receiver, else "N" */
     char rural[2];                   /* 311: "Y" rural postal code of an accepted address */
@@ -220,19 +220,26 @@ _Static_assert(sizeof(kovo_ruvo_detail_ext) == KOVO_RUVO_DETAIL_EXT_SIZE, "kovo_
 ** and _10 change nothing in the check. Other bits are ignored.
 **
 ** Returns 0 when the address is valid or was corrected; 1 to 12, the code that
-** kovo_ruvo_errmap gives the smallest error number of the result, when it is
-** not valid (12: not processable, e.g. a country, ZIP code or province that is
-** not Canadian); 3 with "Unknown error" when the result carries no usable error
-** number; and KOVO_RUVO_MATCH_BAD_LANGUAGE (-1) for language bits 3, at once:
-** no check, addr, detail, kovo_ruvo_geterr() and the statement unchanged.
-** Every other result is kept for kovo_ruvo_geterr() with the text of the
-** error's message (at most 26 characters; "No error" for 0).
+** kovo_ruvo_errmap gives the smallest error number of the result's messages,
+** when it is not valid (12: not processable, i.e. a US ZIP code, or neither a
+** Canadian postal code nor a known province); 3 with "Unknown error" when the
+** result carries no usable error number; and KOVO_RUVO_MATCH_BAD_LANGUAGE (-1)
+** for language bits 3, at once: no check, addr, detail and the statement
+** untouched, and kovo_ruvo_geterr() then gives 0 and "No error" (not the
+** error of an earlier call). Every other result is kept for
+** kovo_ruvo_geterr(): 0 with "No error", or the code with the text of the
+** error's message after its number (at most 26 characters).
 **
 ** The blocks are filled also when the address is not valid: then with the
-** input as the checker returns it, and without accent conversion. With
-** KOVO_RUVO_MATCH_ACCENTS a valid or corrected result has its accented
-** letters in ISO 8859-1 (capitals with KOVO_RUVO_MATCH_CAPITALS; in mixed
-** case a capital only after a blank).
+** address as the checker gives it back (mostly the caller's input) and
+** components that are mostly empty, without accent conversion. The province
+** is the two-letter code in a corrected result; a valid one may give back an
+** old abbreviation as written ("ONT") or, for a rural address accepted as
+** entered, the caller's province; a refused one gives the caller's province
+** in capitals (an old abbreviation as its code). With KOVO_RUVO_MATCH_ACCENTS
+** a valid or corrected result has its accented letters in ISO 8859-1
+** (capitals with KOVO_RUVO_MATCH_CAPITALS; in mixed case a capital only after
+** a blank).
 **
 ** The statement of accuracy becomes invalid unless the language bits are 0,
 ** KOVO_RUVO_MATCH_COSMETIC is set and KOVO_RUVO_MATCH_OPTION_08, _10 and
@@ -240,8 +247,12 @@ _Static_assert(sizeof(kovo_ruvo_detail_ext) == KOVO_RUVO_DETAIL_EXT_SIZE, "kovo_
 **
 ** Caveats: when the library is not initialised the call returns 3, keeps 3
 ** and "Unknown error" for kovo_ruvo_geterr(), and touches neither the blocks
-** nor the statement (language bits 3 still give -1 first). A check reads the
-** postal data, so it moves the position of a running kovo_ruvo_addrsearch().
+** nor the statement (language bits 3 still give -1 first). The engine writes
+** accented letters as the keys $ = < % * > ! @ ? ; + # and 0xA2, so in a valid
+** or corrected result every such byte, also one the caller typed and also
+** without KOVO_RUVO_MATCH_ACCENTS, comes back as an accented letter ("!" as
+** e with diaeresis). A check reads the postal data, so it moves the position
+** of a running kovo_ruvo_addrsearch().
 */
 KOVO_RUVO_API int kovo_ruvo_match2(int flags, const char *line1, const char *line2,
                                    const char *last_line, kovo_ruvo_addr *addr,
@@ -260,9 +271,11 @@ KOVO_RUVO_API int kovo_ruvo_match(const char *line1, const char *line2, const ch
 ** kovo_ruvo_detail_ext (KOVO_RUVO_DETAIL_EXT_SIZE bytes): it also fills the
 ** civic text, the street line in the order of the result's language, the
 ** language, the status letter ("N" for every result that is not "V" or "C"),
-** the extra information of the address (words that are no component), the
-** large-volume-receiver flag and the rural flag ("Y" when the result is not
-** "N" and the second character of its postal code is "0").
+** the extra information of the address (words that are no component; accent
+** keys always converted, whatever the result), the large-volume-receiver flag
+** and the rural flag ("Y" when the status letter is not "N" and the second
+** character of the postal code is "0"). detail may be NULL as for
+** kovo_ruvo_match2().
 */
 KOVO_RUVO_API int kovo_ruvo_match3(int flags, const char *line1, const char *line2,
                                    const char *last_line, kovo_ruvo_addr *addr,

@@ -12,6 +12,7 @@
 
 #include "qarn/vqchek.h"
 #include "ruvo.h"
+#include "ruvo_lib.h"
 #include "ruvo_match.h"
 
 namespace {
@@ -410,6 +411,22 @@ TEST_F(MatchLibrary, StatementValidityByFlags) {
     reset();
     kovo_ruvo_match("12 MAIN ST", nullptr, "OTTAWA ON K1A 0B1", nullptr, nullptr);
     EXPECT_FALSE(valid());
+    kovo_ruvo_clean();
+}
+
+TEST_F(MatchLibrary, NullBlocksStillCountInTheStatistics) {
+    if (!std::filesystem::exists(sample_dir() + "/mail.p")) GTEST_SKIP() << "no sample data";
+    ASSERT_EQ(kovo_ruvo_init(sample_dir().c_str()), 0);
+    const auto& stat = ruvo::lib().engine.start.VQSTAT_REC;
+    const auto valid_before = stat[200], refused_before = stat[204];
+    EXPECT_EQ(kovo_ruvo_match2(0, "151 PRINCESS ST", nullptr, "KINGSTON ON K7L1A2", nullptr,
+                               nullptr),
+              0);
+    EXPECT_EQ(kovo_ruvo_match3(0, "150 NOSUCH ST", nullptr, "KINGSTON ON K7L9Z9", nullptr,
+                               nullptr),
+              1);
+    EXPECT_EQ(stat[200], valid_before + 1);
+    EXPECT_EQ(stat[204], refused_before + 1);
     kovo_ruvo_clean();
 }
 
