@@ -206,16 +206,33 @@ bool use(int s) {
     return true;
 }
 
-// How the table fares: valid, corrected, not valid.
+// How the table fares: valid, corrected, not valid. With RUVO_BENCH_DUMP=file
+// every result is written there too, so that two builds can be compared.
 void census(int s, const char* what) {
     if (!use(s)) return;
     int n[3] = {0, 0, 0};
+    const char* dump = std::getenv("RUVO_BENCH_DUMP");
+    std::FILE* f = dump ? std::fopen(dump, s == kSample ? "w" : "a") : nullptr;
     for (const Address& a : g->addr[s]) {
         kovo_ruvo_addr out;
         kovo_ruvo_detail_ext x;
+        std::memset(&out, 0, sizeof out);
+        std::memset(&x, 0, sizeof x);
         kovo_ruvo_match3(0, a.line1.c_str(), "", a.last_line.c_str(), &out, &x);
         ++n[x.status[0] == 'V' ? 0 : x.status[0] == 'C' ? 1 : 2];
+        for (int flags : {KOVO_RUVO_MATCH_ACCENTS | KOVO_RUVO_MATCH_LANG_FRENCH,
+                          KOVO_RUVO_MATCH_ACCENTS | KOVO_RUVO_MATCH_CAPITALS | KOVO_RUVO_MATCH_LANG_ENGLISH, 0}) {
+            if (!f) break;
+            int rc = kovo_ruvo_match3(flags, a.line1.c_str(), "", a.last_line.c_str(), &out, &x);
+            std::fprintf(f, "%d: %s | %s => %d %s | %s | %s %s %s | %s %s %s %s | %s %s | %s %s\n",
+                         flags, a.line1.c_str(), a.last_line.c_str(), rc, x.status, out.address_line_1,
+                         out.municipality, out.province, out.postal_code, x.detail.civic_number,
+                         x.detail.street_name, x.detail.street_type, x.detail.street_direction,
+                         x.detail.delivery_designator, x.detail.delivery_number, x.language,
+                         x.extra_information);
+        }
     }
+    if (f) std::fclose(f);
     std::fprintf(stderr, "%s: %zu addresses, %d valid, %d corrected, %d not valid\n", what,
                  g->addr[s].size(), n[0], n[1], n[2]);
 }
