@@ -30,13 +30,23 @@ constexpr AccentRow accent_chars[13] = {
 
 bool is_digit(char c) { return (kovo_ruvo_charmap[byte_of(c)] & CH_DIGIT) != 0; }
 
+// Row of accent_chars plus one for each byte, 0 for a byte that is no key:
+// the result copies convert every byte, so one lookup beats a scan of the rows.
+struct AccentIndex {
+    unsigned char row[256] = {};
+    constexpr AccentIndex() {
+        for (int i = 13; i-- > 0;) row[accent_chars[i].key] = static_cast<unsigned char>(i + 1);
+    }
+};
+constexpr AccentIndex accent_index;
+
 }  // namespace
 
 int map_diacritic(int c, int capital) {
     int u = c < 0 && c >= -128 ? c + 256 : c;
-    for (const AccentRow& r : accent_chars)
-        if (r.key == u) return capital ? r.capital : r.small;
-    return c;
+    if (u < 0 || u > 255 || accent_index.row[u] == 0) return c;
+    const AccentRow& r = accent_chars[accent_index.row[u] - 1];
+    return capital ? r.capital : r.small;
 }
 
 void copy_cpc(char* dst, const char* src, int n, int upper) {

@@ -170,6 +170,11 @@ void Build::language() {
         if (!t.empty()) {
             const auto& st = e.tables.VQSTREET;
             for (int i = 0; i < st.count && i < st.rows; ++i) {
+                // Edit 160 only cuts trailing blanks and maps case: a row of
+                // another cut length cannot match, so it is skipped unedited.
+                sv a = st.field_a[i].view();
+                while (!a.empty() && (a.back() == ' ' || a.back() == '\t')) a.remove_suffix(1);
+                if (a.size() != t.size()) continue;
                 if (Edit(st.field_a[i].view(), 160) == t.view()) {
                     lang = st.code[i];
                     c.Trans_type.set(st.field_b[i].view());
