@@ -152,7 +152,11 @@ int correct_street_name(Search& s) {
     ParsedAddress& v = e.parse.VALID;
     const Post1& p1 = e.isam.VQPOST1;
     int code = trimmed_empty(v.street_name.view()) ? 11 : 10;
-    if (v.street_name.view().find(' ') != std::string_view::npos) {
+    // The test reads the name as its blank-padded field: a name that the street
+    // phase left as parsed (shorter than the field) goes to the extra text too.
+    Field<30> padded{};
+    padded.lset(v.street_name.view());
+    if (padded.view().find(' ') != std::string_view::npos) {
         set_extra(e, {e.parse.EXTRA_INFO.view(), " ", Edit(v.street_name.view(), 128).view()});
         v.street_name.set("");
     }
