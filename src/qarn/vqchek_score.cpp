@@ -44,6 +44,22 @@ bool has_digit(sv s) {
     return false;
 }
 
+// Whether Edit(f, UPPER | NO_BLANKS) equals want, compared while the field is
+// read: no edited copy is built, and a table row that differs is left at its
+// first differing letter.
+template <std::size_t W>
+bool upper_blank_free_is(const Field<W>& f, sv want) {
+    std::size_t k = 0;
+    for (std::size_t i = 0; i < W && f.b[i] != '\0'; ++i) {
+        char ch = f.b[i];
+        if (ch == ' ' || ch == '\t') continue;
+        if (ch >= 'a' && ch <= 'z') ch = static_cast<char>(ch - ('a' - 'A'));
+        if (k == want.size() || ch != want[k]) return false;
+        ++k;
+    }
+    return k == want.size();
+}
+
 Work join(std::initializer_list<sv> parts) {
     Work w;
     for (sv p : parts) w.append(p);
@@ -369,13 +385,13 @@ void Chek_mat(Engine& e, int* error_count, long number_value, Field<30>& muni_ke
             const auto& st = e.tables.VQSTREET;
             EditText bu = Edit(p1.street_type.view(), UPPER | NO_BLANKS);
             int row = -1;
-            for (int i = 0; i < rows_of(st); ++i) {
-                if (Edit(st.field_a[i].view(), UPPER | NO_BLANKS).view() == bu.view()) {
+            for (int i = 0, n = rows_of(st); i < n; ++i) {
+                if (upper_blank_free_is(st.field_a[i], bu.view())) {
                     row = i;
                     break;
                 }
             }
-            if (row >= 0 && Edit(st.field_b[row].view(), UPPER | NO_BLANKS).view() == as) {
+            if (row >= 0 && upper_blank_free_is(st.field_b[row], as)) {
                 yes(e, t);
                 // The common forms read the same in both languages and stay as typed.
                 bool common = as == "RUE" || as == "ST" || as == "AVE" || as == "AV" ||
@@ -402,14 +418,13 @@ void Chek_mat(Engine& e, int* error_count, long number_value, Field<30>& muni_ke
             const auto& d = e.tables.VQDIRECT;
             EditText bu = Edit(b.view(), UPPER);
             int row = -1;
-            for (int i = 0; i < rows_of(d); ++i) {
-                if (Edit(d.field_a[i].view(), UPPER | NO_BLANKS).view() == bu.view()) {
+            for (int i = 0, n = rows_of(d); i < n; ++i) {
+                if (upper_blank_free_is(d.field_a[i], bu.view())) {
                     row = i;
                     break;
                 }
             }
-            if (row >= 0 && Edit(d.field_b[row].view(), UPPER | NO_BLANKS).view() ==
-                                Edit(a.view(), UPPER).view()) {
+            if (row >= 0 && upper_blank_free_is(d.field_b[row], Edit(a.view(), UPPER).view())) {
                 v.street_direction.set(p1.street_direction.view());
                 yes(e, t);
             } else {
@@ -723,13 +738,18 @@ int Civic_street(Engine& e, Pattern& pattern, int* error_count, Field<30>& muni_
     // 9. The candidate is named by the street type's word.
     {
         EditText vt = Edit(v.street_type.view(), UPPER | NO_BLANKS);
-        EditText g;
-        for (int i = 0; i < rows_of(st); ++i)
-            if (Edit(st.field_a[i].view(), UPPER | NO_BLANKS).view() == vt.view())
-                g = Edit(st.text[i].view(), UPPER | NO_BLANKS);
+        // The last row of the abbreviation gives the word, so the scan runs
+        // backwards and stops at the first row it finds.
+        int row = -1;
+        for (int i = rows_of(st) - 1; i >= 0; --i) {
+            if (upper_blank_free_is(st.field_a[i], vt.view())) {
+                row = i;
+                break;
+            }
+        }
         // Only a type word found in the table names the street: an empty one would
         // take a candidate without a name and move the input's name into the type.
-        if (!g.empty() && g.view() == cn_t.view()) {
+        if (row >= 0 && !cn_t.empty() && upper_blank_free_is(st.text[row], cn_t.view())) {
             Field<30> old = v.street_name;
             if (Num_prob(e, error_count, muni_key, 1) != 0) {
                 v.street_type.set(Left(old.view(), 6).view());
