@@ -372,12 +372,12 @@ void put(RefTable<N>& t, int row, std::string_view text, char code, std::string_
 
 enum class Kind { Upper, Direct, Prov, Street, Suite, Errmsg };
 
-struct Spec {
+struct TableLoad {
     const char* name;
     Kind kind;
 };
 
-constexpr Spec kOrder[] = {
+constexpr TableLoad kOrder[] = {
     {"MODE  ", Kind::Upper}, {"DIRECT", Kind::Direct}, {"ERRMSG", Kind::Errmsg},
     {"INSTAL", Kind::Upper}, {"PROV  ", Kind::Prov},   {"STREET", Kind::Street},
     {"SUITE ", Kind::Suite},
@@ -399,9 +399,9 @@ bool store_plain(RefTable<N>& work, RefTable<N>& data, std::string_view rec, Kin
     return true;
 }
 
-bool store_record(Tables& t, const Spec& spec, std::string_view rec) {
-    std::string_view name(spec.name, 6);
-    switch (spec.kind) {
+bool store_record(Tables& t, const TableLoad& load, std::string_view rec) {
+    std::string_view name(load.name, 6);
+    switch (load.kind) {
     case Kind::Errmsg: {
         long n = Val(bytes(rec, 42, 6));
         if (n < 0 || n > 99) return false;
@@ -433,10 +433,10 @@ bool store_record(Tables& t, const Spec& spec, std::string_view rec) {
     default:
         break;
     }
-    if (name == "MODE  ") return store_plain(t.VQDELIVERY, t.VQDEL_DATA, rec, spec.kind);
-    if (name == "DIRECT") return store_plain(t.VQDIRECT, t.VQDIR_DATA, rec, spec.kind);
-    if (name == "INSTAL") return store_plain(t.VQINSTALL, t.VQINST_DATA, rec, spec.kind);
-    return store_plain(t.VQPROVINCE, t.VQPROV_DATA, rec, spec.kind);
+    if (name == "MODE  ") return store_plain(t.VQDELIVERY, t.VQDEL_DATA, rec, load.kind);
+    if (name == "DIRECT") return store_plain(t.VQDIRECT, t.VQDIR_DATA, rec, load.kind);
+    if (name == "INSTAL") return store_plain(t.VQINSTALL, t.VQINST_DATA, rec, load.kind);
+    return store_plain(t.VQPROVINCE, t.VQPROV_DATA, rec, load.kind);
 }
 
 template <int N>
@@ -461,20 +461,20 @@ int search(const RefTable<N>& t, std::string_view key, int count) {
 
 int Nloadfile(Engine& e, StartMessage& message) {
     Tables& t = e.tables;
-    for (const Spec& spec : kOrder) {
-        std::string_view name(spec.name, 6);
+    for (const TableLoad& load : kOrder) {
+        std::string_view name(load.name, 6);
         std::string_view rec;
         if (e.isam.kit.FRSSET(kTableKey, name, 6, &rec) != 0)
             continue;
         do {
-            if (!store_record(t, spec, rec)) {
+            if (!store_record(t, load, rec)) {
                 Text<6> shown(name);
                 while (!shown.empty() && shown[shown.size() - 1] == ' ') shown.truncate(shown.size() - 1);
                 std::snprintf(message.b, sizeof message.b, "%s table is too big for memory", shown.c_str());
                 return 0;
             }
         } while (e.isam.kit.NXTSET(kTableKey, &rec) == 0);
-        if (spec.kind == Kind::Street) t.VQSTR_DATA.count = t.VQSTREET.count;
+        if (load.kind == Kind::Street) t.VQSTR_DATA.count = t.VQSTREET.count;
     }
     return 1;
 }
