@@ -320,6 +320,32 @@ TEST_F(AddrSearch, AccentedNamesOnRequest) {
     EXPECT_EQ(S(plain.rec.street_name), "ECOLE" + std::string(25, ' '));
 }
 
+// The search keeps no position of its own: an address check reads the
+// postal file too, and a next call continues after the record it read last.
+TEST_F(AddrSearch, NextAfterAnAddressCheckContinuesWhereTheCheckRead) {
+    struct Case {
+        const char *line1, *last_line;
+        int want;
+        char type;
+    } cases[] = {
+        // The check reads the K1A0A9 record, whose successor is the first of K1A0B1.
+        {"1 BANK ST", "OTTAWA ON K1A 0A9", 0, '1'},
+        // The check reads the K1A0B2 record: nothing of K1A0B1 follows it.
+        {"1 ELGIN ST", "OTTAWA ON K1A 0B2", KOVO_RUVO_SEARCH_END, '\0'},
+    };
+    for (const Case& c : cases) {
+        Block b;
+        ASSERT_EQ(kovo_ruvo_addrsearch(0, "K1A0B1", KOVO_RUVO_SEARCH_FIRST, &b.rec), 0);
+        ASSERT_EQ(b.rec.record_type, '1');
+        kovo_ruvo_addr addr;
+        kovo_ruvo_detail detail;
+        ASSERT_EQ(kovo_ruvo_match(c.line1, "", c.last_line, &addr, &detail), 0) << c.line1;
+        Block n;
+        EXPECT_EQ(kovo_ruvo_addrsearch(0, "K1A0B1", KOVO_RUVO_SEARCH_NEXT, &n.rec), c.want) << c.line1;
+        EXPECT_EQ(n.rec.record_type, c.type) << c.line1;
+    }
+}
+
 __attribute__((noinline)) void allocation_probe() {
     auto* p = new std::string(100, 'x');
     delete p;
