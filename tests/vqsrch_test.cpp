@@ -186,4 +186,43 @@ TEST_F(Vqsrch, AccentsOnRequestByTheRecordsFlags) {
     EXPECT_EQ(plain.street_name.view(), "ECOLE" + std::string(25, ' '));
 }
 
+// Suffix texts and number codes not in the shared fixture, and the
+// qualifier accents of rural-route and general-delivery records.
+TEST(VqsrchMore, SuffixTextsNumberCodesAndStationAccents) {
+    using fixture::record;
+    search_fixture::Dir dir({
+        record(160, {{0, "11QC"}, {4, "MONTREAL"}, {34, "ECOLE"}, {64, "RUE"}, {72, "30000103"},
+                     {90, "0000011"}, {115, "MONTREAL"}, {145, "K1A0C1"}, {156, "NNNN"}}),
+        record(160, {{0, "11QC"}, {4, "MONTREAL"}, {34, "ECOLE"}, {64, "RUE"}, {72, " 000010"},
+                     {90, "000001"}, {115, "MONTREAL"}, {145, "K1A0C1"}, {156, "NNNN"}}),
+        record(160, {{0, "42QC"}, {4, "MONTREAL"}, {34, "MONTREAL"}, {64, "STN"}, {69, "LEVIS"},
+                     {84, "RR0003Y"}, {115, "MONTREAL"}, {145, "K1A0C1"}, {156, "BNNN"}}),
+        record(160, {{0, "52QC"}, {4, "MONTREAL"}, {34, "MONTREAL"}, {64, "STN"}, {69, "LEVIS"},
+                     {90, "Y"}, {115, "MONTREAL"}, {145, "K1A0C1"}, {156, "ANNN"}}),
+    });
+    ASSERT_EQ(dir.error, "");
+    auto e = std::make_unique<qarn::Engine>();
+    ASSERT_EQ(e->isam.kit.OPNISAM(dir.out / "mail.p"), 0);
+    ASSERT_EQ(e->isam.kit.ALCSET(21), 0);
+    search_report r[4];
+    for (int i = 0; i < 4; ++i) {
+        r[i] = fresh_report(1);
+        ASSERT_EQ(VQSRCH(*e, "K1A0C1", i == 0 ? 1 : 0, r[i]), 1) << i;
+    }
+    EXPECT_EQ(suffix(r[0].begin_suffix_text), "1/4");
+    EXPECT_EQ(suffix(r[0].end_suffix_text), "3/4");
+    EXPECT_EQ(r[0].number_code, 3);
+    EXPECT_EQ(r[1].number_code, 3);  // a blank code: consecutive
+    EXPECT_EQ(suffix(r[1].end_suffix_text), "  ");
+    // Rural route: qualifier flag at the station byte, municipality flag "B".
+    EXPECT_EQ(r[2].record_type, '4');
+    EXPECT_EQ(r[2].installation_qualifier.view(), "L*VIS");
+    EXPECT_EQ(r[2].municipality.view(), "MONTR*AL");
+    EXPECT_EQ(r[2].street_name.view(), "");
+    // General delivery likewise, municipality flag "A".
+    EXPECT_EQ(r[3].record_type, '5');
+    EXPECT_EQ(r[3].installation_qualifier.view(), "L*VIS");
+    EXPECT_EQ(r[3].municipality.view(), "MONTR*AL");
+}
+
 }  // namespace
