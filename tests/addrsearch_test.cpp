@@ -215,11 +215,16 @@ TEST_F(AddrSearch, LeavesTheLastErrorAlone) {
     kovo_ruvo_clean();
     ASSERT_EQ(kovo_ruvo_init(dir->out.path.c_str()), 0);
     code = kovo_ruvo_geterr(before, sizeof before);
-    Block b;
-    kovo_ruvo_addrsearch(0, "K1A0B1", KOVO_RUVO_SEARCH_FIRST, &b.rec);
-    kovo_ruvo_addrsearch(0, "K1A0B", KOVO_RUVO_SEARCH_FIRST, &b.rec);
-    EXPECT_EQ(kovo_ruvo_geterr(after, sizeof after), code);
-    EXPECT_STREQ(after, before);
+    for (int valid : {1, 0}) {
+        ruvo::lib().kovo_ruvo_soa_valid = valid;
+        Block b;
+        kovo_ruvo_addrsearch(0, "K1A0B1", KOVO_RUVO_SEARCH_FIRST, &b.rec);
+        kovo_ruvo_addrsearch2(0, "K1A0B1", KOVO_RUVO_SEARCH_NEXT, &b.rec);
+        kovo_ruvo_addrsearch(0, "K1A0B", KOVO_RUVO_SEARCH_FIRST, &b.rec);
+        EXPECT_EQ(kovo_ruvo_geterr(after, sizeof after), code);
+        EXPECT_STREQ(after, before);
+        EXPECT_EQ(ruvo::lib().kovo_ruvo_soa_valid, valid);  // the statement's validity too
+    }
 }
 
 TEST_F(AddrSearch, FieldsOfEachRecordType) {
