@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "qarn/engine.h"
+#include "sample_library.h"
 #include "store_fixture.h"
 
 namespace {
@@ -361,7 +362,7 @@ TEST_F(CanProvTest, OverlongTextsAreCutToTheirFields) {
 class CanProvSampleTest : public CanProvTest {
 protected:
     void SetUp() override {
-        const std::string dir = std::string(RUVO_BINARY_DIR) + "/sample-data/";
+        const std::string dir = sample_library::sample_dir() + "/";
         qarn::VQENV(*e, 0, dir);
         qarn::StartMessage msg = {};
         ASSERT_EQ(qarn::VQINIT(*e, msg, 0), 1) << msg.view();

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "ruvo.h"
+#include "sample_library.h"
 
 // Counts every operator new of the process: a check must allocate nothing.
 namespace {
@@ -27,16 +28,7 @@ __attribute__((noinline)) void operator delete(void* p, std::size_t) noexcept { 
 
 namespace {
 
-std::string sample_dir() {
-    return (std::filesystem::path(RUVO_BINARY_DIR) / "sample-data").string();
-}
-
-std::string geterr(int* code = nullptr) {
-    char buf[256];
-    int c = kovo_ruvo_geterr(buf, sizeof buf);
-    if (code) *code = c;
-    return buf;
-}
+using sample_library::geterr;
 
 bool statement_valid() {
     return kovo_ruvo_report(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 1) == 0;
@@ -45,15 +37,7 @@ void statement_reset() {
     kovo_ruvo_report(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 0);
 }
 
-class MatchSample : public ::testing::Test {
-protected:
-    void SetUp() override {
-        if (!std::filesystem::exists(sample_dir() + "/mail.p")) GTEST_SKIP() << "no sample data";
-        kovo_ruvo_clean();
-        ASSERT_EQ(kovo_ruvo_init(sample_dir().c_str()), 0);
-    }
-    void TearDown() override { kovo_ruvo_clean(); }
-};
+using MatchSample = sample_library::SampleLibrary;
 
 // One address and what the caller gets back. Null expectations are not checked.
 struct Case {

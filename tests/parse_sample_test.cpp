@@ -9,6 +9,7 @@
 
 #include "parse_fixture.h"
 #include "qarn/vqinit.h"
+#include "sample_library.h"
 
 // Every global allocation is counted, so a parse that allocates shows up.
 static unsigned long g_allocations = 0;
@@ -37,8 +38,12 @@ protected:
     static std::unique_ptr<qarn::Engine> loaded;
 
     static void SetUpTestSuite() {
-        fs::path dir = fs::path(RUVO_BINARY_DIR) / "sample-data";
-        if (!fs::exists(dir / "mail.p")) return;
+        const fs::path dir = sample_library::sample_dir();
+        // The build always makes the sample data: missing, they fail every test.
+        if (!fs::exists(dir / "mail.p")) {
+            ADD_FAILURE() << dir << " has no mail.p";
+            return;
+        }
         loaded = std::make_unique<qarn::Engine>();
         qarn::VQENV(*loaded, 0, dir.string() + "/");
         qarn::StartMessage msg = {};
@@ -55,7 +60,7 @@ protected:
     static void TearDownTestSuite() { loaded.reset(); }
 
     void SetUp() override {
-        if (!loaded) GTEST_SKIP() << "no sample-data (ruvo-mkdata not built)";
+        ASSERT_TRUE(loaded != nullptr) << "the sample data did not load";
     }
 
     // A fresh engine with the sample tables and the per-check start values.

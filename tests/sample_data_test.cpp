@@ -15,6 +15,7 @@
 
 #include "parse_fixture.h"
 #include "qarn/vqinit.h"
+#include "sample_library.h"
 
 namespace {
 
@@ -342,8 +343,8 @@ TEST(SampleData, AccentRecordsUseTheAccentKeys) {
 class SampleTables : public parse_test::ParserTest {
 protected:
     void SetUp() override {
-        const auto dir = std::filesystem::path(RUVO_BINARY_DIR) / "sample-data";
-        if (!std::filesystem::exists(dir / "mail.p")) GTEST_SKIP() << "sample-data not built";
+        const std::filesystem::path dir = sample_library::sample_dir();
+        ASSERT_TRUE(std::filesystem::exists(dir / "mail.p")) << dir;
         ParserTest::SetUp();
         qarn::VQENV(*e, 0, dir.string() + "/");
         qarn::StartMessage msg = {};
