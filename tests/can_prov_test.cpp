@@ -48,18 +48,8 @@ std::string postal_data() {
     return d;
 }
 
-struct Data {
-    fixture::TempDir src, out;
-    std::string param;
-    std::string msg;
-    Data() {
-        fixture::write_file(src / "mail.p", fixture::kPostalParam);
-        fixture::write_file(src / "postal.dat", postal_data());
-        for (sv f : {"street_xref.dat", "muni_xref.dat", "accent.dat", "vqtabl.seq"})
-            fixture::write_file(src / f, "");
-        msg = fixture::build(src.path, out.path);
-        param = out / "mail.p";
-    }
+struct Data : fixture::BuiltDir {
+    Data() : BuiltDir({.postal = postal_data()}) {}
 };
 
 void add_province(qarn::Engine& e, sv text, sv code) {
@@ -112,7 +102,7 @@ protected:
 
     void SetUp() override {
         ASSERT_NE(data, nullptr);
-        ASSERT_EQ(data->msg, "");
+        ASSERT_EQ(data->error, "");
         ASSERT_EQ(e->isam.kit.OPNISAM(data->param), 0);
         ASSERT_EQ(e->isam.kit.ALCSET(21), 0);
         auto& t = e->tables.VQPROVINCE;
