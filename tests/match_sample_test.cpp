@@ -11,20 +11,9 @@
 #include <new>
 #include <string>
 
+#include "alloc_counter.h"  // a check must allocate nothing
 #include "ruvo.h"
 #include "sample_library.h"
-
-// Counts every operator new of the process: a check must allocate nothing.
-namespace {
-std::atomic<std::size_t> g_allocs{0};
-}
-__attribute__((noinline)) void* operator new(std::size_t n) {
-    ++g_allocs;
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-__attribute__((noinline)) void operator delete(void* p) noexcept { std::free(p); }
-__attribute__((noinline)) void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -234,7 +223,7 @@ TEST_F(MatchSample, NoHeapAllocationPerCheck) {
     kovo_ruvo_addr addr;
     kovo_ruvo_detail_ext x;
     for (const Case& k : kCases) kovo_ruvo_match3(k.flags, k.line1, "", k.last_line, &addr, &x);
-    const std::size_t before = g_allocs.load();
+    const std::size_t before = alloc_counter::count();
     int calls = 0;
     for (int round = 0; round < 12; ++round) {
         for (const Case& k : kCases) {
@@ -243,7 +232,7 @@ TEST_F(MatchSample, NoHeapAllocationPerCheck) {
         }
     }
     EXPECT_GE(calls, 300);
-    EXPECT_EQ(g_allocs.load() - before, 0u);
+    EXPECT_EQ(alloc_counter::count() - before, 0u);
 }
 
 TEST_F(MatchSample, StatementValidityAfterChecks) {

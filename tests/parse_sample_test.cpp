@@ -7,26 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "alloc_counter.h"  // a parse must allocate nothing
 #include "parse_fixture.h"
 #include "qarn/vqinit.h"
 #include "sample_library.h"
-
-// Every global allocation is counted, so a parse that allocates shows up.
-static unsigned long g_allocations = 0;
-void* operator new(std::size_t n) {
-    ++g_allocations;
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t n) { return operator new(n); }
-// The replaced operator new allocates with malloc, so free is the match.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-#pragma GCC diagnostic pop
 
 namespace {
 
@@ -264,9 +248,9 @@ TEST_F(SampleParse, NoHeapAllocation) {
         t += " ^";
         p().ADDR_LINES_123.set(t);
         p().ADDR_LEN = static_cast<int>(t.size());
-        const unsigned long before = g_allocations;
+        const unsigned long before = alloc_counter::count();
         qarn::parse_st(*e, &errors, c.province);
-        allocated += g_allocations - before;
+        allocated += alloc_counter::count() - before;
     }
     EXPECT_EQ(allocated, 0u);
 }
