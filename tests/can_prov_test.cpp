@@ -10,6 +10,7 @@
 #include "qarn/engine.h"
 #include "sample_library.h"
 #include "store_fixture.h"
+#include "table_rows.h"
 
 namespace {
 
@@ -53,12 +54,7 @@ struct Data : fixture::BuiltDir {
 };
 
 void add_province(qarn::Engine& e, sv text, sv code) {
-    auto& t = e.tables.VQPROVINCE;
-    t.text[t.count].lset(text);
-    t.code[t.count] = ' ';
-    t.field_a[t.count].lset(code);
-    t.field_b[t.count].lset("");
-    ++t.count;
+    table_rows::add_row(e.tables.VQPROVINCE, text, ' ', code);
 }
 
 bool letter_digit_form(sv c) {
@@ -105,14 +101,7 @@ protected:
         ASSERT_EQ(data->error, "");
         ASSERT_EQ(e->isam.kit.OPNISAM(data->param), 0);
         ASSERT_EQ(e->isam.kit.ALCSET(21), 0);
-        auto& t = e->tables.VQPROVINCE;
-        for (int i = 0; i < t.rows; ++i) {
-            t.text[i].lset("");
-            t.code[i] = ' ';
-            t.field_a[i].lset("");
-            t.field_b[i].lset("");
-        }
-        t.count = 0;
+        table_rows::blank_table(e->tables.VQPROVINCE);
         for (auto [text, code] : std::initializer_list<std::pair<sv, sv>>{
                  {"NEWFOUNDLAND", "NL"}, {"TERRE-NEUVE", "NL"}, {"NOVA SCOTIA", "NS"},
                  {"NOUVELLE-ECOSSE", "NS"}, {"QUEBEC", "QC"}, {"ONTARIO", "ON"},

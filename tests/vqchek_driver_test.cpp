@@ -12,6 +12,7 @@
 #include "qarn/engine.h"
 #include "qarn/vqchek_driver.h"
 #include "store_fixture.h"
+#include "table_rows.h"
 
 namespace {
 
@@ -63,13 +64,8 @@ protected:
         ASSERT_EQ(e->isam.kit.ALCSET(21), 0);
         auto& t = e->tables.VQPROVINCE;
         t.count = 0;
-        for (auto [text, code] : {std::pair<sv, sv>{"ONTARIO", "ON"}, {"QUEBEC", "QC"}}) {
-            t.text[t.count].lset(text);
-            t.code[t.count] = ' ';
-            t.field_a[t.count].lset(code);
-            t.field_b[t.count].lset("");
-            ++t.count;
-        }
+        table_rows::add_row(t, "ONTARIO", ' ', "ON");
+        table_rows::add_row(t, "QUEBEC", ' ', "QC");
         fresh_param();
     }
     void TearDown() override { e->isam.kit.CLISAM(); }

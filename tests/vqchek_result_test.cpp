@@ -12,8 +12,11 @@
 
 #include "qarn/engine.h"
 #include "store_fixture.h"
+#include "table_rows.h"
 
 namespace {
+
+using table_rows::add_row;
 
 using sv = std::string_view;
 
@@ -56,15 +59,6 @@ protected:
     qarn::check_result result{};
     int errors = 0;
     int line1 = 50, line2 = 50;
-
-    template <int N>
-    static void add_row(qarn::RefTable<N>& t, sv text, char code, sv a, sv b) {
-        t.text[t.count].lset(text);
-        t.code[t.count] = code;
-        t.field_a[t.count].lset(a);
-        t.field_b[t.count].lset(b);
-        ++t.count;
-    }
 
     void SetUp() override { fresh(); }
     void TearDown() override {
