@@ -25,6 +25,14 @@ protected:
     qarn::ParserState& p() { return e->parse; }
     qarn::ParsedAddress& B() { return e->parse.BEFORE; }
 
+    // Runs the parse driver on the address lines text (without the end mark).
+    void parse(std::string_view text, std::string_view province = "ON") {
+        std::string t(text);
+        t += " ^";
+        p().ADDR_LINES_123.set(t);
+        p().ADDR_LEN = static_cast<int>(t.size());
+        qarn::parse_st(*e, &errors, province);
+    }
     // Cuts text (without the end mark) into the word array as the driver does.
     void tokenize(std::string_view text) {
         std::string t(text);

@@ -54,13 +54,6 @@ protected:
         errors = 0;
         blank_before();
     }
-    void parse(std::string_view text, std::string_view province) {
-        std::string t(text);
-        t += " ^";
-        p().ADDR_LINES_123.set(t);
-        p().ADDR_LEN = static_cast<int>(t.size());
-        qarn::parse_st(*e, &errors, province);
-    }
 };
 std::unique_ptr<qarn::Engine> SampleParse::loaded;
 

@@ -366,11 +366,7 @@ protected:
         blank_before();
         errors = 0;
         e->err.PARAM_ERR[0] = 0;
-        std::string t(text);
-        t += " ^";
-        p().ADDR_LINES_123.set(t);
-        p().ADDR_LEN = static_cast<int>(t.size());
-        qarn::parse_st(*e, &errors, province);
+        ParserTest::parse(text, province);
     }
 };
 
