@@ -16,12 +16,7 @@ namespace {
 
 using sv = std::string_view;
 
-// A postal record: type pair, province, major community, street or
-// installation area, municipality, postal code and large-volume flag.
-std::string postal(sv type, sv prov, sv major, sv street, sv muni, sv code, sv lvr = " ") {
-    return fixture::record(160, {{0, type}, {2, prov}, {4, major}, {34, street}, {115, muni},
-                                 {145, code}, {157, lvr}});
-}
+using fixture::postal;
 
 // SPRINGFIELD exists in Ontario and Manitoba (OAK only in Manitoba); ORLEANS
 // is served under the major community OTTAWA, the route-served STITTSVILLE

@@ -51,6 +51,15 @@ inline std::string record(std::size_t len, std::initializer_list<std::pair<std::
     return r;
 }
 
+// A postal record: type pair, province, major community, street or
+// installation area, municipality, postal code and large-volume flag.
+inline std::string postal(std::string_view type, std::string_view prov, std::string_view major,
+                          std::string_view street, std::string_view muni, std::string_view code,
+                          std::string_view lvr = " ") {
+    return record(160, {{0, type}, {2, prov}, {4, major}, {34, street}, {115, muni}, {145, code},
+                        {157, lvr}});
+}
+
 inline constexpr std::string_view kPostalParam = store::kPostalParameterFile;
 
 // Builds out from src in-process; the message on failure.

@@ -19,10 +19,7 @@ namespace {
 using sv = std::string_view;
 using Errs = std::vector<int>;
 
-std::string postal(sv type, sv prov, sv major, sv street, sv muni, sv code) {
-    return fixture::record(160, {{0, type}, {2, prov}, {4, major}, {34, street}, {115, muni},
-                                 {145, code}});
-}
+using fixture::postal;
 
 // K0A codes are rural: K0A1A0 has one record, K0A2A0 two civic ones, K0A3A0 a
 // civic and a rural-route one. K1A1A1 has one record, K2A1A1 a civic and a
