@@ -19,6 +19,7 @@
 
 #include "qarn/engine.h"
 #include "qarn/isam.h"
+#include "ratio_reporter.h"
 #include "store/build.h"
 #include "store/postal_param.h"
 #include "store/store_file.h"
@@ -204,16 +205,6 @@ BENCHMARK(BM_BareCopy_Key0Community)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_IGET_Key1PostalCode)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_BareUnpack_Key1PostalCode)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_BareCopy_Key1PostalCode)->Unit(benchmark::kMicrosecond);
-
-// Console output plus the IGET/bare ratio of each pair.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    std::map<std::string, double> time;
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& r : runs) time[r.benchmark_name()] = r.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-};
 
 }  // namespace
 

@@ -28,6 +28,7 @@
 
 #include "qarn/engine.h"
 #include "qarn/parse.h"
+#include "ratio_reporter.h"
 #include "ruvo.h"
 #include "ruvo_lib.h"
 
@@ -336,16 +337,6 @@ void args(benchmark::internal::Benchmark* b) { b->ArgName("set")->Arg(kSample)->
 BENCHMARK(BM_LastLineParse)->Apply(args);
 BENCHMARK(BM_ParseSt)->Apply(args);
 BENCHMARK(BM_Match)->Apply(args);
-
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    std::map<std::string, double> time;  // per address, ns
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& r : runs)
-            if (!r.error_occurred) time[r.benchmark_name()] = r.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-};
 
 }  // namespace
 

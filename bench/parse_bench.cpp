@@ -20,24 +20,10 @@
 #include "qarn/engine.h"
 #include "qarn/parse.h"
 #include "qarn/vqinit.h"
+#include "ratio_reporter.h"
 
 // Every global allocation is counted, so a parse that allocates shows up.
-static unsigned long g_allocations = 0;
-
-void* operator new(std::size_t n) {
-    ++g_allocations;
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t n) { return operator new(n); }
-// The replaced operator new allocates with malloc, so free is the match.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-#pragma GCC diagnostic pop
+#include "../tests/alloc_counter.h"
 
 namespace {
 
@@ -156,7 +142,7 @@ void BM_ParseSt(benchmark::State& state) {
     qarn::Engine& e = *g->engine;
     std::size_t i = 0;
     int errors = 0;
-    const unsigned long before = g_allocations;
+    const unsigned long before = alloc_counter::count();
     for (auto _ : state) {
         const std::string& t = g->texts[i++ % g->texts.size()];
         reset(e.parse, t);
@@ -164,7 +150,7 @@ void BM_ParseSt(benchmark::State& state) {
         qarn::parse_st(e, &errors, "ON");
         benchmark::DoNotOptimize(e.parse.BEFORE);
     }
-    const unsigned long allocated = g_allocations - before;
+    const unsigned long allocated = alloc_counter::count() - before;
     state.counters["allocs"] = static_cast<double>(allocated);
     if (allocated != 0) state.SkipWithError("parse_st allocated on the heap");
 }
@@ -193,15 +179,6 @@ void BM_BareSplit(benchmark::State& state) {
 
 BENCHMARK(BM_ParseSt);
 BENCHMARK(BM_BareSplit);
-
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    std::map<std::string, double> time;
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& r : runs) time[r.benchmark_name()] = r.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-};
 
 }  // namespace
 

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "ratio_reporter.h"
 #include "ruvo.h"
 
 namespace {
@@ -88,16 +89,6 @@ void BM_BareCopy(benchmark::State& state) {
     state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(lines().bytes));
 }
 BENCHMARK(BM_BareCopy);
-
-// Console output, keeping each benchmark's time for the ratio.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    std::map<std::string, double> time;
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& r : runs) time[r.benchmark_name()] = r.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-};
 
 }  // namespace
 

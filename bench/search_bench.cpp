@@ -32,16 +32,7 @@
 
 // Every operator new in the process is counted, so that a search call that
 // allocates shows up in the allocs/record counter.
-namespace {
-std::atomic<std::size_t> g_allocs{0};
-}
-__attribute__((noinline)) void* operator new(std::size_t n) {
-    ++g_allocs;
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-__attribute__((noinline)) void operator delete(void* p) noexcept { std::free(p); }
-__attribute__((noinline)) void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+#include "../tests/alloc_counter.h"
 
 namespace {
 
@@ -197,7 +188,7 @@ void BM_Addrsearch(benchmark::State& state) {
     kovo_ruvo_search_rec rec;
     std::size_t records = 0, allocs = 0;
     for (auto _ : state) {
-        std::size_t a0 = g_allocs;
+        std::size_t a0 = alloc_counter::count();
         for (const std::string& pc : g->codes) {
             int mode = KOVO_RUVO_SEARCH_FIRST;
             while (kovo_ruvo_addrsearch2(0, pc.c_str(), mode, &rec) == 0) {
@@ -206,7 +197,7 @@ void BM_Addrsearch(benchmark::State& state) {
                 ++records;
             }
         }
-        allocs += g_allocs - a0;
+        allocs += alloc_counter::count() - a0;
     }
     finish(state, records, allocs);
 }
@@ -218,7 +209,7 @@ void BM_Vqsrch(benchmark::State& state) {
     qarn::search_report rep;
     std::size_t records = 0, allocs = 0;
     for (auto _ : state) {
-        std::size_t a0 = g_allocs;
+        std::size_t a0 = alloc_counter::count();
         for (const std::string& pc : g->codes) {
             int mode = 1;
             for (;;) {
@@ -230,7 +221,7 @@ void BM_Vqsrch(benchmark::State& state) {
                 ++records;
             }
         }
-        allocs += g_allocs - a0;
+        allocs += alloc_counter::count() - a0;
     }
     finish(state, records, allocs);
 }
@@ -243,7 +234,7 @@ void BM_BareWalk(benchmark::State& state) {
     char rec[161];
     std::size_t records = 0, allocs = 0;
     for (auto _ : state) {
-        std::size_t a0 = g_allocs;
+        std::size_t a0 = alloc_counter::count();
         for (const std::string& pc : g->codes) {
             MDB_val k{pc.size(), const_cast<char*>(pc.data())}, v;
             for (int rc = mdb_cursor_get(c, &k, &v, MDB_SET_RANGE);
@@ -256,7 +247,7 @@ void BM_BareWalk(benchmark::State& state) {
                 ++records;
             }
         }
-        allocs += g_allocs - a0;
+        allocs += alloc_counter::count() - a0;
     }
     mdb_cursor_close(c);
     finish(state, records, allocs);

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "qarn/vmbasic.h"
+#include "ratio_reporter.h"
 
 namespace {
 
@@ -155,15 +156,6 @@ BENCHMARK(BM_Mid2);
 BENCHMARK(BM_BareCopy_Mid2);
 BENCHMARK(BM_Val);
 BENCHMARK(BM_BareCopy_Val);
-
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    std::map<std::string, double> time;
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& r : runs) time[r.benchmark_name()] = r.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-};
 
 }  // namespace
 

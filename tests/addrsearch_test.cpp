@@ -8,23 +8,11 @@
 #include <string>
 #include <vector>
 
+#include "alloc_counter.h"  // a search call must allocate nothing
 #include "ruvo.h"
 #include "ruvo_convert.h"
 #include "ruvo_lib.h"
 #include "search_fixture.h"
-
-// Counts every operator new of the process, so that a test can tell that a
-// search call allocates nothing.
-namespace {
-std::atomic<std::size_t> g_allocs{0};
-}
-__attribute__((noinline)) void* operator new(std::size_t n) {
-    ++g_allocs;
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-__attribute__((noinline)) void operator delete(void* p) noexcept { std::free(p); }
-__attribute__((noinline)) void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -358,10 +346,10 @@ __attribute__((noinline)) void allocation_probe() {
 
 TEST_F(AddrSearch, NoHeapAllocationPerCall) {
     Block b;
-    std::size_t before = g_allocs;
+    std::size_t before = alloc_counter::count();
     allocation_probe();
-    ASSERT_GT(g_allocs - before, 0u) << "the counter sees no allocation";
-    before = g_allocs;
+    ASSERT_GT(alloc_counter::count() - before, 0u) << "the counter sees no allocation";
+    before = alloc_counter::count();
     int calls = 0;
     for (int flags : {0, KOVO_RUVO_SEARCH_ACCENTS}) {
         int mode = KOVO_RUVO_SEARCH_FIRST;
@@ -371,7 +359,7 @@ TEST_F(AddrSearch, NoHeapAllocationPerCall) {
         }
     }
     EXPECT_EQ(calls, 10);
-    EXPECT_EQ(g_allocs - before, 0u);
+    EXPECT_EQ(alloc_counter::count() - before, 0u);
 }
 
 }  // namespace

@@ -8,18 +8,15 @@
 #include <vector>
 
 #include "qarn/engine.h"
+#include "sample_library.h"
 #include "store_fixture.h"
+#include "table_rows.h"
 
 namespace {
 
 using sv = std::string_view;
 
-// A postal record: type pair, province, major community, street or
-// installation area, municipality, postal code and large-volume flag.
-std::string postal(sv type, sv prov, sv major, sv street, sv muni, sv code, sv lvr = " ") {
-    return fixture::record(160, {{0, type}, {2, prov}, {4, major}, {34, street}, {115, muni},
-                                 {145, code}, {157, lvr}});
-}
+using fixture::postal;
 
 // SPRINGFIELD exists in Ontario and Manitoba (OAK only in Manitoba); ORLEANS
 // is served under the major community OTTAWA, the route-served STITTSVILLE
@@ -47,27 +44,12 @@ std::string postal_data() {
     return d;
 }
 
-struct Data {
-    fixture::TempDir src, out;
-    std::string param;
-    std::string msg;
-    Data() {
-        fixture::write_file(src / "mail.p", fixture::kPostalParam);
-        fixture::write_file(src / "postal.dat", postal_data());
-        for (sv f : {"street_xref.dat", "muni_xref.dat", "accent.dat", "vqtabl.seq"})
-            fixture::write_file(src / f, "");
-        msg = fixture::build(src.path, out.path);
-        param = out / "mail.p";
-    }
+struct Data : fixture::BuiltDir {
+    Data() : BuiltDir({.postal = postal_data()}) {}
 };
 
 void add_province(qarn::Engine& e, sv text, sv code) {
-    auto& t = e.tables.VQPROVINCE;
-    t.text[t.count].lset(text);
-    t.code[t.count] = ' ';
-    t.field_a[t.count].lset(code);
-    t.field_b[t.count].lset("");
-    ++t.count;
+    table_rows::add_row(e.tables.VQPROVINCE, text, ' ', code);
 }
 
 bool letter_digit_form(sv c) {
@@ -111,17 +93,10 @@ protected:
 
     void SetUp() override {
         ASSERT_NE(data, nullptr);
-        ASSERT_EQ(data->msg, "");
+        ASSERT_EQ(data->error, "");
         ASSERT_EQ(e->isam.kit.OPNISAM(data->param), 0);
         ASSERT_EQ(e->isam.kit.ALCSET(21), 0);
-        auto& t = e->tables.VQPROVINCE;
-        for (int i = 0; i < t.rows; ++i) {
-            t.text[i].lset("");
-            t.code[i] = ' ';
-            t.field_a[i].lset("");
-            t.field_b[i].lset("");
-        }
-        t.count = 0;
+        table_rows::blank_table(e->tables.VQPROVINCE);
         for (auto [text, code] : std::initializer_list<std::pair<sv, sv>>{
                  {"NEWFOUNDLAND", "NL"}, {"TERRE-NEUVE", "NL"}, {"NOVA SCOTIA", "NS"},
                  {"NOUVELLE-ECOSSE", "NS"}, {"QUEBEC", "QC"}, {"ONTARIO", "ON"},
@@ -361,7 +336,7 @@ TEST_F(CanProvTest, OverlongTextsAreCutToTheirFields) {
 class CanProvSampleTest : public CanProvTest {
 protected:
     void SetUp() override {
-        const std::string dir = std::string(RUVO_BINARY_DIR) + "/sample-data/";
+        const std::string dir = sample_library::sample_dir() + "/";
         qarn::VQENV(*e, 0, dir);
         qarn::StartMessage msg = {};
         ASSERT_EQ(qarn::VQINIT(*e, msg, 0), 1) << msg.view();

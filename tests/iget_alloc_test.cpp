@@ -7,29 +7,10 @@
 #include <new>
 #include <string>
 
+#include "alloc_counter.h"
 #include "qarn/engine.h"
 #include "qarn/isam.h"
 #include "store_fixture.h"
-
-namespace {
-std::atomic<long> g_news{0};
-}
-
-// Counting replacements of the global allocation functions (malloc/free
-// underneath, which GCC cannot pair with new/delete when it sees both).
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t n) {
-    g_news.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t n) { return operator new(n); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-#pragma GCC diagnostic pop
 
 namespace {
 
@@ -57,7 +38,7 @@ TEST(IgetAlloc, ReadsAllocateNothing) {
     const std::string code = "M5V1";
 
     long reads = 0;
-    long before = g_news.load();
+    long before = alloc_counter::count();
     for (int round = 0; round < 40; ++round) {
         for (std::int64_t pos = qarn::IGET(*e, scan, 1, 3, 0, -1, 0); pos >= 0;
              pos = qarn::IGET(*e, scan, 1, 3, 0, pos, 0))
@@ -70,7 +51,7 @@ TEST(IgetAlloc, ReadsAllocateNothing) {
         reads += qarn::IGET(*e, "TORONTO", 0, 8, 12, -1, 11) == 0;
         qarn::IGET(*e, "M5V999", 0, 3, 1, -1, 17);  // a miss
     }
-    long allocations = g_news.load() - before;
+    long allocations = alloc_counter::count() - before;
     EXPECT_GT(reads, 4000);
     EXPECT_EQ(allocations, 0);
 }

@@ -12,8 +12,6 @@
 namespace {
 
 using fixture::record;
-using fixture::TempDir;
-using fixture::write_file;
 using qarn::IGET;
 
 std::string civic(std::string_view community, std::string_view street, std::string_view pc) {
@@ -32,30 +30,22 @@ const std::vector<std::string> kPostal = {
 };
 // Key 0 order: r4 r0 r2 r1 r3. Key 1 order: r3 r4 r0 r2 r1.
 
-std::string lines(const std::vector<std::string>& recs) {
-    std::string s;
-    for (const std::string& r : recs) s += r + "\n";
-    return s;
-}
-
 std::string prefix34(std::string_view type, std::string_view community) {
     std::string s = record(34, {{0, type}, {2, "ON"}, {4, community}});
     return s;
 }
 
-struct PostalDir {
-    TempDir src, out;
-    PostalDir() {
-        write_file(src / "mail.p", fixture::kPostalParam);
-        write_file(src / "postal.dat", lines(kPostal));
-        write_file(src / "street_xref.dat",
-                   record(139, {{0, "SON"}, {3, "TORONTO"}, {33, "OLD KING"}, {63, "RD"}, {69, "E"},
-                                {71, "KING"}, {101, "ST"}, {107, "W"}, {109, "TORONTO"}}) + "\n");
-        write_file(src / "muni_xref.dat",
-                   record(71, {{0, "MQC"}, {3, "MONTREAL NORD"}, {33, "MONTREAL"}, {63, "x1H1GQCy"}}) + "\n");
-        write_file(src / "accent.dat", record(120, {{0, "MONTREAL"}, {60, "MONTR\\EAL"}}) + "\n");
-        write_file(src / "vqtabl.seq", "MODE  RR\n");
-        EXPECT_EQ(fixture::build(src.path, out.path), "");
+struct PostalDir : fixture::BuiltDir {
+    PostalDir()
+        : BuiltDir({.postal = fixture::lines(kPostal),
+                    .street_xref = record(139, {{0, "SON"}, {3, "TORONTO"}, {33, "OLD KING"},
+                                                {63, "RD"}, {69, "E"}, {71, "KING"}, {101, "ST"},
+                                                {107, "W"}, {109, "TORONTO"}}) + "\n",
+                    .muni_xref = record(71, {{0, "MQC"}, {3, "MONTREAL NORD"}, {33, "MONTREAL"},
+                                             {63, "x1H1GQCy"}}) + "\n",
+                    .accent = record(120, {{0, "MONTREAL"}, {60, "MONTR\\EAL"}}) + "\n",
+                    .tables = "MODE  RR\n"}) {
+        EXPECT_EQ(error, "");
     }
 };
 

@@ -10,18 +10,13 @@
 #include "datadir.h"
 #include "ruvo.h"
 #include "ruvo_lib.h"
+#include "sample_library.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-std::string geterr(int* code = nullptr, int len = 256) {
-    char buf[256];
-    std::memset(buf, 'Z', sizeof buf);
-    int c = kovo_ruvo_geterr(buf, len);
-    if (code) *code = c;
-    return std::string(buf, std::strlen(buf));
-}
+using sample_library::geterr;
 
 class Lifecycle : public ::testing::Test {
 protected:
@@ -211,8 +206,8 @@ TEST_F(Lifecycle, TooLongPathLeavesAnInitialisedLibraryInService) {
 
 TEST_F(Lifecycle, StartsOnTheBundledSampleData) {
     // The build makes sample-data/ from data/postal/ with ruvo-mkdata.
-    fs::path sample = fs::path(RUVO_BINARY_DIR) / "sample-data";
-    ASSERT_TRUE(fs::exists(sample / "mail.p")) << sample;
+    const std::string sample = sample_library::sample_dir();
+    ASSERT_TRUE(fs::exists(sample + "/mail.p")) << sample;
     ASSERT_EQ(kovo_ruvo_init(sample.c_str()), 0) << geterr();
     const auto& t = ruvo::lib().engine.tables;
     EXPECT_GT(t.VQSTREET.count, 0);

@@ -10,22 +10,11 @@
 
 #include "ruvo.h"
 #include "ruvo_lib.h"
+#include "sample_library.h"
 
 namespace {
 
-std::string sample_dir() {
-    return (std::filesystem::path(RUVO_BINARY_DIR) / "sample-data").string();
-}
-
-class MatchRural : public ::testing::Test {
-protected:
-    void SetUp() override {
-        if (!std::filesystem::exists(sample_dir() + "/mail.p")) GTEST_SKIP() << "no sample data";
-        kovo_ruvo_clean();
-        ASSERT_EQ(kovo_ruvo_init(sample_dir().c_str()), 0);
-    }
-    void TearDown() override { kovo_ruvo_clean(); }
-};
+using MatchRural = sample_library::SampleLibrary;
 
 struct Case {
     const char* what;

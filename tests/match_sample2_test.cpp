@@ -10,29 +10,13 @@
 #include <string>
 
 #include "ruvo.h"
+#include "sample_library.h"
 
 namespace {
 
-std::string sample_dir() {
-    return (std::filesystem::path(RUVO_BINARY_DIR) / "sample-data").string();
-}
+using sample_library::geterr;
 
-std::string geterr(int* code = nullptr) {
-    char buf[256];
-    int c = kovo_ruvo_geterr(buf, sizeof buf);
-    if (code) *code = c;
-    return buf;
-}
-
-class MatchSample2 : public ::testing::Test {
-protected:
-    void SetUp() override {
-        if (!std::filesystem::exists(sample_dir() + "/mail.p")) GTEST_SKIP() << "no sample data";
-        kovo_ruvo_clean();
-        ASSERT_EQ(kovo_ruvo_init(sample_dir().c_str()), 0);
-    }
-    void TearDown() override { kovo_ruvo_clean(); }
-};
+using MatchSample2 = sample_library::SampleLibrary;
 
 // One address and what the caller gets back. Null expectations are not checked.
 struct Case {

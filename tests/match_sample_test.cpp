@@ -11,32 +11,13 @@
 #include <new>
 #include <string>
 
+#include "alloc_counter.h"  // a check must allocate nothing
 #include "ruvo.h"
-
-// Counts every operator new of the process: a check must allocate nothing.
-namespace {
-std::atomic<std::size_t> g_allocs{0};
-}
-__attribute__((noinline)) void* operator new(std::size_t n) {
-    ++g_allocs;
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-__attribute__((noinline)) void operator delete(void* p) noexcept { std::free(p); }
-__attribute__((noinline)) void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+#include "sample_library.h"
 
 namespace {
 
-std::string sample_dir() {
-    return (std::filesystem::path(RUVO_BINARY_DIR) / "sample-data").string();
-}
-
-std::string geterr(int* code = nullptr) {
-    char buf[256];
-    int c = kovo_ruvo_geterr(buf, sizeof buf);
-    if (code) *code = c;
-    return buf;
-}
+using sample_library::geterr;
 
 bool statement_valid() {
     return kovo_ruvo_report(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 1) == 0;
@@ -45,15 +26,7 @@ void statement_reset() {
     kovo_ruvo_report(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 0);
 }
 
-class MatchSample : public ::testing::Test {
-protected:
-    void SetUp() override {
-        if (!std::filesystem::exists(sample_dir() + "/mail.p")) GTEST_SKIP() << "no sample data";
-        kovo_ruvo_clean();
-        ASSERT_EQ(kovo_ruvo_init(sample_dir().c_str()), 0);
-    }
-    void TearDown() override { kovo_ruvo_clean(); }
-};
+using MatchSample = sample_library::SampleLibrary;
 
 // One address and what the caller gets back. Null expectations are not checked.
 struct Case {
@@ -250,7 +223,7 @@ TEST_F(MatchSample, NoHeapAllocationPerCheck) {
     kovo_ruvo_addr addr;
     kovo_ruvo_detail_ext x;
     for (const Case& k : kCases) kovo_ruvo_match3(k.flags, k.line1, "", k.last_line, &addr, &x);
-    const std::size_t before = g_allocs.load();
+    const std::size_t before = alloc_counter::count();
     int calls = 0;
     for (int round = 0; round < 12; ++round) {
         for (const Case& k : kCases) {
@@ -259,7 +232,7 @@ TEST_F(MatchSample, NoHeapAllocationPerCheck) {
         }
     }
     EXPECT_GE(calls, 300);
-    EXPECT_EQ(g_allocs.load() - before, 0u);
+    EXPECT_EQ(alloc_counter::count() - before, 0u);
 }
 
 TEST_F(MatchSample, StatementValidityAfterChecks) {

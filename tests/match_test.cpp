@@ -14,17 +14,14 @@
 #include "ruvo.h"
 #include "ruvo_lib.h"
 #include "ruvo_match.h"
+#include "sample_library.h"
 
 namespace {
 
 using sv = std::string_view;
 
-std::string geterr(int* code = nullptr) {
-    char buf[256];
-    int c = kovo_ruvo_geterr(buf, sizeof buf);
-    if (code) *code = c;
-    return buf;
-}
+using sample_library::geterr;
+using sample_library::sample_dir;
 
 TEST(MatchErrmap, EveryNumber) {
     auto in = [](int n, std::initializer_list<int> set) {
@@ -340,12 +337,8 @@ TEST(MatchCopy, Extension) {
     EXPECT_STREQ(x.extra_information, "CAF\xc9 RESTO");
 }
 
-class MatchLibrary : public ::testing::Test {
-protected:
-    static std::string sample_dir() {
-        return (std::filesystem::path(RUVO_BINARY_DIR) / "sample-data").string();
-    }
-};
+// Each test starts the library on the sample data itself, at the point it needs it.
+class MatchLibrary : public ::testing::Test {};
 
 TEST_F(MatchLibrary, NotInitialisedAndLanguageBits3TouchNothing) {
     kovo_ruvo_clean();
@@ -375,8 +368,7 @@ TEST_F(MatchLibrary, NotInitialisedAndLanguageBits3TouchNothing) {
     }
     EXPECT_TRUE(untouched());
 
-    if (!std::filesystem::exists(sample_dir() + "/mail.p")) GTEST_SKIP() << "no sample data";
-    ASSERT_EQ(kovo_ruvo_init(sample_dir().c_str()), 0);
+    ASSERT_EQ(kovo_ruvo_init(sample_dir().c_str()), 0) << sample_dir() << ": " << geterr();
     ASSERT_EQ(kovo_ruvo_report(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 1), 0);
     EXPECT_EQ(kovo_ruvo_match3(3, "12 MAIN ST", "", "OTTAWA ON", &addr, &ext), -1);
     EXPECT_TRUE(untouched());
@@ -386,8 +378,7 @@ TEST_F(MatchLibrary, NotInitialisedAndLanguageBits3TouchNothing) {
 }
 
 TEST_F(MatchLibrary, StatementValidityByFlags) {
-    if (!std::filesystem::exists(sample_dir() + "/mail.p")) GTEST_SKIP() << "no sample data";
-    ASSERT_EQ(kovo_ruvo_init(sample_dir().c_str()), 0);
+    ASSERT_EQ(kovo_ruvo_init(sample_dir().c_str()), 0) << sample_dir() << ": " << geterr();
     auto reset = [] {
         kovo_ruvo_report(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 0);
     };
@@ -415,8 +406,7 @@ TEST_F(MatchLibrary, StatementValidityByFlags) {
 }
 
 TEST_F(MatchLibrary, NullBlocksStillCountInTheStatistics) {
-    if (!std::filesystem::exists(sample_dir() + "/mail.p")) GTEST_SKIP() << "no sample data";
-    ASSERT_EQ(kovo_ruvo_init(sample_dir().c_str()), 0);
+    ASSERT_EQ(kovo_ruvo_init(sample_dir().c_str()), 0) << sample_dir() << ": " << geterr();
     const auto& stat = ruvo::lib().engine.start.VQSTAT_REC;
     const auto valid_before = stat[200], refused_before = stat[204];
     EXPECT_EQ(kovo_ruvo_match2(0, "151 PRINCESS ST", nullptr, "KINGSTON ON K7L1A2", nullptr,

@@ -7,22 +7,11 @@
 #include <string>
 
 #include "ruvo.h"
+#include "sample_library.h"
 
 namespace {
 
-std::string sample_dir() {
-    return (std::filesystem::path(RUVO_BINARY_DIR) / "sample-data").string();
-}
-
-class MatchTrace : public ::testing::Test {
-protected:
-    void SetUp() override {
-        if (!std::filesystem::exists(sample_dir() + "/mail.p")) GTEST_SKIP() << "no sample data";
-        kovo_ruvo_clean();
-        ASSERT_EQ(kovo_ruvo_init(sample_dir().c_str()), 0);
-    }
-    void TearDown() override { kovo_ruvo_clean(); }
-};
+using MatchTrace = sample_library::SampleLibrary;
 
 struct Case {
     const char* what;

@@ -28,13 +28,6 @@ protected:
         add_row(st, "RUE", 'F', "RUE");
         add_row(st, "TERRACE", 'E', "TERR");
     }
-    void parse(std::string_view text, std::string_view province = "ON") {
-        std::string t(text);
-        t += " ^";
-        p().ADDR_LINES_123.set(t);
-        p().ADDR_LEN = static_cast<int>(t.size());
-        qarn::parse_st(*e, &errors, province);
-    }
 };
 
 TEST_F(Driver, Cases) {

@@ -10,29 +10,12 @@
 #include <vector>
 
 #include "qarn/engine.h"
+#include "table_rows.h"
 
 namespace parse_test {
 
-// Blanks every row of a table the way start-up does, then adds rows in order.
-template <int N>
-void blank_table(qarn::RefTable<N>& t) {
-    for (int i = 0; i < N; ++i) {
-        t.text[i].lset("");
-        t.code[i] = ' ';
-        t.field_a[i].lset("");
-        t.field_b[i].lset("");
-    }
-    t.count = 0;
-}
-template <int N>
-void add_row(qarn::RefTable<N>& t, std::string_view text, char code, std::string_view a,
-             std::string_view b = "") {
-    t.text[t.count].lset(text);
-    t.code[t.count] = code;
-    t.field_a[t.count].lset(a);
-    t.field_b[t.count].lset(b);
-    ++t.count;
-}
+using table_rows::add_row;
+using table_rows::blank_table;
 
 class ParserTest : public ::testing::Test {
 protected:
@@ -42,6 +25,14 @@ protected:
     qarn::ParserState& p() { return e->parse; }
     qarn::ParsedAddress& B() { return e->parse.BEFORE; }
 
+    // Runs the parse driver on the address lines text (without the end mark).
+    void parse(std::string_view text, std::string_view province = "ON") {
+        std::string t(text);
+        t += " ^";
+        p().ADDR_LINES_123.set(t);
+        p().ADDR_LEN = static_cast<int>(t.size());
+        qarn::parse_st(*e, &errors, province);
+    }
     // Cuts text (without the end mark) into the word array as the driver does.
     void tokenize(std::string_view text) {
         std::string t(text);

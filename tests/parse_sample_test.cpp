@@ -7,25 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "alloc_counter.h"  // a parse must allocate nothing
 #include "parse_fixture.h"
 #include "qarn/vqinit.h"
-
-// Every global allocation is counted, so a parse that allocates shows up.
-static unsigned long g_allocations = 0;
-void* operator new(std::size_t n) {
-    ++g_allocations;
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t n) { return operator new(n); }
-// The replaced operator new allocates with malloc, so free is the match.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-#pragma GCC diagnostic pop
+#include "sample_library.h"
 
 namespace {
 
@@ -37,8 +22,12 @@ protected:
     static std::unique_ptr<qarn::Engine> loaded;
 
     static void SetUpTestSuite() {
-        fs::path dir = fs::path(RUVO_BINARY_DIR) / "sample-data";
-        if (!fs::exists(dir / "mail.p")) return;
+        const fs::path dir = sample_library::sample_dir();
+        // The build always makes the sample data: missing, they fail every test.
+        if (!fs::exists(dir / "mail.p")) {
+            ADD_FAILURE() << dir << " has no mail.p";
+            return;
+        }
         loaded = std::make_unique<qarn::Engine>();
         qarn::VQENV(*loaded, 0, dir.string() + "/");
         qarn::StartMessage msg = {};
@@ -55,7 +44,7 @@ protected:
     static void TearDownTestSuite() { loaded.reset(); }
 
     void SetUp() override {
-        if (!loaded) GTEST_SKIP() << "no sample-data (ruvo-mkdata not built)";
+        ASSERT_TRUE(loaded != nullptr) << "the sample data did not load";
     }
 
     // A fresh engine with the sample tables and the per-check start values.
@@ -64,13 +53,6 @@ protected:
         e->tables = loaded->tables;
         errors = 0;
         blank_before();
-    }
-    void parse(std::string_view text, std::string_view province) {
-        std::string t(text);
-        t += " ^";
-        p().ADDR_LINES_123.set(t);
-        p().ADDR_LEN = static_cast<int>(t.size());
-        qarn::parse_st(*e, &errors, province);
     }
 };
 std::unique_ptr<qarn::Engine> SampleParse::loaded;
@@ -259,9 +241,9 @@ TEST_F(SampleParse, NoHeapAllocation) {
         t += " ^";
         p().ADDR_LINES_123.set(t);
         p().ADDR_LEN = static_cast<int>(t.size());
-        const unsigned long before = g_allocations;
+        const unsigned long before = alloc_counter::count();
         qarn::parse_st(*e, &errors, c.province);
-        allocated += g_allocations - before;
+        allocated += alloc_counter::count() - before;
     }
     EXPECT_EQ(allocated, 0u);
 }

@@ -15,6 +15,7 @@
 
 #include "parse_fixture.h"
 #include "qarn/vqinit.h"
+#include "sample_library.h"
 
 namespace {
 
@@ -342,8 +343,8 @@ TEST(SampleData, AccentRecordsUseTheAccentKeys) {
 class SampleTables : public parse_test::ParserTest {
 protected:
     void SetUp() override {
-        const auto dir = std::filesystem::path(RUVO_BINARY_DIR) / "sample-data";
-        if (!std::filesystem::exists(dir / "mail.p")) GTEST_SKIP() << "sample-data not built";
+        const std::filesystem::path dir = sample_library::sample_dir();
+        ASSERT_TRUE(std::filesystem::exists(dir / "mail.p")) << dir;
         ParserTest::SetUp();
         qarn::VQENV(*e, 0, dir.string() + "/");
         qarn::StartMessage msg = {};
@@ -365,11 +366,7 @@ protected:
         blank_before();
         errors = 0;
         e->err.PARAM_ERR[0] = 0;
-        std::string t(text);
-        t += " ^";
-        p().ADDR_LINES_123.set(t);
-        p().ADDR_LEN = static_cast<int>(t.size());
-        qarn::parse_st(*e, &errors, province);
+        ParserTest::parse(text, province);
     }
 };
 

@@ -47,25 +47,12 @@ inline const std::vector<std::string> kAccent = {
     record(120, {{0, "SAINT-LAURENT"}, {60, "SAINT-LAUR*NT"}}),
 };
 
-inline std::string lines(const std::vector<std::string>& recs) {
-    std::string s;
-    for (const std::string& r : recs) s += r + "\n";
-    return s;
-}
-
 // Source and built data directory; error is empty when the build succeeded.
-struct Dir {
-    fixture::TempDir src, out;
-    std::string error;
-    explicit Dir(const std::vector<std::string>& postal = kPostal) {
-        fixture::write_file(src / "mail.p", fixture::kPostalParam);
-        fixture::write_file(src / "postal.dat", lines(postal));
-        fixture::write_file(src / "street_xref.dat", "");
-        fixture::write_file(src / "muni_xref.dat", "");
-        fixture::write_file(src / "accent.dat", lines(kAccent));
-        fixture::write_file(src / "vqtabl.seq", record(78, {{0, "SUITE APT"}, {41, "EAPT"}}) + "\n");
-        error = fixture::build(src.path, out.path);
-    }
+struct Dir : fixture::BuiltDir {
+    explicit Dir(const std::vector<std::string>& postal = kPostal)
+        : BuiltDir({.postal = fixture::lines(postal),
+                    .accent = fixture::lines(kAccent),
+                    .tables = record(78, {{0, "SUITE APT"}, {41, "EAPT"}}) + "\n"}) {}
 };
 
 }  // namespace search_fixture

@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "store/build.h"
 #include "store/postal_param.h"
@@ -50,6 +51,15 @@ inline std::string record(std::size_t len, std::initializer_list<std::pair<std::
     return r;
 }
 
+// A postal record: type pair, province, major community, street or
+// installation area, municipality, postal code and large-volume flag.
+inline std::string postal(std::string_view type, std::string_view prov, std::string_view major,
+                          std::string_view street, std::string_view muni, std::string_view code,
+                          std::string_view lvr = " ") {
+    return record(160, {{0, type}, {2, prov}, {4, major}, {34, street}, {115, muni}, {145, code},
+                        {157, lvr}});
+}
+
 inline constexpr std::string_view kPostalParam = store::kPostalParameterFile;
 
 // Builds out from src in-process; the message on failure.
@@ -57,5 +67,35 @@ inline std::string build(const std::string& src, const std::string& out) {
     std::string msg;
     return store::build_data(src, out, store::BuildOptions{}, msg) ? std::string() : msg;
 }
+
+// The records, each on a line of its own.
+inline std::string lines(const std::vector<std::string>& recs) {
+    std::string s;
+    for (const std::string& r : recs) s += r + "\n";
+    return s;
+}
+
+// The contents of a data directory's source files; those not given are empty.
+struct Sources {
+    std::string postal{}, street_xref{}, muni_xref{}, accent{}, tables{};
+};
+
+// A data directory built in-process from its sources under the postal
+// parameter file: error is empty when the build succeeded, param names the
+// built parameter file.
+struct BuiltDir {
+    TempDir src, out;
+    std::string error, param;
+    explicit BuiltDir(const Sources& s) {
+        write_file(src / "mail.p", kPostalParam);
+        write_file(src / "postal.dat", s.postal);
+        write_file(src / "street_xref.dat", s.street_xref);
+        write_file(src / "muni_xref.dat", s.muni_xref);
+        write_file(src / "accent.dat", s.accent);
+        write_file(src / "vqtabl.seq", s.tables);
+        error = build(src.path, out.path);
+        param = out / "mail.p";
+    }
+};
 
 }  // namespace fixture

@@ -7,28 +7,21 @@
 #include <string_view>
 
 #include "qarn/engine.h"
+#include "table_rows.h"
 
 namespace {
 
 using sv = std::string_view;
+using table_rows::add_row;
 
 class StripExtraTest : public ::testing::Test {
 protected:
     std::unique_ptr<qarn::Engine> e = std::make_unique<qarn::Engine>();
 
-    template <int N>
-    static void add_row(qarn::RefTable<N>& t, sv text, sv abbr, sv other) {
-        t.text[t.count].lset(text);
-        t.code[t.count] = 'E';
-        t.field_a[t.count].lset(abbr);
-        t.field_b[t.count].lset(other);
-        ++t.count;
-    }
-
     void SetUp() override {
-        add_row(e->tables.VQSTREET, "AVENUE", "AVE", "AV");
-        add_row(e->tables.VQSTREET, "STREET", "ST", "RUE");
-        add_row(e->tables.VQDIRECT, "NORTH", "N", "N");
+        add_row(e->tables.VQSTREET, "AVENUE", 'E', "AVE", "AV");
+        add_row(e->tables.VQSTREET, "STREET", 'E', "ST", "RUE");
+        add_row(e->tables.VQDIRECT, "NORTH", 'E', "N", "N");
         civic("MAIN", "ST", "", "SPRINGFIELD", "12");
         before("MAINE", "SPRINGFIELD");
     }

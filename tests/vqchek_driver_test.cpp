@@ -12,43 +12,30 @@
 #include "qarn/engine.h"
 #include "qarn/vqchek_driver.h"
 #include "store_fixture.h"
+#include "table_rows.h"
 
 namespace {
 
 using sv = std::string_view;
 using Errs = std::vector<int>;
 
-std::string postal(sv type, sv prov, sv major, sv street, sv muni, sv code) {
-    return fixture::record(160, {{0, type}, {2, prov}, {4, major}, {34, street}, {115, muni},
-                                 {145, code}});
-}
+using fixture::postal;
 
 // K0A codes are rural: K0A1A0 has one record, K0A2A0 two civic ones, K0A3A0 a
 // civic and a rural-route one. K1A1A1 has one record, K2A1A1 a civic and a
 // PO-box one.
-struct Data {
-    fixture::TempDir src, out;
-    std::string param, msg;
-    Data() {
-        std::string d;
-        for (const std::string& r : {
-                 postal("11", "ON", "MANOTICK", "MAIN", "MANOTICK", "K0A1A0"),
-                 postal("11", "ON", "MANOTICK", "BRIDGE", "MANOTICK", "K0A2A0"),
-                 postal("11", "ON", "MANOTICK", "CHURCH", "MANOTICK", "K0A2A0"),
-                 postal("11", "ON", "GREELY", "BANK", "GREELY", "K0A3A0"),
-                 postal("42", "ON", "GREELY", "GREELY", "GREELY", "K0A3A0"),
-                 postal("11", "ON", "OTTAWA", "WELLINGTON", "OTTAWA", "K1A1A1"),
-                 postal("11", "ON", "OTTAWA", "RIDEAU", "OTTAWA", "K2A1A1"),
-                 postal("32", "ON", "OTTAWA", "OTTAWA", "OTTAWA", "K2A1A1"),
-             })
-            d += r + "\n";
-        fixture::write_file(src / "mail.p", fixture::kPostalParam);
-        fixture::write_file(src / "postal.dat", d);
-        for (sv f : {"street_xref.dat", "muni_xref.dat", "accent.dat", "vqtabl.seq"})
-            fixture::write_file(src / f, "");
-        msg = fixture::build(src.path, out.path);
-        param = out / "mail.p";
-    }
+struct Data : fixture::BuiltDir {
+    Data()
+        : BuiltDir({.postal = fixture::lines({
+                        postal("11", "ON", "MANOTICK", "MAIN", "MANOTICK", "K0A1A0"),
+                        postal("11", "ON", "MANOTICK", "BRIDGE", "MANOTICK", "K0A2A0"),
+                        postal("11", "ON", "MANOTICK", "CHURCH", "MANOTICK", "K0A2A0"),
+                        postal("11", "ON", "GREELY", "BANK", "GREELY", "K0A3A0"),
+                        postal("42", "ON", "GREELY", "GREELY", "GREELY", "K0A3A0"),
+                        postal("11", "ON", "OTTAWA", "WELLINGTON", "OTTAWA", "K1A1A1"),
+                        postal("11", "ON", "OTTAWA", "RIDEAU", "OTTAWA", "K2A1A1"),
+                        postal("32", "ON", "OTTAWA", "OTTAWA", "OTTAWA", "K2A1A1"),
+                    })}) {}
 };
 
 struct Input {
@@ -69,18 +56,13 @@ protected:
     qarn::CheckRun run;
 
     void SetUp() override {
-        ASSERT_EQ(data->msg, "");
+        ASSERT_EQ(data->error, "");
         ASSERT_EQ(e->isam.kit.OPNISAM(data->param), 0);
         ASSERT_EQ(e->isam.kit.ALCSET(21), 0);
         auto& t = e->tables.VQPROVINCE;
         t.count = 0;
-        for (auto [text, code] : {std::pair<sv, sv>{"ONTARIO", "ON"}, {"QUEBEC", "QC"}}) {
-            t.text[t.count].lset(text);
-            t.code[t.count] = ' ';
-            t.field_a[t.count].lset(code);
-            t.field_b[t.count].lset("");
-            ++t.count;
-        }
+        table_rows::add_row(t, "ONTARIO", ' ', "ON");
+        table_rows::add_row(t, "QUEBEC", ' ', "QC");
         fresh_param();
     }
     void TearDown() override { e->isam.kit.CLISAM(); }

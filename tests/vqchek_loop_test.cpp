@@ -76,20 +76,10 @@ const std::vector<std::string> kStreetXref = [] {
     return x;
 }();
 
-struct Data {
-    fixture::TempDir src, out;
-    std::string error;
-    Data() {
-        std::string xref;
-        for (const std::string& r : kStreetXref) xref += r + "\n";
-        fixture::write_file(src / "mail.p", fixture::kPostalParam);
-        fixture::write_file(src / "postal.dat", civic("MAPLEWOOD", "K1A0M5") + "\n");
-        fixture::write_file(src / "street_xref.dat", xref);
-        fixture::write_file(src / "muni_xref.dat", "");
-        fixture::write_file(src / "accent.dat", "");
-        fixture::write_file(src / "vqtabl.seq", "");
-        error = fixture::build(src.path, out.path);
-    }
+struct Data : fixture::BuiltDir {
+    Data()
+        : BuiltDir({.postal = civic("MAPLEWOOD", "K1A0M5") + "\n",
+                    .street_xref = fixture::lines(kStreetXref)}) {}
 };
 
 class Loop : public ::testing::Test {

@@ -40,12 +40,6 @@ std::string muni_xref(sv alternate, sv official, sv kind, sv fsa, sv prov) {
                        {68, prov}});
 }
 
-std::string lines(const std::vector<std::string>& recs) {
-    std::string s;
-    for (const std::string& r : recs) s += r + "\n";
-    return s;
-}
-
 const std::vector<std::string> kPostal = {
     civic("OTTAWA", "MAIN", "000001", "000009", "K1A0M1"),
     civic("OTTAWA", "MAIN", "000011", "000019", "K1A0M2"),
@@ -77,18 +71,11 @@ const std::vector<std::string> kMuniXref = {
     muni_xref("OVERBROOK", "OTTAWA", "1", "K1K", "ON"),
 };
 
-struct Data {
-    fixture::TempDir src, out;
-    std::string error;
-    Data() {
-        fixture::write_file(src / "mail.p", fixture::kPostalParam);
-        fixture::write_file(src / "postal.dat", lines(kPostal));
-        fixture::write_file(src / "street_xref.dat", lines(kStreetXref));
-        fixture::write_file(src / "muni_xref.dat", lines(kMuniXref));
-        fixture::write_file(src / "accent.dat", "");
-        fixture::write_file(src / "vqtabl.seq", "");
-        error = fixture::build(src.path, out.path);
-    }
+struct Data : fixture::BuiltDir {
+    Data()
+        : BuiltDir({.postal = fixture::lines(kPostal),
+                    .street_xref = fixture::lines(kStreetXref),
+                    .muni_xref = fixture::lines(kMuniXref)}) {}
 };
 
 class Repair : public ::testing::Test {

@@ -12,8 +12,11 @@
 
 #include "qarn/engine.h"
 #include "store_fixture.h"
+#include "table_rows.h"
 
 namespace {
+
+using table_rows::add_row;
 
 using sv = std::string_view;
 
@@ -27,28 +30,16 @@ std::string accent(sv plain, sv accented) {
 
 // Cross-references of a long Quebec name (a too-long alternate listed before a
 // short one) and accent records; LEVISTON is there to show that LEVIS has none.
-struct Data {
-    fixture::TempDir src, out;
-    std::string param, msg;
-    Data() {
-        fixture::write_file(src / "mail.p", fixture::kPostalParam);
-        std::string x;
-        for (const std::string& r :
-             {muni_xref("QC", "ST-JEAN-SUR-RICHELIEU", "SAINT-JEAN-SUR-RICHELIEU"),
-              muni_xref("QC", "ST-JEAN", "SAINT-JEAN-SUR-RICHELIEU"),
-              muni_xref("QC", "ST-GEORGES-OUEST-BEAUCE", "SAINT-GEORGES-OUEST-BEAUCE"),
-              muni_xref("QC", "ZZZ", "SAINT-GEORGES-OUEST-BEAUCEZ")})
-            x += r + "\n";
-        fixture::write_file(src / "muni_xref.dat", x);
-        std::string a;
-        for (const std::string& r : {accent("MONTREAL", "MONTR/EAL"), accent("DES ERABLES", "DES /ERABLES"),
-                                     accent("LEVISTON", "L/EVISTON")})
-            a += r + "\n";
-        fixture::write_file(src / "accent.dat", a);
-        for (sv f : {"postal.dat", "street_xref.dat", "vqtabl.seq"}) fixture::write_file(src / f, "");
-        msg = fixture::build(src.path, out.path);
-        param = out / "mail.p";
-    }
+struct Data : fixture::BuiltDir {
+    Data()
+        : BuiltDir({.muni_xref = fixture::lines(
+                        {muni_xref("QC", "ST-JEAN-SUR-RICHELIEU", "SAINT-JEAN-SUR-RICHELIEU"),
+                         muni_xref("QC", "ST-JEAN", "SAINT-JEAN-SUR-RICHELIEU"),
+                         muni_xref("QC", "ST-GEORGES-OUEST-BEAUCE", "SAINT-GEORGES-OUEST-BEAUCE"),
+                         muni_xref("QC", "ZZZ", "SAINT-GEORGES-OUEST-BEAUCEZ")}),
+                    .accent = fixture::lines({accent("MONTREAL", "MONTR/EAL"),
+                                              accent("DES ERABLES", "DES /ERABLES"),
+                                              accent("LEVISTON", "L/EVISTON")})}) {}
 };
 
 struct Outcome {
@@ -69,15 +60,6 @@ protected:
     int errors = 0;
     int line1 = 50, line2 = 50;
 
-    template <int N>
-    static void add_row(qarn::RefTable<N>& t, sv text, char code, sv a, sv b) {
-        t.text[t.count].lset(text);
-        t.code[t.count] = code;
-        t.field_a[t.count].lset(a);
-        t.field_b[t.count].lset(b);
-        ++t.count;
-    }
-
     void SetUp() override { fresh(); }
     void TearDown() override {
         if (e) e->isam.kit.CLISAM();
@@ -89,7 +71,7 @@ protected:
         if (e) e->isam.kit.CLISAM();
         e = std::make_unique<qarn::Engine>();
         ASSERT_NE(data, nullptr);
-        ASSERT_EQ(data->msg, "");
+        ASSERT_EQ(data->error, "");
         ASSERT_EQ(e->isam.kit.OPNISAM(data->param), 0);
         ASSERT_EQ(e->isam.kit.ALCSET(21), 0);
         auto& t = e->tables;

@@ -14,31 +14,14 @@
 #include "qarn/isam.h"
 #include "qarn/vqchek.h"
 #include "store_fixture.h"
+#include "table_rows.h"
 
 namespace {
 
 using At = std::initializer_list<std::pair<std::size_t, std::string_view>>;
 
-template <int N>
-void row(qarn::RefTable<N>& t, std::string_view text, char code, std::string_view a,
-         std::string_view b) {
-    int i = t.count++;
-    t.text[i].lset(text);
-    t.code[i] = code;
-    t.field_a[i].lset(a);
-    t.field_b[i].lset(b);
-}
-
-template <int N>
-void blank_table(qarn::RefTable<N>& t) {
-    for (int i = 0; i < N; ++i) {
-        t.text[i].lset("");
-        t.code[i] = ' ';
-        t.field_a[i].lset("");
-        t.field_b[i].lset("");
-    }
-    t.count = 0;
-}
+using table_rows::add_row;
+using table_rows::blank_table;
 
 // VALID as the candidate search loads it: text fields blank-filled to their width.
 void blank_valid(qarn::ParsedAddress& v) {
@@ -95,27 +78,27 @@ protected:
         blank_table(t.VQDIRECT);
         blank_table(t.VQDELIVERY);
         blank_table(t.VQINSTALL);
-        row(t.VQSTREET, "AVENUE", 'B', "AVE", "AV");
-        row(t.VQSTREET, "STREET", 'E', "ST", "RUE");
-        row(t.VQSTREET, "RUE", 'F', "RUE", "ST");
-        row(t.VQSTREET, "CHEMIN", 'F', "CH", "RD");
-        row(t.VQSTREET, "ROAD", 'E', "RD", "CH");
-        row(t.VQSTREET, "PLACE", 'B', "PL", "PLACE");
-        row(t.VQSTREET, "HIGHWAY", 'E', "HWY", "HWY");
-        row(t.VQDIRECT, "NORTH", 'E', "N", "N");
-        row(t.VQDIRECT, "NORD", 'F', "N", "N");
-        row(t.VQDIRECT, "EAST", 'E', "E", "E");
-        row(t.VQDIRECT, "EST", 'F', "E", "E");
-        row(t.VQDIRECT, "WEST", 'E', "W", "O");
-        row(t.VQDIRECT, "OUEST", 'F', "O", "W");
-        row(t.VQDIRECT, "SOUTH", 'E', "S", "S");
-        row(t.VQDELIVERY, "RURAL ROUTE", 'E', "RR", "RR");
-        row(t.VQDELIVERY, "SUBURBAN SERVICE", 'E', "SS", "SS");
-        row(t.VQDELIVERY, "MOBILE ROUTE", 'E', "MR", "IM");
-        row(t.VQINSTALL, "STATION", 'E', "STN", "SUCC");
-        row(t.VQINSTALL, "SUCCURSALE", 'F', "SUCC", "STN");
-        row(t.VQINSTALL, "POST OFFICE", 'E', "PO", "BDP");
-        row(t.VQINSTALL, "BUREAU DE POSTE", 'F', "BDP", "PO");
+        add_row(t.VQSTREET, "AVENUE", 'B', "AVE", "AV");
+        add_row(t.VQSTREET, "STREET", 'E', "ST", "RUE");
+        add_row(t.VQSTREET, "RUE", 'F', "RUE", "ST");
+        add_row(t.VQSTREET, "CHEMIN", 'F', "CH", "RD");
+        add_row(t.VQSTREET, "ROAD", 'E', "RD", "CH");
+        add_row(t.VQSTREET, "PLACE", 'B', "PL", "PLACE");
+        add_row(t.VQSTREET, "HIGHWAY", 'E', "HWY", "HWY");
+        add_row(t.VQDIRECT, "NORTH", 'E', "N", "N");
+        add_row(t.VQDIRECT, "NORD", 'F', "N", "N");
+        add_row(t.VQDIRECT, "EAST", 'E', "E", "E");
+        add_row(t.VQDIRECT, "EST", 'F', "E", "E");
+        add_row(t.VQDIRECT, "WEST", 'E', "W", "O");
+        add_row(t.VQDIRECT, "OUEST", 'F', "O", "W");
+        add_row(t.VQDIRECT, "SOUTH", 'E', "S", "S");
+        add_row(t.VQDELIVERY, "RURAL ROUTE", 'E', "RR", "RR");
+        add_row(t.VQDELIVERY, "SUBURBAN SERVICE", 'E', "SS", "SS");
+        add_row(t.VQDELIVERY, "MOBILE ROUTE", 'E', "MR", "IM");
+        add_row(t.VQINSTALL, "STATION", 'E', "STN", "SUCC");
+        add_row(t.VQINSTALL, "SUCCURSALE", 'F', "SUCC", "STN");
+        add_row(t.VQINSTALL, "POST OFFICE", 'E', "PO", "BDP");
+        add_row(t.VQINSTALL, "BUREAU DE POSTE", 'F', "BDP", "PO");
         blank_valid(V);
         blank_valid(e->parse.BEFORE);
     }

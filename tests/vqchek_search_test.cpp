@@ -75,24 +75,11 @@ const std::vector<std::string> kMuniXref = {
     record(71, {{0, "MON"}, {3, "OTAWA SOUTH"}, {33, "OTTAWA"}, {64, "1"}, {68, "ON"}}),
 };
 
-std::string lines(const std::vector<std::string>& recs) {
-    std::string s;
-    for (const std::string& r : recs) s += r + "\n";
-    return s;
-}
-
-struct Dir {
-    fixture::TempDir src, out;
-    std::string error;
-    Dir() {
-        fixture::write_file(src / "mail.p", fixture::kPostalParam);
-        fixture::write_file(src / "postal.dat", lines(kPostal));
-        fixture::write_file(src / "street_xref.dat", lines(kStreetXref));
-        fixture::write_file(src / "muni_xref.dat", lines(kMuniXref));
-        fixture::write_file(src / "accent.dat", "");
-        fixture::write_file(src / "vqtabl.seq", "");
-        error = fixture::build(src.path, out.path);
-    }
+struct Dir : fixture::BuiltDir {
+    Dir()
+        : BuiltDir({.postal = fixture::lines(kPostal),
+                    .street_xref = fixture::lines(kStreetXref),
+                    .muni_xref = fixture::lines(kMuniXref)}) {}
 };
 
 struct Read {

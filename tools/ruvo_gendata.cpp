@@ -146,38 +146,35 @@ std::string accented(const std::string& name) {
     return keyed;
 }
 
+// The accent record of a name.
+void accent_record(Writer& w, const std::string& name) {
+    Rec<120> a;
+    a.put(0, 60, name);
+    a.put(60, 60, accented(name));
+    a.write(w.accent);
+    ++w.accents;
+}
+
 // One municipality: civic streets in blocks, a few route-served streets,
 // box ranges, rural routes and general delivery, until `budget` records.
 void municipality(Writer& w, Rng& rng, Muni& m, uint64_t budget) {
     const bool fr = m.prov->french;
-    Rec<71> xm;
-    xm.put(0, 1, "M");
-    xm.put(1, 2, m.prov->code);
-    xm.put(3, 30, "ST-" + m.name);
-    xm.put(33, 30, m.name);
-    xm.put(64, 1, "1");
-    xm.put(68, 2, m.prov->code);
-    xm.write(w.muni_xref);
-    ++w.xrefs_m;
-    if (rng.below(4) == 0) {
-        Rec<71> old;
-        old.put(0, 1, "M");
-        old.put(1, 2, m.prov->code);
-        old.put(3, 30, "OLD " + m.name);
-        old.put(33, 30, m.name);
-        old.put(64, 1, "2");
-        old.put(68, 2, m.prov->code);
-        old.write(w.muni_xref);
+    // A municipality cross-reference from alternate to this name, of the given kind.
+    auto muni_xref = [&](const std::string& alternate, const char* kind) {
+        Rec<71> xm;
+        xm.put(0, 1, "M");
+        xm.put(1, 2, m.prov->code);
+        xm.put(3, 30, alternate);
+        xm.put(33, 30, m.name);
+        xm.put(64, 1, kind);
+        xm.put(68, 2, m.prov->code);
+        xm.write(w.muni_xref);
         ++w.xrefs_m;
-    }
+    };
+    muni_xref("ST-" + m.name, "1");
+    if (rng.below(4) == 0) muni_xref("OLD " + m.name, "2");
     const bool muni_accent = fr && rng.below(8) == 0;
-    if (muni_accent) {
-        Rec<120> a;
-        a.put(0, 60, m.name);
-        a.put(60, 60, accented(m.name));
-        a.write(w.accent);
-        ++w.accents;
-    }
+    if (muni_accent) accent_record(w, m.name);
     char pc[7];
     uint64_t made = 0;
     auto emit = [&](Rec<160>& r) {
@@ -227,13 +224,7 @@ void municipality(Writer& w, Rng& rng, Muni& m, uint64_t budget) {
         const char* dir = kDirections[rng.below(10)];
         if (fr && dir[0] == 'W') dir = "O";
         const bool accent = fr && rng.below(20) == 0;
-        if (accent) {
-            Rec<120> a;
-            a.put(0, 60, street);
-            a.put(60, 60, accented(street));
-            a.write(w.accent);
-            ++w.accents;
-        }
+        if (accent) accent_record(w, street);
         if (rng.below(100) == 0) {
             Rec<139> x;
             x.put(0, 1, "S");

@@ -3,6 +3,7 @@
 
 #include <string_view>
 
+#include "qarn/blanks.h"
 #include "qarn/engine.h"
 #include "qarn/vmbasic.h"
 
@@ -25,20 +26,9 @@ constexpr sv kK1AQuebec[] = {"K1A0C9", "K1A0G3", "K1A0G4", "K1A0H3", "K1A0H4", "
                              "K1A0J9", "K1A0M3", "K1A0N2", "K1A0N9", "K1A0S5", "K1A1C9",
                              "K1A1G6", "K1A1K8", "K1A1L2", "K1A1L4"};
 
-bool is_blank(char c) { return c == ' ' || c == '\t'; }
-
-// Trailing blanks cut.
-sv rtrim(sv s) {
-    while (!s.empty() && is_blank(s.back())) s.remove_suffix(1);
-    return s;
-}
-
-// Empty once all blanks are removed.
-bool blank_free_empty(sv s) {
-    for (char c : s)
-        if (!is_blank(c)) return false;
-    return true;
-}
+using blanks::blank_free_empty;
+using blanks::is_blank;
+using blanks::rtrim;
 
 // The text without vowels, blanks and periods.
 Text<35> skeleton(sv s) { return Text<35>(rtrim(xlate(s, "AEIOU .aeiou"))); }

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "qarn/blanks.h"
 #include "qarn/engine.h"
 #include "qarn/fncomp.h"
 #include "qarn/uniq_err.h"
@@ -21,14 +22,13 @@ namespace {
 
 using sv = std::string_view;
 
-constexpr bool is_blank(char c) { return c == ' ' || c == '\t'; }
+using blanks::blank_free_empty;
+using blanks::is_blank;
+using blanks::rtrim;
+
 constexpr bool is_digit(char c) { return c >= '0' && c <= '9'; }
 constexpr bool is_cap(char c) { return c >= 'A' && c <= 'Z'; }
 
-sv rtrim(sv s) {
-    while (!s.empty() && is_blank(s.back())) s.remove_suffix(1);
-    return s;
-}
 sv ltrim(sv s) {
     while (!s.empty() && is_blank(s.front())) s.remove_prefix(1);
     return s;
@@ -40,10 +40,6 @@ bool has_digit(sv w) {
 }
 bool starts_digit(sv w) { return !w.empty() && is_digit(w[0]); }
 bool digit19(sv w) { return !w.empty() && w[0] >= '1' && w[0] <= '9'; }
-// Empty once all blanks are removed.
-bool blank_free_empty(sv s) {
-    return std::all_of(s.begin(), s.end(), [](char c) { return is_blank(c); });
-}
 std::size_t blank_free_len(sv s) {
     return static_cast<std::size_t>(
         std::count_if(s.begin(), s.end(), [](char c) { return !is_blank(c); }));

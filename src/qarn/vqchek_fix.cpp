@@ -1,6 +1,7 @@
 // The fix decision: whether the best candidate may correct the address.
 #include <string_view>
 
+#include "qarn/blanks.h"
 #include "qarn/engine.h"
 #include "qarn/uniq_err.h"
 #include "qarn/vmbasic.h"
@@ -12,11 +13,7 @@ namespace {
 
 using sv = std::string_view;
 
-bool blank_free_empty(sv s) {
-    for (char c : s)
-        if (c != ' ' && c != '\t') return false;
-    return true;
-}
+using blanks::blank_free_empty;
 
 // Scores are sums of tenths; compare them as decimals, not as their nearest
 // binary values (0.5 + 0.9 + 0.2 + 0.5 + 0.9 falls just short of 3.0).

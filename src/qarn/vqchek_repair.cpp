@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "qarn/blanks.h"
 #include "qarn/engine.h"
 #include "qarn/fncomp.h"
 #include "qarn/isam.h"
@@ -20,18 +21,9 @@ using sv = std::string_view;
 // Key texts: type pair, province, a 30-character name and a street text.
 using Key = Text<120>;
 
-bool is_blank(char c) { return c == ' ' || c == '\t'; }
-
-sv rtrim(sv s) {
-    while (!s.empty() && is_blank(s.back())) s.remove_suffix(1);
-    return s;
-}
-
-bool blank_free_empty(sv s) {
-    for (char c : s)
-        if (!is_blank(c)) return false;
-    return true;
-}
+using blanks::blank_free_empty;
+using blanks::is_blank;
+using blanks::rtrim;
 
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 bool is_capital(char c) { return c >= 'A' && c <= 'Z'; }

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "qarn/blanks.h"
 #include "qarn/engine.h"
 #include "qarn/isam.h"
 #include "qarn/vmbasic.h"
@@ -14,18 +15,9 @@ namespace {
 
 using sv = std::string_view;
 
-bool is_blank(char c) { return c == ' ' || c == '\t'; }
-
-sv rtrim(sv s) {
-    while (!s.empty() && is_blank(s.back())) s.remove_suffix(1);
-    return s;
-}
-
-bool blank_free_empty(sv s) {
-    for (char c : s)
-        if (!is_blank(c)) return false;
-    return true;
-}
+using blanks::blank_free_empty;
+using blanks::is_blank;
+using blanks::rtrim;
 
 // Both texts blank-padded to 30 characters are equal.
 bool same30(sv a, sv b) {

@@ -42,6 +42,29 @@ void suffix_text(char (&out)[7], char suffix) {
 
 std::int32_t number_code(char c) { return c == '1' ? 1 : c == '2' ? 2 : 3; }
 
+// The street and number range that civic and route-served records both hold
+// (distinct views, fields of the same widths).
+template <class StreetView>
+void report_street(const StreetView& p, search_report& rep) {
+    put(rep.street_name, p.street_name);
+    put(rep.street_type, p.street_type);
+    put(rep.street_direction, p.street_direction);
+    put(rep.begin_number, p.begin_number);
+    put(rep.end_number, p.end_number);
+    suffix_text(rep.begin_suffix_text, p.begin_suffix);
+    suffix_text(rep.end_suffix_text, p.end_suffix);
+    rep.number_code = number_code(p.number_code);
+}
+
+// The delivery installation that PO-box, rural and general-delivery records
+// all name.
+template <class StationView>
+void report_installation(const StationView& p, search_report& rep) {
+    put(rep.installation_area, p.installation_area);
+    put(rep.installation_type, p.installation_type);
+    put(rep.installation_qualifier, p.installation_qualifier);
+}
+
 // The accented form of name: the accent record whose whole key is the name.
 // The key is blank-padded to its full width, so a longer name that merely
 // begins with this one (SAINT-LAURENT for SAINT) is never taken for it.
@@ -103,31 +126,17 @@ void report_postal(Engine& e, search_report& rep) {
 void report_civic(Engine& e, search_report& rep) {
     const Post1& p = e.isam.VQPOST1;
     report_common(e.isam.VQPOST0, rep);
-    put(rep.street_name, p.street_name);
-    put(rep.street_type, p.street_type);
-    put(rep.street_direction, p.street_direction);
-    put(rep.begin_number, p.begin_number);
-    put(rep.end_number, p.end_number);
-    suffix_text(rep.begin_suffix_text, p.begin_suffix);
-    suffix_text(rep.end_suffix_text, p.end_suffix);
+    report_street(p, rep);
     put(rep.begin_suite, p.begin_suite);
     put(rep.end_suite, p.end_suite);
-    rep.number_code = number_code(p.number_code);
 }
 
 void report_served(Engine& e, search_report& rep) {
     const Post2& p = e.isam.VQPOST2;
     report_common(e.isam.VQPOST0, rep);
-    put(rep.street_name, p.street_name);
-    put(rep.street_type, p.street_type);
-    put(rep.street_direction, p.street_direction);
-    put(rep.begin_number, p.begin_number);
-    put(rep.end_number, p.end_number);
-    suffix_text(rep.begin_suffix_text, p.begin_suffix);
-    suffix_text(rep.end_suffix_text, p.end_suffix);
+    report_street(p, rep);
     put(rep.begin_box, p.begin_box);
     put(rep.end_box, p.end_box);
-    rep.number_code = number_code(p.number_code);
     put(rep.service, p.service_type);
     put(rep.route_number, p.route_number);
 }
@@ -135,9 +144,7 @@ void report_served(Engine& e, search_report& rep) {
 void report_pobox(Engine& e, search_report& rep) {
     const Post3& p = e.isam.VQPOST3;
     report_common(e.isam.VQPOST0, rep);
-    put(rep.installation_area, p.installation_area);
-    put(rep.installation_type, p.installation_type);
-    put(rep.installation_qualifier, p.installation_qualifier);
+    report_installation(p, rep);
     put(rep.begin_box, p.begin_box);
     put(rep.end_box, p.end_box);
     rep.service.set("PO");
@@ -147,9 +154,7 @@ void report_pobox(Engine& e, search_report& rep) {
 void report_rural(Engine& e, search_report& rep) {
     const Post4& p = e.isam.VQPOST4;
     report_common(e.isam.VQPOST0, rep);
-    put(rep.installation_area, p.installation_area);
-    put(rep.installation_type, p.installation_type);
-    put(rep.installation_qualifier, p.installation_qualifier);
+    report_installation(p, rep);
     put(rep.service, p.service_type);
     put(rep.route_number, p.route_number);
     rep.address_type = e.isam.VQPOST0.address_type;
@@ -158,9 +163,7 @@ void report_rural(Engine& e, search_report& rep) {
 void report_general(Engine& e, search_report& rep) {
     const Post5& p = e.isam.VQPOST5;
     report_common(e.isam.VQPOST0, rep);
-    put(rep.installation_area, p.installation_area);
-    put(rep.installation_type, p.installation_type);
-    put(rep.installation_qualifier, p.installation_qualifier);
+    report_installation(p, rep);
     rep.service.set("GD");
 }
 

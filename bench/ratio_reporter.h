@@ -1,0 +1,21 @@
+// Console output that keeps each benchmark's time by name, so that main can
+// print ratios against a bare baseline run in the same process.
+#pragma once
+
+#include <benchmark/benchmark.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    // Adjusted real time per iteration of each run that did not fail; a failed
+    // run has no time worth a ratio.
+    std::map<std::string, double> time;
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const Run& r : runs)
+            if (!r.error_occurred) time[r.benchmark_name()] = r.GetAdjustedRealTime();
+        ConsoleReporter::ReportRuns(runs);
+    }
+};
