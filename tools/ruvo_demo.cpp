@@ -32,6 +32,12 @@ void split(const char* line) {
     std::printf("  %-34s -> [%s] [%s] [%s]%s\n", line, muni, prov, code, r == 1 ? " (US)" : "");
 }
 
+// Line 1 and last line of each address of the statement batch.
+const char* const kBatch[] = {
+    "151 PRINCESS ST",  "KINGSTON ON K7L1A2", "150 PRINSESS ST",  "KINGSTON ON K7L1A3",
+    "PO BOX 600 STN MAIN", "KINGSTON ON K7L4V2", "9999 PRINCESS ST", "KINGSTON ON K7L1A3",
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -76,6 +82,12 @@ int main(int argc, char** argv) {
     }
 
     if (argc > 2) {
+        // The statement covers only checks made with its settings (record
+        // language, cosmetic rule): reset it, run such a batch, then write it.
+        kovo_ruvo_report(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 0);
+        std::printf("statement batch:\n");
+        for (const char* const* a : {kBatch, kBatch + 2, kBatch + 4, kBatch + 6})
+            check(KOVO_RUVO_MATCH_COSMETIC, a[0], a[1]);
         int r = kovo_ruvo_report(argv[2], "SAMPLE CUSTOMER", "1 MAIN ST", nullptr, nullptr,
                                  "0000000", "ruvo-demo", 1);
         std::printf("statement %s: %d\n", argv[2], r);
