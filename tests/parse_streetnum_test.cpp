@@ -31,6 +31,10 @@ TEST_F(Streetnum, Cases) {
         {"ONE TWO 3 4 FIVE", 0, "4", "3", "FIVE", " ", "ONE TWO", ' ', {}},
         {"500 RGE RD 22", 3, "500", "", "RANGE ROAD 22", "", "", ' ', {80}},
         {"100 200 RANGE 5 RD", 5, "200", "100", "RANGE ROAD 5", "", "", ' ', {}},
+        {"AB 12 CD EF", 0, " ", "", " ", " ", "AB 12 CD EF", ' ', {}},
+        {"AB CD EF 12 MAIN", 0, "12", "", "MAIN", " ", "AB CD EF", ' ', {}},
+        {"12 ABCDEFGHIJKLMN OPQRSTUVWXYZAB CDEFGHIJ KLMNOP", 0, "12", "",
+         "ABCDEFGHIJKLMN OPQRSTUVWXYZAB", " ", "KLMNOP CDEFGHIJ", ' ', {}},
         {"1 2 3 MAIN 4", 0, "2", "1", "3 MAIN 4", " ", "", ' ', {}},
     };
     for (const auto& c : cases) {
