@@ -37,12 +37,10 @@ KOVO_RUVO_API int kovo_ruvo_init2(const char* path, unsigned int flags) {
     qarn::VQENV(L.engine, 0, L.env_path.view());
     if (qarn::VQINIT(L.engine, L.emesg, int(flags & 1u)) == 1) {
         L.kovo_ruvo_soa_valid = 1;
-        L.initialised = true;
         return 0;
     }
     // A path refused before the database is reached leaves an open database
     // and its tables in service; every later failure has closed it.
-    L.initialised = L.engine.isam.kit.is_open();
     L.ecode = 2;
     return 2;
 }
@@ -59,9 +57,7 @@ KOVO_RUVO_API int kovo_ruvo_geterr(char* buf, int len) {
 }
 
 KOVO_RUVO_API int kovo_ruvo_clean(void) {
-    ruvo::Library& L = lib();
-    L.initialised = false;
-    return qarn::VQCLEAN(L.engine);
+    return qarn::VQCLEAN(lib().engine);
 }
 
 KOVO_RUVO_API int kovo_ruvo_version(char* buf) {

@@ -8,8 +8,6 @@ namespace ruvo {
 
 struct Library {
     qarn::Engine engine;              // the process's one engine
-    bool initialised = false;         // the postal database is open: a start-up succeeded and
-                                      // neither a clean nor a failed reopening followed
     int ecode = 0;                    // code of the last initialisation or address check
     qarn::Field<255> emesg = {};      // its message
     qarn::Field<4095> env_path = {};  // the data directory the host passed, with "/"
@@ -19,8 +17,10 @@ struct Library {
 // The one instance, built on first use.
 Library& lib();
 
+// The library is initialised exactly while its postal database is open: a
+// start-up succeeded and neither a clean nor a failed reopening followed.
 // Checks and searches call this first and refuse to run when it is false.
-inline bool initialised() { return lib().initialised; }
+inline bool initialised() { return lib().engine.isam.kit.is_open(); }
 
 // A calendar date.
 struct Ymd {
@@ -31,9 +31,8 @@ using TodayFn = Ymd (*)();
 extern TodayFn report_today;
 Ymd local_today();
 
-// Private twins of the exported build data.
-extern const int kovo_ruvo_build_number;
-extern const char* const kovo_ruvo_build_version;
-extern const char* const kovo_ruvo_build_info;
+// The version text, kept apart from the exported zud_build_info, which a host
+// could overwrite.
+extern const char kovo_ruvo_build_info[];
 
 }  // namespace ruvo
