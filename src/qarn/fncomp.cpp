@@ -1,5 +1,6 @@
 // Fuzzy name comparison and mixed-case output. Case tests and mappings are
 // plain ASCII, independent of the host's locale.
+#include "qarn/blanks.h"
 #include "qarn/fncomp.h"
 
 #include <algorithm>
@@ -317,7 +318,7 @@ CaseText case_word(std::string_view w) {
 CaseText SHIFT_CASE(char* text, std::size_t cap) {
     if (text == nullptr || cap == 0) return CaseText(" ");
     const std::string_view in(text, ::strnlen(text, cap));
-    if (Edit(in, 2).empty()) return CaseText(" ");
+    if (blanks::blank_free_empty(in)) return CaseText(" ");
 
     // Tidied and lower case (152 plus 64), written back: never longer than before.
     const EditText low = Edit(in, 152 + 64);

@@ -2,6 +2,7 @@
 // information, and how much only repeats the address that was matched.
 #include <string_view>
 
+#include "qarn/blanks.h"
 #include "qarn/engine.h"
 #include "qarn/fncomp.h"
 #include "qarn/vmbasic.h"
@@ -92,7 +93,7 @@ Text<35> long_form(const RefTable<N>& t, sv abbr) {
     return Text<35>(" ");
 }
 
-bool nonblank(sv s) { return !Edit(s, 2).empty(); }
+bool nonblank(sv s) { return !blanks::blank_free_empty(s); }
 
 }  // namespace
 

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "qarn/blanks.h"
 #include "qarn/engine.h"
 #include "qarn/uniq_err.h"
 #include "qarn/vmbasic.h"
@@ -20,7 +21,7 @@ EditText upper_trimmed(std::string_view s) { return Edit(s, 160); }
 void Trans_late(Engine& e, ParsedAddress& rec, const ParsedAddress& before, int* error_count,
                 std::string_view trans_type, const Post3& post3) {
     if (rec.record_type == '1' || rec.record_type == '2') {
-        if (!Edit(rec.street_type.view(), 128).empty() && !Edit(trans_type, 2).empty())
+        if (!blanks::blank_free_empty(rec.street_type.view()) && !blanks::blank_free_empty(trans_type))
             rec.street_type.lset(trans_type);
 
         const EditText d = upper_trimmed(rec.street_direction.view());
@@ -37,13 +38,13 @@ void Trans_late(Engine& e, ParsedAddress& rec, const ParsedAddress& before, int*
     }
 
     // Station addresses: the record's own installation type, and a box word that agrees.
-    if (Edit(rec.installation_type.view(), 128).empty()) return;
+    if (blanks::blank_free_empty(rec.installation_type.view())) return;
     if (std::strncmp(rec.installation_type.b, post3.installation_type.b, 5) == 0) return;
     rec.installation_type.set(post3.installation_type.view());
     if (std::strncmp(post3.installation_type.b, before.installation_type.b, 5) != 0)
         Unique_err(e, 83, error_count);
 
-    if (Edit(rec.box_type.view(), 128).empty()) return;
+    if (blanks::blank_free_empty(rec.box_type.view())) return;
     const std::string_view type = post3.installation_type.view();
     if (type.starts_with("STN")) {
         if (Edit(before.box_type.view(), 32).view().starts_with("CP")) Unique_err(e, 83, error_count);

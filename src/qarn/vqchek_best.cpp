@@ -2,6 +2,7 @@
 // views, and blanking the work records before a search.
 #include <string_view>
 
+#include "qarn/blanks.h"
 #include "qarn/engine.h"
 #include "qarn/isam.h"
 #include "qarn/vmbasic.h"
@@ -19,14 +20,14 @@ void VQP_2_WRK(Engine& e) {
 
 void WRK_2_VQP(Engine& e) {
     CheckerState& c = e.chek;
-    if (Edit(c.Save_key.view(), 128).empty()) return;
+    if (blanks::blank_free_empty(c.Save_key.view())) return;
     std::int64_t pos = IGET(e, c.Save_key.view(), 0, KIND_POSTAL, 0, -1, 0);
     if (pos == -1) {
         // The saved key is gone: the views stay, only the postal code follows the input.
         e.isam.VQPOST0.postal_code.set(e.parse.BEFORE.postal_code.view());
         return;
     }
-    if (Edit(c.Save_PC.view(), 128).empty()) return;
+    if (blanks::blank_free_empty(c.Save_PC.view())) return;
     // Several records may share one index-0 key; read on to the saved postal code.
     while (e.isam.VQPOST0.postal_code.view() != c.Save_PC.view()) {
         pos = IGET(e, c.Save_key.view(), 1, KIND_POSTAL, 0, pos, 0);

@@ -5,6 +5,7 @@
 #include <initializer_list>
 #include <string_view>
 
+#include "qarn/blanks.h"
 #include "qarn/engine.h"
 #include "qarn/fncomp.h"
 #include "qarn/isam.h"
@@ -29,7 +30,7 @@ Line join(std::initializer_list<sv> parts) {
 // Tidied: both ends trimmed and blank runs squeezed.
 EditText tidy(std::initializer_list<sv> parts) { return Edit(join(parts).view(), 152); }
 
-bool nonblank(sv s) { return !Edit(s, 2).empty(); }
+bool nonblank(sv s) { return !blanks::blank_free_empty(s); }
 
 bool one_of(int v, std::initializer_list<int> set) {
     for (int x : set)

@@ -4,6 +4,7 @@
 #include <initializer_list>
 #include <string_view>
 
+#include "qarn/blanks.h"
 #include "qarn/engine.h"
 #include "qarn/fncomp.h"
 #include "qarn/uniq_err.h"
@@ -139,7 +140,7 @@ void street_served(Engine& e, long number_value) {
     // Service type.
     if (v.service_type.view() == p2.service_type.view()) {
         yes(e, t);
-    } else if (Edit(v.service_type.view(), TRIM).empty()) {
+    } else if (blanks::blank_free_empty(v.service_type.view())) {
         if (c.SKIPRURAL == 'Y') append_letter(t, 'Y');
         else no(t);
     } else {
@@ -199,12 +200,12 @@ char suite_position(Engine& e, long v, char single_address) {
 
     if (bs.empty() && es.empty()) {
         if (p0.lvr_flag == 'A' && va.postal_code.view() == p0.postal_code.view() &&
-            Edit(va.suite_number.view(), TRIM).empty() && c.APTQ == 'N') {
+            blanks::blank_free_empty(va.suite_number.view()) && c.APTQ == 'N') {
             c.APTQ = 'Y';
             ++e.start.VQSTAT_REC[201];
         }
-        if (!Edit(va.suite_number.view(), TRIM).empty()) yes(e, t);
-        else if (!Edit(va.suite_designator.view(), TRIM).empty()) no(t);
+        if (!blanks::blank_free_empty(va.suite_number.view())) yes(e, t);
+        else if (!blanks::blank_free_empty(va.suite_designator.view())) no(t);
         else yes(e, t);
         return single_address;
     }
@@ -249,8 +250,8 @@ void apply_rules(Engine& e, char lvr_class, char single_address) {
     const Post3& p3 = e.isam.VQPOST3;
     const Pattern& t = c.THIS_PATTERN;
     bool civic = p0.record_type == '1' || p0.record_type == '2';
-    bool no_suite = Edit(v.suite_number.view(), NO_BLANKS).empty();
-    bool has_code = !Edit(v.postal_code.view(), NO_BLANKS).empty();
+    bool no_suite = blanks::blank_free_empty(v.suite_number.view());
+    bool has_code = !blanks::blank_free_empty(v.postal_code.view());
     EditText endn = Edit(p1.end_number.view(), NO_BLANKS);
     bool one_number = endn.view() == Edit(p1.begin_number.view(), NO_BLANKS).view();
     EditText end_suite = Edit(p1.end_suite.view(), NO_BLANKS);
@@ -314,7 +315,7 @@ void Chek_mat(Engine& e, int* error_count, long number_value, Field<30>& muni_ke
         in.lset(Edit(v.municipality.view(), UPPER).view());
         if (in.view() == cand_muni.view() || in.view() == cand_major.view()) {
             muni_key.lset(p0.major_community.view());
-            yes(e, t, Edit(v.postal_code.view(), NO_BLANKS).empty() ? 1.1 : 1.0);
+            yes(e, t, blanks::blank_free_empty(v.postal_code.view()) ? 1.1 : 1.0);
             break;
         }
         if (Bad_muni(e, error_count) != 0) {
@@ -436,14 +437,14 @@ void Chek_mat(Engine& e, int* error_count, long number_value, Field<30>& muni_ke
     // Parity, then the civic number in the range.
     long number = Val(v.civic_number.view());
     bool route_served = false;
-    if (!Edit(v.civic_number.view(), NO_BLANKS).empty()) {
+    if (!blanks::blank_free_empty(v.civic_number.view())) {
         v.civic_parity = number % 2 != 0 ? '1' : '2';
         if (p1.number_code == '3' || p1.number_code == '4' || p1.number_code == v.civic_parity)
             yes(e, t);
         else
             no(t);
     } else if (p0.record_type == '2' && p0.postal_code.b[1] != '0' &&
-               !Edit(v.service_type.view(), NO_BLANKS).empty() &&
+               !blanks::blank_free_empty(v.service_type.view()) &&
                p1.end_number.view() == "999999" && letter(t, 3) == 'Y') {
         // The whole street is served by the route: parity and range both stand.
         append_letter(t, 'Y');
@@ -457,7 +458,7 @@ void Chek_mat(Engine& e, int* error_count, long number_value, Field<30>& muni_ke
 
     long begin = Val(p1.begin_number.view()), end = Val(p1.end_number.view());
     if (!route_served) {
-        if (number < begin || number > end || Edit(v.civic_number.view(), TRIM).empty()) {
+        if (number < begin || number > end || blanks::blank_free_empty(v.civic_number.view())) {
             no(t);
             single_address = 'N';
         } else if (p1.end_number.view() != p1.begin_number.view()) {
@@ -539,7 +540,7 @@ int Civic_street(Engine& e, Pattern& pattern, int* error_count, Field<30>& muni_
     if (cn.size() > 2 && cn[1] == ' ' &&
         Edit(Right(cn, 3).view(), NO_BLANKS).view() ==
             Edit(v.street_name.view(), TRIM | UPPER).view() &&
-        v.street_direction.b[0] == cn[0] && Edit(p1.street_direction.view(), NO_BLANKS).empty()) {
+        v.street_direction.b[0] == cn[0] && blanks::blank_free_empty(p1.street_direction.view())) {
         take_name();
         v.street_direction.set(" ");
         return accept();
@@ -547,7 +548,7 @@ int Civic_street(Engine& e, Pattern& pattern, int* error_count, Field<30>& muni_
 
     // 3. The direction was left in the name.
     EditText cand_dir = Edit(p1.street_direction.view(), NO_BLANKS);
-    if (Edit(v.street_direction.view(), NO_BLANKS).empty() && !cand_dir.empty()) {
+    if (blanks::blank_free_empty(v.street_direction.view()) && !cand_dir.empty()) {
         sv name = v.street_name.view();
         std::size_t l = cn_t.size();
         // The candidate name must end at a word boundary of the name: MAINLAND is no MAIN.
@@ -567,7 +568,7 @@ int Civic_street(Engine& e, Pattern& pattern, int* error_count, Field<30>& muni_
 
     // 4. A number in the candidate name given as suite or civic number.
     if (number_in_name) {
-        bool cand_type = !Edit(p1.street_type.view(), NO_BLANKS).empty();
+        bool cand_type = !blanks::blank_free_empty(p1.street_type.view());
         bool cand_has_dir = !cand_dir.empty();
         if (rn.view() == Edit(v.suite_number.view(), NO_BLANKS).view()) {
             Work x = cand_type ? join({v.street_name.view(), " ", v.suite_number.view()})
@@ -577,7 +578,7 @@ int Civic_street(Engine& e, Pattern& pattern, int* error_count, Field<30>& muni_
                 if (!cand_type) v.street_type.set("");
                 v.suite_number.set("");
                 take_name();
-                if (!cand_has_dir && !Edit(v.street_direction.view(), NO_BLANKS).empty())
+                if (!cand_has_dir && !blanks::blank_free_empty(v.street_direction.view()))
                     v.street_direction.set("");
                 return accept();
             }
@@ -598,7 +599,7 @@ int Civic_street(Engine& e, Pattern& pattern, int* error_count, Field<30>& muni_
             if (COMPARE(Edit(x.view(), UPPER | SQUEEZE).view(), cn) == 'Y') {
                 if (!cand_type) v.street_type.set("");
                 take_name();
-                if (Edit(v.suite_designator.view(), NO_BLANKS).empty()) {
+                if (blanks::blank_free_empty(v.suite_designator.view())) {
                     v.civic_number.set(v.suite_number.view());
                     v.suite_number.set("");
                 } else {
@@ -642,7 +643,7 @@ int Civic_street(Engine& e, Pattern& pattern, int* error_count, Field<30>& muni_
 
     // 6. The street type's word is part of the candidate name.
     const auto& st = e.tables.VQSTREET;
-    if (Edit(p1.street_type.view(), TRIM).empty() && !Edit(v.street_type.view(), NO_BLANKS).empty() &&
+    if (blanks::blank_free_empty(p1.street_type.view()) && !blanks::blank_free_empty(v.street_type.view()) &&
         letter(best, 3) != 'Y' && rows_of(st) > 0) {
         EditText vt = Edit(v.street_type.view(), TRIM);
         for (int i = 0; i < rows_of(st); ++i) {
@@ -666,7 +667,7 @@ int Civic_street(Engine& e, Pattern& pattern, int* error_count, Field<30>& muni_
             if (rn.empty()) {
                 if (COMPARE(x1.view(), cn) == 'Y' || COMPARE(x2.view(), cn) == 'Y') {
                     v.street_type.blank();
-                    if (cand_dir.empty() && !Edit(v.street_direction.view(), NO_BLANKS).empty())
+                    if (cand_dir.empty() && !blanks::blank_free_empty(v.street_direction.view()))
                         v.street_direction.blank();
                     take_name();
                     return accept();
@@ -682,8 +683,8 @@ int Civic_street(Engine& e, Pattern& pattern, int* error_count, Field<30>& muni_
 
     // 7. The direction's word is part of the candidate name.
     const auto& dt = e.tables.VQDIRECT;
-    if (Edit(p1.street_direction.view(), TRIM).empty() &&
-        !Edit(v.street_direction.view(), NO_BLANKS).empty() && letter(best, 3) != 'Y' &&
+    if (blanks::blank_free_empty(p1.street_direction.view()) &&
+        !blanks::blank_free_empty(v.street_direction.view()) && letter(best, 3) != 'Y' &&
         rows_of(dt) > 0) {
         EditText vd = Edit(v.street_direction.view(), TRIM);
         for (int i = 0; i < rows_of(dt); ++i) {
@@ -694,7 +695,7 @@ int Civic_street(Engine& e, Pattern& pattern, int* error_count, Field<30>& muni_
             if (word.view().starts_with("EST") && Pos(cn, "WEST ", 1) > 0) continue;
             EditText d = Edit(dt.text[i].view(), UPPER | NO_BLANKS);
             if (Edit(cn, NO_BLANKS).view() == d.view()) {
-                if (!Edit(v.street_name.view(), NO_BLANKS).empty()) {
+                if (!blanks::blank_free_empty(v.street_name.view())) {
                     v.suite_number.set(civic_and_suffix(v).view());
                     v.civic_number.set(Left(v.street_name.view(), 6).view());
                 }
@@ -853,13 +854,13 @@ void Station_address(Engine& e, Pattern& pattern, int* error_count, const check_
     {
         EditText ty = Edit(v.installation_type.view(), TRIM);
         EditText cty = Edit(p3.installation_type.view(), TRIM);
-        bool cand_q = !Edit(p3.installation_qualifier.view(), NO_BLANKS).empty();
-        bool in_type = !Edit(v.installation_type.view(), NO_BLANKS).empty();
+        bool cand_q = !blanks::blank_free_empty(p3.installation_qualifier.view());
+        bool in_type = !blanks::blank_free_empty(v.installation_type.view());
         if (ty.view() == cty.view()) {
             // Equal types count, but only a named installation confirms them.
             c.NO_OF_MATCHES += 1.0;
             append_letter(pattern, cand_q ? 'Y' : 'N');
-        } else if (!in_type && !Edit(p3.installation_type.view(), NO_BLANKS).empty() && !cand_q) {
+        } else if (!in_type && !blanks::blank_free_empty(p3.installation_type.view()) && !cand_q) {
             yes(e, pattern);
         } else if (in_type) {
             const auto& it = e.tables.VQINSTALL;
@@ -896,7 +897,7 @@ void Station_address(Engine& e, Pattern& pattern, int* error_count, const check_
             v.installation_qualifier.set(p3.installation_qualifier.view());
             extra.set("");
             yes(e, pattern);
-        } else if (!Edit(v.installation_qualifier.view(), NO_BLANKS).empty()) {
+        } else if (!blanks::blank_free_empty(v.installation_qualifier.view())) {
             EditText vu = Edit(v.installation_qualifier.view(), UPPER | NO_BLANKS);
             EditText cu = Edit(p3.installation_qualifier.view(), UPPER | NO_BLANKS);
             if (letter(c.BEST_PATTERN, 5) == 'N' && c.BEST_MATCHES < 6.0 &&
@@ -915,7 +916,7 @@ void Station_address(Engine& e, Pattern& pattern, int* error_count, const check_
             } else {
                 no(pattern);
             }
-        } else if (Edit(extra.view(), NO_BLANKS).empty() &&
+        } else if (blanks::blank_free_empty(extra.view()) &&
                    municipality_stands_for_station(e, area.view(), muni.view())) {
             yes(e, pattern);
         } else if (cq.empty()) {
@@ -956,7 +957,7 @@ void Lock_box(Engine& e, Pattern& pattern, int* error_count) {
     const ParsedAddress& v = e.parse.VALID;
     const Post3& p3 = e.isam.VQPOST3;
 
-    if (!Edit(v.box_type.view(), TRIM).empty()) {
+    if (!blanks::blank_free_empty(v.box_type.view())) {
         yes(e, pattern);
     } else {
         Unique_err(e, 31, error_count);
@@ -989,7 +990,7 @@ void Rural_route(Engine& e, Pattern& pattern) {
 
     if (v.service_type.view() == p4.service_type.view()) {
         yes(e, pattern);
-    } else if (Edit(v.service_type.view(), TRIM).empty()) {
+    } else if (blanks::blank_free_empty(v.service_type.view())) {
         no(pattern);
     } else {
         const auto& d = e.tables.VQDELIVERY;
@@ -1024,7 +1025,7 @@ void Gen_del(Engine& e, Pattern& pattern, int* error_count) {
             if (type.starts_with(f)) return true;
         return false;
     };
-    bool no_word = Edit(v.general_delivery.view(), TRIM | UPPER).empty();
+    bool no_word = blanks::blank_free_empty(v.general_delivery.view());
     if (begins({"CC", "BDP", "CSP", "PDF", "SUCC", "CPC"})) {
         // French installations take poste restante; GD_FLAG keeps its wording.
         if (no_word) {

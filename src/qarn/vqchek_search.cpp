@@ -1,6 +1,7 @@
 // The candidate search: the postal-code phase, the street phase with its name
 // repairs, the forced acceptances, the fix decision and the correction of
 // VALID from the best candidate.
+#include "qarn/blanks.h"
 #include "qarn/vqchek_search.h"
 
 #include <cstring>
@@ -21,10 +22,9 @@ using Extra = Text<151>;
 
 constexpr std::string_view kNine = "YYYYYYYYY";
 
-// Nothing left once every blank is removed.
-bool blank_free_empty(std::string_view s) { return Edit(s, 2).empty(); }
-// Nothing left once trailing blanks are cut.
-bool trimmed_empty(std::string_view s) { return Edit(s, 128).empty(); }
+using blanks::blank_free_empty;
+// Nothing left once trailing blanks are cut: the same as no character but blanks.
+constexpr bool trimmed_empty(std::string_view s) { return blank_free_empty(s); }
 
 void copy(Pattern& to, const Pattern& from) { to.set(from.view()); }
 
