@@ -19,7 +19,7 @@ constexpr std::size_t kWordLen = 101;
 
 inline bool is_digit(char c) { return c >= '0' && c <= '9'; }
 inline bool is_lower(char c) { return c >= 'a' && c <= 'z'; }
-inline bool is_blank(char c) { return c == ' ' || c == '\t'; }
+using blanks::is_blank;
 inline char to_upper(char c) { return is_lower(c) ? static_cast<char>(c - 'a' + 'A') : c; }
 // ASCII punctuation, as ispunct in the C locale.
 inline bool is_punct(char c) {

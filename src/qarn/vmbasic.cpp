@@ -1,6 +1,7 @@
 // The engine's text toolkit. Case mapping is plain ASCII (a-z, A-Z) and never
 // follows the host's locale, so a host that calls setlocale cannot change what
 // the engine matches or writes.
+#include "qarn/blanks.h"
 #include "qarn/vmbasic.h"
 
 #include <algorithm>
@@ -15,7 +16,7 @@ namespace qarn {
 
 namespace {
 
-inline bool is_blank(unsigned char c) { return c == ' ' || c == '\t'; }
+using blanks::is_blank;
 inline bool is_printable(unsigned char c) { return c == '\t' || (c >= 32 && c <= 126); }
 
 struct CaseMap {
