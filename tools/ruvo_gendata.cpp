@@ -395,7 +395,7 @@ int main(int argc, char** argv) {
         }
     }
     for (FILE* f : {table, mailp, w.postal, w.street_xref, w.muni_xref, w.accent})
-        if (f && std::fclose(f) != 0) ok = false;
+        if (f && (std::ferror(f) != 0) + (std::fclose(f) != 0) > 0) ok = false;
     if (!ok) {
         // A folder with some of its files cut short would build a wrong store.
         for (const char* name : {"vqtabl.seq", "mail.p", "postal.dat", "street_xref.dat", "muni_xref.dat",
