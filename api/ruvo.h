@@ -18,7 +18,15 @@
 extern "C" {
 #endif
 
+/* Marks the exported declarations. A build may define it beforehand; a
+** compiler without GNU attributes gets plain declarations. */
+#ifndef KOVO_RUVO_API
+#if defined(__GNUC__) && __GNUC__ >= 4
 #define KOVO_RUVO_API __attribute__((visibility("default")))
+#else
+#define KOVO_RUVO_API
+#endif
+#endif
 
 /*
 ** ---------------------------------------------------------------------------

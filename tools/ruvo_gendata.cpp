@@ -294,17 +294,20 @@ FILE* open_out(const std::string& dir, const char* name) {
     return f;
 }
 
-bool copy_file(const std::string& from, FILE* to) {
-    FILE* f = std::fopen(from.c_str(), "rb");
+// Reads the whole of a small file.
+bool read_file(const std::string& path, std::string& out) {
+    FILE* f = std::fopen(path.c_str(), "rb");
     if (!f) {
-        std::fprintf(stderr, "ruvo-gendata: cannot read %s: %s\n", from.c_str(), std::strerror(errno));
+        std::fprintf(stderr, "ruvo-gendata: cannot read %s: %s\n", path.c_str(), std::strerror(errno));
         return false;
     }
     char buf[65536];
     size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) std::fwrite(buf, 1, n, to);
+    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) out.append(buf, n);
+    const bool ok = !std::ferror(f);
+    if (!ok) std::fprintf(stderr, "ruvo-gendata: cannot read %s: %s\n", path.c_str(), std::strerror(errno));
     std::fclose(f);
-    return true;
+    return ok;
 }
 
 // Creates dir and any missing parents.
@@ -346,6 +349,9 @@ int main(int argc, char** argv) {
         }
     }
     if (out.empty() || records == 0) return usage();
+    // The tables first: a run that cannot read them touches no output.
+    std::string table_bytes;
+    if (!read_file(tables, table_bytes)) return 1;
     if (!make_dirs(out)) {
         std::fprintf(stderr, "ruvo-gendata: cannot create %s: %s\n", out.c_str(), std::strerror(errno));
         return 1;
@@ -358,7 +364,7 @@ int main(int argc, char** argv) {
     w.muni_xref = open_out(out, "muni_xref.dat");
     w.accent = open_out(out, "accent.dat");
     bool ok = table && mailp && w.postal && w.street_xref && w.muni_xref && w.accent;
-    if (ok) ok = copy_file(tables, table);
+    if (ok) ok = std::fwrite(table_bytes.data(), 1, table_bytes.size(), table) == table_bytes.size();
     if (ok) {
         std::fwrite(kMailPHeader.data(), 1, kMailPHeader.size(), mailp);
         std::fwrite(store::kPostalParameterFile.data(), 1, store::kPostalParameterFile.size(), mailp);
@@ -389,8 +395,12 @@ int main(int argc, char** argv) {
         }
     }
     for (FILE* f : {table, mailp, w.postal, w.street_xref, w.muni_xref, w.accent})
-        if (f && std::fclose(f) != 0) ok = false;
+        if (f && (std::ferror(f) != 0) + (std::fclose(f) != 0) > 0) ok = false;
     if (!ok) {
+        // A folder with some of its files cut short would build a wrong store.
+        for (const char* name : {"vqtabl.seq", "mail.p", "postal.dat", "street_xref.dat", "muni_xref.dat",
+                                 "accent.dat"})
+            std::remove((out + "/" + name).c_str());
         std::fprintf(stderr, "ruvo-gendata: writing %s failed\n", out.c_str());
         return 1;
     }
