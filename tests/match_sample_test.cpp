@@ -224,15 +224,14 @@ TEST_F(MatchSample, NoHeapAllocationPerCheck) {
     kovo_ruvo_detail_ext x;
     for (const Case& k : kCases) kovo_ruvo_match3(k.flags, k.line1, "", k.last_line, &addr, &x);
     const std::size_t before = alloc_counter::count();
-    int calls = 0;
+    int wrong = 0;  // counted, not asserted, inside the measured loop
     for (int round = 0; round < 12; ++round) {
         for (const Case& k : kCases) {
-            kovo_ruvo_match2(k.flags, k.line1, "", k.last_line, &addr, &x.detail);
-            ++calls;
+            if (kovo_ruvo_match2(k.flags, k.line1, "", k.last_line, &addr, &x.detail) != k.code) ++wrong;
         }
     }
-    EXPECT_GE(calls, 300);
     EXPECT_EQ(alloc_counter::count() - before, 0u);
+    EXPECT_EQ(wrong, 0) << "a repeated check gave another result than its case";
 }
 
 TEST_F(MatchSample, StatementValidityAfterChecks) {
