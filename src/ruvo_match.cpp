@@ -97,6 +97,8 @@ int status_of(const qarn::check_result& result, bool capitals, qarn::Field<255>&
         std::memcpy(text, slot.b, sizeof text - 1);
         text[sizeof text - 1] = '\0';
         long n = std::strtol(text, nullptr, 10);
+        // Slots past the listed errors hold the text of number 0.
+        if (n == 0) break;
         if (kept < 0 || n < smallest) {
             kept = i;
             smallest = n;

@@ -14,7 +14,9 @@
 #include "ruvo.h"
 #include "ruvo_lib.h"
 #include "ruvo_match.h"
+#include "datadir.h"
 #include "sample_library.h"
+#include "store_fixture.h"
 
 namespace {
 
@@ -146,7 +148,12 @@ TEST(MatchStatus, SmallestMessageNumber) {
              {"no slot", 'N', {}, 3, "Unknown error"},
              {"negative", 'N', {"-4  X"}, 3, "Unknown error"},
              {"above 99", 'N', {"120 X"}, 3, "Unknown error"},
-             {"no digits read as 0", 'N', {"ABCDEFGH"}, 3, "EFGH"},
+             {"no digits read as 0: nothing read", 'N', {"ABCDEFGH"}, 3, "Unknown error"},
+             {"reading stops at a slot numbered 0", 'N', {"10  B", "000 NO ERROR", "06  C"}, 5,
+              "B"},
+             {"reading stops at a slot without digits", 'N', {"50  A", "ABCDEFGH"}, 8, "A"},
+             {"a slot numbered 0 first: nothing read", 'N', {"000 NO ERROR", "10  B"}, 3,
+              "Unknown error"},
              {"undecided", ' ', {"82  STREET ORDINAL"}, 3, "STREET ORDINAL"},
          }) {
         SCOPED_TRACE(std::string(c.label));
@@ -417,6 +424,29 @@ TEST_F(MatchLibrary, NullBlocksStillCountInTheStatistics) {
               1);
     EXPECT_EQ(stat[200], valid_before + 1);
     EXPECT_EQ(stat[204], refused_before + 1);
+    kovo_ruvo_clean();
+}
+
+// The sample data with a message text for number 0 as well: slots past the
+// real errors then hold it, and it must not be taken for the result's error.
+TEST_F(MatchLibrary, MessageTextOfNumberZeroIsNoError) {
+    const std::string src = std::string(RUVO_SOURCE_DIR) + "/data/postal/";
+    fixture::BuiltDir dir({.postal = fixture::read_all(src + "postal.dat"),
+                           .street_xref = fixture::read_all(src + "street_xref.dat"),
+                           .muni_xref = fixture::read_all(src + "muni_xref.dat"),
+                           .accent = fixture::read_all(src + "accent.dat"),
+                           .tables = fixture::read_all(src + "vqtabl.seq") +
+                                     testdata::errmsg_row(0, "000 NO ERROR") + "\n"});
+    ASSERT_EQ(dir.error, "");
+    kovo_ruvo_clean();
+    ASSERT_EQ(kovo_ruvo_init((dir.out.path + "/").c_str()), 0) << geterr();
+    kovo_ruvo_addr addr;
+    kovo_ruvo_detail_ext ext;
+    int code = -9;
+    EXPECT_EQ(kovo_ruvo_match3(0, "9999 PRINCESS ST", "", "KINGSTON ON K7L1A3", &addr, &ext), 1);
+    EXPECT_NE(geterr(&code), "NO ERROR");
+    EXPECT_EQ(code, 1);
+    EXPECT_STREQ(ext.status, "N");
     kovo_ruvo_clean();
 }
 
