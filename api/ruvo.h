@@ -233,13 +233,14 @@ _Static_assert(sizeof(kovo_ruvo_detail_ext) == KOVO_RUVO_DETAIL_EXT_SIZE, "kovo_
 ** The blocks are filled also when the address is not valid: then with the
 ** address as the checker gives it back (mostly the caller's input) and
 ** components that are mostly empty, without accent conversion. The province
-** is the two-letter code in a corrected result; a valid one may give back an
-** old abbreviation as written ("ONT") or, for a rural address accepted as
-** entered, the caller's province; a refused one gives the caller's province
-** in capitals (an old abbreviation as its code). With KOVO_RUVO_MATCH_ACCENTS
-** a valid or corrected result has its accented letters in ISO 8859-1
-** (capitals with KOVO_RUVO_MATCH_CAPITALS; in mixed case a capital only after
-** a blank).
+** is the two-letter code in a valid or corrected result, but an old
+** abbreviation as written ("ONT", "PQ") comes back as written unless the
+** province itself was changed or filled in; a rural address accepted as
+** entered gives the caller's province; a refused one gives the caller's
+** province in capitals (an old abbreviation as its code). With
+** KOVO_RUVO_MATCH_ACCENTS a valid or corrected result has its accented
+** letters in ISO 8859-1 (capitals with KOVO_RUVO_MATCH_CAPITALS; in mixed case
+** a capital only after a blank).
 **
 ** The statement of accuracy becomes invalid unless the language bits are 0,
 ** KOVO_RUVO_MATCH_COSMETIC is set and KOVO_RUVO_MATCH_OPTION_08, _10 and
@@ -253,6 +254,14 @@ _Static_assert(sizeof(kovo_ruvo_detail_ext) == KOVO_RUVO_DETAIL_EXT_SIZE, "kovo_
 ** without KOVO_RUVO_MATCH_ACCENTS, comes back as an accented letter ("!" as
 ** e with diaeresis). A check reads the postal data, so it moves the position
 ** of a running kovo_ruvo_addrsearch().
+** A postal code typed with its inner blank ("K7L 1A3") makes an otherwise
+** valid address come back corrected (error 80, form of the address changed),
+** also with KOVO_RUVO_MATCH_COSMETIC; typed without the blank it stays valid.
+** A street served by a route whose route matches but whose street the data
+** do not know is read as the route alone: with a civic number the street
+** words go to the extra information; without one they are taken for the
+** station's type and qualifier, which the matched record's replace, so they
+** are not given back.
 */
 KOVO_RUVO_API int kovo_ruvo_match2(int flags, const char *line1, const char *line2,
                                    const char *last_line, kovo_ruvo_addr *addr,
