@@ -272,6 +272,50 @@ TEST_F(MatchSample2, AddressTable) {
     }
 }
 
+// Accent keys become letters only in text from the postal records; what the
+// caller typed comes back with the bytes typed, also in an accepted result.
+TEST_F(MatchSample2, CallersOwnTextKeepsItsBytes) {
+    struct Case {
+        const char* what;
+        int flags;
+        const char* line1;
+        const char* last_line;
+        const char* status;
+        const char* out_line1;
+        const char* municipality;
+        const char* extra;
+        const char* unit_number;
+    };
+    const Case cases[] = {
+        {"extra information", 0, "151 PRINCESS ST ATTN BOB!", "KINGSTON ON K7L1A2", "C",
+         "151 Princess St", "Kingston", "Attn Bob!", ""},
+        {"extra information beside an accented street", KOVO_RUVO_MATCH_ACCENTS,
+         "11 RUE FRECHETTE ATTN BOB!", "SAINT-JEAN-SUR-RICHELIEU QC J3B1G4", "C",
+         "11 Rue Fr\xe9" "chette", "Saint-Jean-Sur-Richelieu", "Attn Bob!", ""},
+        {"returned line", 0, "1500 NOSUCH# RD RR 1", "SYDENHAM ON K0H2T0", "V",
+         "1500 NOSUCH# RD RR 1", "SYDENHAM", "", ""},
+        {"returned line, small letters as typed", 0, "1500 nosuch# rd rr 1",
+         "sydenham on k0h2t0", "V", "1500 nosuch# rd rr 1", "sydenham", "", ""},
+        {"returned route line", KOVO_RUVO_MATCH_ACCENTS, "RR#1", "SYDENHAM ON K0H2T0", "V",
+         "RR#1", "SYDENHAM", "", ""},
+        {"returned municipality", 0, "1500 NOSUCH RD RR 1", "SYDENHAM! ON K0H2T0", "V",
+         "1500 NOSUCH RD RR 1", "SYDENHAM!", "", ""},
+        {"suite number", 0, "1250 PRINCESS ST APT 105!", "KINGSTON ON K7L1S0", "C", nullptr,
+         "Kingston", "", "105!"},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        kovo_ruvo_addr addr;
+        kovo_ruvo_detail_ext x;
+        EXPECT_EQ(kovo_ruvo_match3(k.flags, k.line1, "", k.last_line, &addr, &x), 0);
+        EXPECT_STREQ(x.status, k.status);
+        expect_field(k.out_line1, addr.address_line_1, "line 1");
+        EXPECT_STREQ(addr.municipality, k.municipality);
+        EXPECT_STREQ(x.extra_information, k.extra);
+        EXPECT_STREQ(x.detail.unit_number, k.unit_number);
+    }
+}
+
 // The civic suffix and the fraction reach the caller as written.
 TEST_F(MatchSample2, SuffixAndFractionTexts) {
     kovo_ruvo_addr addr;
