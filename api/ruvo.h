@@ -265,7 +265,10 @@ _Static_assert(sizeof(kovo_ruvo_detail_ext) == KOVO_RUVO_DETAIL_EXT_SIZE, "kovo_
 ** do not know is read as the route alone: with a civic number the street
 ** words go to the extra information; without one they are taken for the
 ** station's type and qualifier, which the matched record's replace, so they
-** are not given back.
+** are not given back. A station address written with an accepted short name
+** of its municipality ("ST-JEAN") keeps that name as the municipality and
+** has the station's own area written into its line ("CP 150
+** Saint-Jean-Sur-Richelieu Succ Bureau-Chef").
 */
 KOVO_RUVO_API int kovo_ruvo_match2(int flags, const char *line1, const char *line2,
                                    const char *last_line, kovo_ruvo_addr *addr,
