@@ -207,22 +207,29 @@ void remove_empties(Engine& e) {
     int& wc = p.word_count;
     wc = std::min(wc, WordArray::slots) - 1;
     if (wc < 1) return;
-    for (int i = 1; i <= wc; ++i) {
+    // A lettered word without hyphen loses its dots and every byte outside
+    // printable ASCII.
+    auto clean = [&S](int i) {
         sv w = S.word_slot[i].view();
         bool lettered = std::any_of(w.begin(), w.end(), is_cap);
-        if (lettered && w.find('-') == sv::npos) {
-            Text<50> t;
-            for (char c : w) {
-                unsigned char u = static_cast<unsigned char>(c);
-                if (c == '.') continue;
-                if (c == '\t' || (u >= 32 && u <= 126)) t.push_back(c);
-            }
-            S.word_slot[i].set(t.view());
+        if (!lettered || w.find('-') != sv::npos) return;
+        Text<50> t;
+        for (char c : w) {
+            unsigned char u = static_cast<unsigned char>(c);
+            if (c == '.') continue;
+            if (c == '\t' || (u >= 32 && u <= 126)) t.push_back(c);
         }
+        S.word_slot[i].set(t.view());
+    };
+    for (int i = 1; i <= wc; ++i) {
+        clean(i);
         if (rtrim(S.word_slot[i].view()).empty()) {
             for (int j = i; j < wc; ++j) S.word_slot[j] = S.word_slot[j + 1];
             S.word_slot[wc].clear();
             --wc;
+            // The word moved into the freed slot is not tested for emptiness
+            // again, but it is cleaned like every other word.
+            clean(i);
         }
     }
 }
