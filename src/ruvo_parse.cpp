@@ -17,7 +17,9 @@ void copy_text(const char* src, const char* end, char* dst, int size, bool paren
         dst[0] = '\0';
         return;
     }
-    auto space = [paren_blank](char c) { return is_space(c) || (paren_blank && (c == '(' || c == ')')); };
+    auto space = [paren_blank](char c) {
+        return is_space(c) || (paren_blank && (c == '(' || c == ')'));
+    };
     const char* s = src;
     while (space(*s)) ++s;
     int out = 0;

@@ -429,7 +429,8 @@ void Chek_mat(Engine& e, int* error_count, long number_value, Field<30>& muni_ke
                 // The record's direction only beside its own type (or none):
                 // "ST W" must not become "ST O".
                 EditText kept = Edit(v.street_type.view(), UPPER | NO_BLANKS);
-                if (kept.empty() || kept.view() == Edit(p1.street_type.view(), UPPER | NO_BLANKS).view())
+                EditText own = Edit(p1.street_type.view(), UPPER | NO_BLANKS);
+                if (kept.empty() || kept.view() == own.view())
                     v.street_direction.set(p1.street_direction.view());
                 yes(e, t);
             } else {
