@@ -214,9 +214,9 @@ const Case kCases[] = {
     {"French direction written out (92)", 0, "150 RUE SHERBROOKE OUEST", "MONTREAL QC H3A1A3", 0,
      "No error", "C", "150 Rue Sherbrooke O", "Montreal", "QC", "H3A 1A3", "150", "Sherbrooke",
      "Rue", "O", "/", "fr", "N", "N", "", "", ""},
-    {"English type and direction of a French street", 0, "150 SHERBROOKE ST W",
-     "MONTREAL QC H3A1A3", 0, "No error", "C", "150 Sherbrooke St O", "Montreal", "QC", "H3A 1A3",
-     "150", "Sherbrooke", "St", "O", "/", "en", "N", "N", "", "", ""},
+    {"English type keeps the English direction of a French street", 0, "150 SHERBROOKE ST W",
+     "MONTREAL QC H3A1A3", 0, "No error", "V", "150 Sherbrooke St W", "Montreal", "QC", "H3A 1A3",
+     "150", "Sherbrooke", "St", "W", "/", "en", "N", "N", "", "", ""},
     // General failure.
     {"no address words (1 after 10, 12, 93, 6)", 0, "XYZZY", "KINGSTON ON K7L1A3", 1,
      "CIVIC NUMBER DIFFERS", "N", "XYZZY", "KINGSTON", "ON", "K7L 1A3", "", "", "", "", "/", "",

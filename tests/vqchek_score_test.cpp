@@ -308,6 +308,38 @@ TEST_F(Score, Directions) {
     }
 }
 
+TEST_F(Score, DirectionCopiedOnlyBesideTheRecordsOwnType) {
+    struct D {
+        const char* type;
+        const char* input;
+        const char* cand_type;
+        const char* cand;
+        const char* type_after;
+        const char* after;
+    } cases[] = {
+        {"ST", "W", "RUE", "O", "ST", "W"},    // the English type keeps the English direction
+        {"RUE", "W", "RUE", "O", "RUE", "O"},  // the record's own type: its direction
+        {"", "W", "RUE", "O", "", "O"},        // no type kept
+        {"RD", "W", "CH", "O", "CH", "O"},     // type taken from the record first
+        {"ST", "W", "ST", "W", "ST", "W"},
+    };
+    for (const D& k : cases) {
+        SCOPED_TRACE(std::string(k.type) + " " + k.input + " / " + k.cand_type + " " + k.cand);
+        SetUp();
+        ec = 0;
+        civic_input("120", "BANK", k.type);
+        V.street_direction.lset(k.input);
+        std::string t(k.cand_type), d(k.cand);
+        t.resize(6, ' ');
+        d.resize(2, ' ');
+        civic_candidate({{64, t}, {70, d}});
+        score();
+        EXPECT_EQ(qarn::letter(c.THIS_PATTERN, 5), 'Y');
+        EXPECT_EQ(trimmed(V.street_type.view()), k.type_after);
+        EXPECT_EQ(trimmed(V.street_direction.view()), k.after);
+    }
+}
+
 // ---------------------------------------------------------------------------
 // Parity, range and suffix.
 

@@ -426,7 +426,12 @@ void Chek_mat(Engine& e, int* error_count, long number_value, Field<30>& muni_ke
                 }
             }
             if (row >= 0 && upper_blank_free_is(d.field_b[row], Edit(a.view(), UPPER).view())) {
-                v.street_direction.set(p1.street_direction.view());
+                // The record's direction only beside its own type (or none):
+                // "ST W" must not become "ST O".
+                EditText kept = Edit(v.street_type.view(), UPPER | NO_BLANKS);
+                EditText own = Edit(p1.street_type.view(), UPPER | NO_BLANKS);
+                if (kept.empty() || kept.view() == own.view())
+                    v.street_direction.set(p1.street_direction.view());
                 yes(e, t);
             } else {
                 no(t);
