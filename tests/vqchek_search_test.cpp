@@ -546,6 +546,9 @@ TEST_F(VqchekSearch, TypeWordVariantFromTheStreetTable) {
     t.count = 2;
     before('1', '1', "OTTAWA", "ON", "");
     e->parse.BEFORE.street_type.set("ST");
+    // The walk matches the street (a walk that matched nothing would go on to
+    // the numbered forms of the empty name).
+    sc.walk_best = "YYYYYYYYY";
     run();
     EXPECT_EQ(sc.walks, std::vector<std::string>{head("11") + "BANK"});
     EXPECT_EQ(e->parse.VALID.street_type.view(), "");

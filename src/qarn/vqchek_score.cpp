@@ -73,12 +73,10 @@ void yes(Engine& e, Pattern& p, double add = 1.0) {
 }
 void no(Pattern& p) { append_letter(p, 'N'); }
 
-// Letters from..from+s.size()-1 of the pattern, read as raw bytes, spell s.
+// Letters from..from+s.size()-1 of the pattern spell s.
 bool letters_are(const Pattern& p, int from, sv s) {
-    for (std::size_t i = 0; i < s.size(); ++i) {
-        std::size_t k = static_cast<std::size_t>(from - 1) + i;
-        if (k >= sizeof p.b || p.b[k] != s[i]) return false;
-    }
+    for (std::size_t i = 0; i < s.size(); ++i)
+        if (letter(p, from + static_cast<int>(i)) != s[i]) return false;
     return true;
 }
 
