@@ -236,8 +236,9 @@ TEST_F(Repair, StreetCrossReferenceWalk) {
              {"KING", "", "QUEEN", "AVE", {10, 84}},
              // A blank type, as the field holds it, fits only a blank old type.
              {"KING", "      ", "MAPLE", "", {10, 81}},
-             // The first entry of another old name is examined before the walk ends.
-             {"KINGS", "ST", "ROYAL", "ST", {10, 84}},
+             // An entry of a longer old name, found by the key prefix, renames
+             // nothing: the name is fixed as for a name without entries.
+             {"KINGS", "ST", "MAPLE", "ST", {10, 81}},
              {"KINGS", "AVE", "MAPLE", "AVE", {10, 81}},
          }) {
         reset();
