@@ -267,6 +267,8 @@ TEST_F(Repair, NameFixKeepsLeftoversAndNumbers) {
              // The civic number was the highway's number: the suite is the civic number.
              {"HIGHWAY 7", "HIGHWAY7", "7", "1234", "HIGHWAY 7", "1234", " ", "X", ' '},
              {"HIGHWAY 7", "HIGHWAY7", "12", "7B", "HIGHWAY 7", "12", "", "X", ' '},
+             // Without a suite the civic number is no road number: it stays.
+             {"HIGHWAY 7", "HIGHWAY7", "7", "", "HIGHWAY 7", "7", "", "X", ' '},
          }) {
         reset();
         candidate(civic("OTTAWA", c.cand, "000001", "000099", "K1A0Z1"));
