@@ -69,6 +69,10 @@ const std::string kLong = "LONGSTREETNAMEWITHTHIRTYLETTER";  // fills the 30-cha
 const Case kCases[] = {
     {"route number keeps its letter", {route("RR", "002A", "K7L4W3")}, {}, "RR 5", "",
      "KINGSTON ON K7L4W3", "C", "RR 2A", "", "", "/", "RR/2A"},
+    {"lettered route typed exactly", {route("RR", "002A", "K7L4W3")}, {}, "RR 2A", "",
+     "KINGSTON ON K7L4W3", "V", "RR 2A", "", "", "/", "RR/2A"},
+    {"route number without letter", {route("RR", "0002", "K7L4W3")}, {}, "RR 5", "",
+     "KINGSTON ON K7L4W3", "C", "RR 2", "", "", "/", "RR/2"},
     {"lettered single box corrected", {box("A10", "A10", "K7K5E2"), box("A12", "A12", "K7K5E3")},
      {}, "PO BOX B10 STN A", "", "KINGSTON ON K7K5E2", "C", "PO Box A10 Stn A", "", "", "/",
      "PO Box/A10"},
