@@ -223,6 +223,12 @@ TEST_F(FinishUpTest, CivicLines) {
                   {80}, "SUITE"},
              Case{"split, line 2 too long", "12", "APT", ' ', 12, 11, "SOMEWHERE", "", 'N', {70},
                   "APT"},
+             // The full line less "SUITE 12" is 6, but the second part is 11.
+             Case{"split, second part too long", "12", "HYPHEN", ' ', 13, 10, "SOMEWHERE", "", 'N',
+                  {70}, "SUITE"},
+             // A hyphen marker whose suite matching took away.
+             Case{"hyphen marker without suite", "", "HYPHEN", ' ', 50, 50, "345 MAIN ST", "", 'C',
+                  {80}, ""},
              Case{"no suite, line 2 wider", "", "", ' ', 10, 20, "", "345 MAIN ST", 'C', {80}, ""},
              Case{"no suite, equal limits", "", "", ' ', 10, 10, "SOMEWHERE", "", 'N', {70}, ""},
              Case{"half", "", "", '2', 50, 50, "345 1/2 MAIN ST", "", 'C', {80}, ""},

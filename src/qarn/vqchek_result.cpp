@@ -345,6 +345,8 @@ bool Build::lines() {
         const EditText d = Edit(r.suite_designator.view(), 160);
         const EditText s = Edit(r.suite_number.view(), 128);
         Line tail;
+        // The hyphen marker of a suite that matching took away shapes nothing.
+        if (s.empty() && d.view().starts_with("HYPHEN")) r.suite_designator.blank();
         if ((!d.empty() && !d.view().starts_with("HYPHEN")) || s.empty()) {
             tail = join({r.suite_designator.view(), " ", r.suite_number.view()});
         } else {
@@ -426,7 +428,10 @@ bool Build::lines() {
         break;
     }
     const int rest = static_cast<int>(full.size()) - static_cast<int>(first.size());
-    if (rest <= line2_limit && static_cast<int>(first.size()) <= line1_limit) {
+    // The second part itself must fit too: it can be longer than the full line
+    // less the first part (a hyphen prefix gives way to a longer designator).
+    if (rest <= line2_limit && static_cast<int>(second.size()) <= line2_limit &&
+        static_cast<int>(first.size()) <= line1_limit) {
         out.address_line_1.set(first.view());
         out.address_line_2.set(second.view());
         return true;
