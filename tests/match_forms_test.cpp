@@ -114,9 +114,19 @@ const Case kCases[] = {
      "MONTREAL QC H3H1G4", "V", "2000 Sherbrooke St W", "Montreal", "QC", "H3H 1G4", "", ""},
     {"French output switches type and direction together", FR, "2000 SHERBROOKE ST W", "",
      "MONTREAL QC H3H1G4", "C", "2000 Rue Sherbrooke O", "Montreal", "QC", "H3H 1G4", "", ""},
+    {"English type and direction, record's language", 0, "2000 SHERBROOKE ST W", "",
+     "MONTREAL QC H3H1G4", "V", "2000 Sherbrooke St W", "Montreal", "QC", "H3H 1G4", "", ""},
     // In the record's language the French order puts the type first (90).
     {"hyphenated name, record's language", 0, "615 RENE-LEVESQUE BLVD W", "", "MONTREAL QC H3B1P5",
      "C", "615 Blvd Rene-Levesque W", "Montreal", "QC", "H3B 1P5", "", ""},
+    // BLVD is English although its row serves both languages: English output
+    // keeps it and W, French output switches both.
+    {"hyphenated name, English output", EN, "615 RENE-LEVESQUE BLVD W", "", "MONTREAL QC H3B1P5",
+     "V", "615 Rene-Levesque Blvd W", "Montreal", "QC", "H3B 1P5", "", ""},
+    {"hyphenated name, French output", FR, "615 RENE-LEVESQUE BLVD W", "", "MONTREAL QC H3B1P5",
+     "C", "615 Boul Rene-Levesque O", "Montreal", "QC", "H3B 1P5", "", ""},
+    {"French type and direction, English output", EN, "615 BOUL RENE-LEVESQUE O", "",
+     "MONTREAL QC H3B1P5", "C", "615 Rene-Levesque Blvd W", "Montreal", "QC", "H3B 1P5", "", ""},
     // Kept: a corrected result keeps the old province abbreviation.
     {"old province abbreviation", 0, "2000 RUE SHERBROOKE OUEST", "", "MONTREAL PQ H3H1G4", "C",
      "2000 Rue Sherbrooke O", "Montreal", "PQ", "H3H 1G4", "", ""},
