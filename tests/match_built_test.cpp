@@ -86,9 +86,30 @@ const Case kCases[] = {
      {civic("HIGHWAY 7", "", "000001", "002999", "K7K1H4")}, {}, "7 HWY 7", "",
      "KINGSTON ON K7K1H4", "C", "7 Highway 7", "", "7", "/", "/"},
     // The number after HIGHWAY reads as a suite; it names the road only when
-    // it is the road's number.
+    // it is the road's number. Typed bare after HIGHWAY it is the road's number:
+    // a highway of another number is another road, and the number is no unit.
     {"highway 17 is not highway 1", {civic("HIGHWAY 1", "", "000001", "002999", "K7K1H4")}, {},
-     "100 HIGHWAY 17", "", "KINGSTON ON K7K1H4", "C", "17-100 Highway 1", "", "100", "/17"},
+     "100 HIGHWAY 17", "", "KINGSTON ON K7K1H4", "N", "100 HIGHWAY 17", ""},
+    {"highway 7 is not highway 17", {civic("HIGHWAY 17", "", "000001", "002999", "K7K1H4")}, {},
+     "100 HIGHWAY 7", "", "KINGSTON ON K7K1H4", "N", "100 HIGHWAY 7", ""},
+    // At a rural code an address that cannot be settled is accepted as entered.
+    {"highway 17 is not highway 1 at a rural code",
+     {civic("HIGHWAY 1", "", "000001", "002999", "K0K1H4")}, {}, "100 HIGHWAY 17", "",
+     "KINGSTN ON K0K1H4", "V", "100 HIGHWAY 17", "", nullptr, "/"},
+    {"highway 17 found beside highway 1",
+     {civic("HIGHWAY 1", "", "000001", "002999", "K7K1H4"),
+      civic("HIGHWAY 17", "", "000001", "002999", "K7K1H4")},
+     {}, "100 HIGHWAY 17", "", "KINGSTON ON K7K1H4", "V", "100 Highway 17", "", "100", "/"},
+    {"highway 17 found before highway 1",
+     {civic("HIGHWAY 17", "", "000001", "002999", "K7K1H4"),
+      civic("HIGHWAY 1", "", "000001", "002999", "K7K1H4")},
+     {}, "100 HIGHWAY 17", "", "KINGSTON ON K7K1H4", "V", "100 Highway 17", "", "100", "/"},
+    // A number before the civic number is a unit, also without designator.
+    {"unit before the civic number on the highway",
+     {civic("HIGHWAY 1", "", "000001", "002999", "K7K1H4")}, {}, "17 100 HIGHWAY", "",
+     "KINGSTON ON K7K1H4", "C", "17-100 Highway 1", "", "100", "/17"},
+    {"hyphened unit on the highway", {civic("HIGHWAY 1", "", "000001", "002999", "K7K1H4")}, {},
+     "17-100 HIGHWAY", "", "KINGSTON ON K7K1H4", "C", "17-100 Highway 1", "", "100", "/17"},
     {"highway 1 is highway 1", {civic("HIGHWAY 1", "", "000001", "002999", "K7K1H4")}, {},
      "100 HIGHWAY 1", "", "KINGSTON ON K7K1H4", "V", "100 Highway 1", "", "100", "/"},
     {"suite 17 on the highway kept", {civic("HIGHWAY 1", "", "000001", "002999", "K7K1H4")}, {},

@@ -4,6 +4,7 @@
 #include "qarn/blanks.h"
 #include "qarn/vqchek_search.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string_view>
 
@@ -156,11 +157,36 @@ void take_province(Search& s) {
 // ---------------------------------------------------------------------------
 // Correction.
 
+// A number typed right after the word HIGHWAY, with no designator, is the
+// road's own number, parked in the suite by the parser.
+bool highway_number_typed(const Engine& e) {
+    const ParsedAddress& v = e.parse.VALID;
+    if (Edit(v.street_name.view(), 128).view() != "HIGHWAY" ||
+        !blank_free_empty(v.suite_designator.view()) || blank_free_empty(v.suite_number.view()))
+        return false;
+    const WordArray& w = e.parse.Street;
+    const int n = std::min(e.parse.word_count, WordArray::max_words);
+    for (int i = 1; i < n; ++i) {
+        if (Edit(w.word_slot[i].view(), 128).view() == "HIGHWAY")
+            return Edit(w.word_slot[i + 1].view(), 128).view() ==
+                   Edit(v.suite_number.view(), 152).view();
+    }
+    return false;
+}
+
 // Position 3 of a civic address: the street name.
 int correct_street_name(Search& s) {
     Engine& e = s.e;
     ParsedAddress& v = e.parse.VALID;
     const Post1& p1 = e.isam.VQPOST1;
+    // Another highway's number is another road: neither a rewrite of the
+    // name nor a suite.
+    std::string_view cand_name = p1.street_name.view();
+    if (cand_name.starts_with("HIGHWAY") && highway_number_typed(e) &&
+        Edit(v.suite_number.view(), 152).view() != Edit(Right(cand_name, 8).view(), 152).view()) {
+        s.result_state = 'N';
+        return 0;
+    }
     int code = trimmed_empty(v.street_name.view()) ? 11 : 10;
     // The test reads the name as its blank-padded field: a name that the street
     // phase left as parsed (shorter than the field) goes to the extra text too.
