@@ -917,6 +917,57 @@ TEST_F(VqchekCorrection, ComponentPairs) {
     EXPECT_EQ(e->chek.BEST_PATTERN.view(), "YYYYYYYYY");
 }
 
+TEST_F(VqchekCorrection, DirectionInTheLanguageOfTheKeptType) {
+    struct Case {
+        const char* type;       // typed
+        const char* dir;        // typed
+        const char* cand_type;  // the candidate's, with its direction
+        const char* cand_dir;
+        const char* pattern;
+        std::vector<int> errs;
+        const char* type_after;
+        const char* dir_after;
+    } cases[] = {
+        // The kept type is the other language's: the direction follows it.
+        {"BLVD", "", "BOUL", "O", "YYYYNYYYY", {15}, "BLVD  ", "W "},
+        {"BLVD", "E", "BOUL", "O", "YYYYNYYYY", {14}, "BLVD  ", "W "},
+        {"RUE", "", "ST", "NW", "YYYYNYYYY", {15}, "RUE   ", "NO"},
+        // Beside the record's own type, or the type taken from it, the record's direction.
+        {"BOUL", "", "BOUL", "O", "YYYYNYYYY", {15}, "BOUL  ", "O "},
+        {"AVE", "", "BOUL", "O", "YYYNNYYYY", {12, 15}, "BOUL  ", "O "},
+        {"", "", "BOUL", "O", "YYYNNYYYY", {13, 15}, "BOUL  ", "O "},
+        // A direction the table does not hold, and a record without a type, stay as they are.
+        {"BLVD", "", "BOUL", "X", "YYYYNYYYY", {15}, "BLVD  ", "X "},
+        {"BLVD", "", "", "O", "YYYYNYYYY", {15}, "BLVD  ", "O "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.type) + "/" + c.dir + " on " + c.cand_type + "/" + c.cand_dir);
+        e = std::make_unique<qarn::Engine>();
+        SetUp();
+        error_count = 0;
+        auto& d = e->tables.VQDIRECT;
+        const char* rows[][2] = {{"W", "O"}, {"O", "W"}, {"NW", "NO"}, {"NO", "NW"}};
+        for (int i = 0; i < 4; ++i) {
+            d.field_a[i].lset(rows[i][0]);
+            d.field_b[i].lset(rows[i][1]);
+        }
+        d.count = 4;
+        before('1', '1', "OTTAWA", "ON", "K2C1A1");
+        e->parse.BEFORE.civic_number.set("120");
+        e->parse.BEFORE.street_name.set("BASELINE");
+        e->parse.BEFORE.street_type.set(c.type);
+        e->parse.BEFORE.street_direction.set(c.dir);
+        e->parse.DIR_CHUNK = 3;
+        std::string cand = civic("K2C1A1", "BASELINE", c.cand_type, "2000120", "000120");
+        cand.replace(70, 2, pad(c.cand_dir, 2));
+        correct(cand, c.pattern);
+        EXPECT_EQ(errors(), c.errs);
+        EXPECT_EQ(e->parse.VALID.street_type.view(), c.type_after);
+        EXPECT_EQ(e->parse.VALID.street_direction.view(), c.dir_after);
+        EXPECT_EQ(e->chek.BEST_PATTERN.view(), "YYYYYYYYY");
+    }
+}
+
 TEST_F(VqchekCorrection, CrossReferenceKeysUseTheFullMunicipality) {
     // VALID's municipality as scoring may leave it: not blank-padded.
     auto short_muni = [](qarn::ParsedAddress& v) { v.municipality.set(v.municipality.view().substr(0, 6)); };

@@ -341,6 +341,20 @@ int correct_position(Search& s, int k) {
                 code = 14;
             }
             v.street_direction.lset(p1.street_direction.view());
+            // Beside a kept type of the other language ("BLVD" on a "BOUL ... O"
+            // record) the direction is written in that language too: "W", not "O".
+            EditText kept = Edit(v.street_type.view(), 34);
+            EditText own = Edit(p1.street_type.view(), 34);
+            if (!kept.empty() && !own.empty() && kept.view() != own.view()) {
+                EditText d = Edit(p1.street_direction.view(), 160);
+                const auto& t = e.tables.VQDIRECT;
+                for (int i = 0; !d.empty() && i < t.count && i < t.rows; ++i) {
+                    if (Edit(t.field_a[i].view(), 160).view() == d.view()) {
+                        v.street_direction.lset(t.field_b[i].view());
+                        break;
+                    }
+                }
+            }
         }
         break;
     case 6:
