@@ -170,7 +170,7 @@ TEST_F(Lifecycle, TableTooBigFailsAndLeavesTheDatabaseClosed) {
         rows.push_back(testdata::row("SUITE ", text));
     }
     fs::path big = dir / "big";
-    ASSERT_TRUE(testdata::build(big, rows));
+    ASSERT_TRUE(testdata::build_unchecked(big, rows));
     EXPECT_EQ(kovo_ruvo_init(big.c_str()), 2);
     int code = 0;
     EXPECT_EQ(geterr(&code), "Could not load tables. File: vqtabl.seq");
