@@ -10,6 +10,10 @@
 #include <vector>
 
 #include <xxhash.h>
+#if defined(__x86_64__) || defined(__i386__)
+// The library's runtime choice of the widest vector unit (AVX2, AVX-512).
+#include <xxh_x86dispatch.h>
+#endif
 
 #include "store/kit.h"
 
