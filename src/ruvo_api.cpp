@@ -85,8 +85,12 @@ KOVO_RUVO_API int kovo_ruvo_clean(void) {
 }
 
 KOVO_RUVO_API int kovo_ruvo_version(char* buf) {
-    if (buf != nullptr) std::memcpy(buf, ruvo::kovo_ruvo_build_info, KOVO_RUVO_VERSION_SIZE);
-    return KOVO_RUVO_VERSION_NUMBER;
+    return ruvo::guarded(
+        [&] {
+            if (buf != nullptr) std::memcpy(buf, ruvo::kovo_ruvo_build_info, KOVO_RUVO_VERSION_SIZE);
+            return KOVO_RUVO_VERSION_NUMBER;
+        },
+        [] { return KOVO_RUVO_VERSION_NUMBER; });
 }
 
 }  // extern "C"

@@ -260,7 +260,9 @@ bool build_data(const std::string& src_dir, const std::string& out_dir, const Bu
         }
         int line = 0;
         if (!parse_param(s.text, s.p, line, why)) {
-            msg = path + (line ? ":" + std::to_string(line) : std::string()) + ": " + why;
+            msg = path;
+            if (line) msg.append(":").append(std::to_string(line));
+            msg.append(": ").append(why);
             return false;
         }
         if (s.p.store == "mail.p" || s.p.store == "pmail.p") {
