@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include <xxhash.h>
@@ -47,7 +48,8 @@ bool read_at(int fd, unsigned char* buf, std::size_t n, std::uint64_t at) {
 
 // XXH3-128 of the first n bytes of fd, read in chunks.
 bool hash_image(int fd, std::uint64_t n, XXH128_hash_t& out) {
-    XXH3_state_t* st = XXH3_createState();
+    std::unique_ptr<XXH3_state_t, XXH_errorcode (*)(XXH3_state_t*)> state(XXH3_createState(), XXH3_freeState);
+    XXH3_state_t* st = state.get();
     if (!st) return false;
     std::vector<unsigned char> buf(static_cast<std::size_t>(std::min<std::uint64_t>(n, kChunk)) + 1);
     bool ok = XXH3_128bits_reset(st) == XXH_OK;
@@ -57,7 +59,6 @@ bool hash_image(int fd, std::uint64_t n, XXH128_hash_t& out) {
         at += len;
     }
     if (ok) out = XXH3_128bits_digest(st);
-    XXH3_freeState(st);
     return ok;
 }
 
