@@ -139,8 +139,10 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     RatioReporter rep;
     benchmark::RunSpecifiedBenchmarks(&rep);
+    // With --benchmark_repetitions the medians are used.
     auto t = [&](const char* name) {
-        auto it = rep.time.find(name);
+        auto it = rep.time.find(std::string(name) + "_median");
+        if (it == rep.time.end()) it = rep.time.find(name);
         return it == rep.time.end() ? 0.0 : it->second;
     };
     double bare = t("BM_BareRead"), sum = t("BM_Checksum"), init = t("BM_Init");
