@@ -236,7 +236,9 @@ void write_lmdb(const std::string& path, std::initializer_list<std::pair<const c
     ASSERT_EQ(mdb_txn_commit(txn), 0);
     mdb_env_close(env);
     std::string msg;
-    if (seal) ASSERT_TRUE(store::seal_store(path, false, msg)) << msg;
+    if (seal) {
+        ASSERT_TRUE(store::seal_store(path, false, msg)) << msg;
+    }
 }
 
 std::string fingerprint_of(std::string_view param) {
@@ -366,7 +368,8 @@ TEST(Kit, RefusesAStoreWithAnyByteChanged) {
         {"second meta page", 4096 + 40, store::ERR_STORE_DAMAGED},
         {"middle of the image", image / 2, store::ERR_STORE_DAMAGED},
         {"last byte of the image", image - 1, store::ERR_STORE_DAMAGED},
-        {"seal's name", image, store::ERR_STORE_TRUNCATED},  // no seal any more: a cut file
+        {"seal's name", image, store::ERR_STORE_DAMAGED},
+        {"seal's name, last byte", image + 7, store::ERR_STORE_DAMAGED},
         {"seal's length", image + 8, store::ERR_STORE_DAMAGED},
         {"seal's checksum", image + 16, store::ERR_STORE_DAMAGED},
         {"seal's checksum, high half", image + 31, store::ERR_STORE_DAMAGED},

@@ -71,8 +71,9 @@ void make_trailer(unsigned char* t, std::uint64_t image, XXH128_hash_t h) {
     put_le64(t + 56, XXH3_64bits(t, 56));
 }
 
-// Without a seal: an LMDB file whose size is not a whole number of its pages
-// was cut; anything else (another LMDB file, any other file) is foreign.
+// Without a seal: an LMDB file of whole pages and a seal's room has a damaged
+// seal; one whose size is not a whole number of its pages was cut; anything
+// else (another LMDB file, any other file) is foreign.
 int classify_unsealed(int fd, std::uint64_t size) {
     if (size == 0) return ERR_STORE_TRUNCATED;
     unsigned char head[44] = {};
@@ -82,9 +83,11 @@ int classify_unsealed(int fd, std::uint64_t size) {
     if (n >= 20) std::memcpy(&magic, head + 16, 4);
     if (magic != 0xBEEFC0DEu) return ERR_STORE_FOREIGN;
     if (n >= 44) std::memcpy(&psize, head + 40, 4);  // the free database's md_pad holds the page size
-    bool whole = psize >= 512 && psize <= 65536 && (psize & (psize - 1)) == 0 && size % psize == 0 &&
-                 size >= 2 * std::uint64_t{psize};
-    return whole ? ERR_STORE_FOREIGN : ERR_STORE_TRUNCATED;
+    if (psize < 512 || psize > 65536 || (psize & (psize - 1)) != 0 || size < 2 * std::uint64_t{psize})
+        return ERR_STORE_TRUNCATED;
+    // Whole pages and a seal's room: the seal is there, its name damaged.
+    if (size % psize == SEAL_SIZE) return ERR_STORE_DAMAGED;
+    return size % psize == 0 ? ERR_STORE_FOREIGN : ERR_STORE_TRUNCATED;
 }
 
 }  // namespace

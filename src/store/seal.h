@@ -21,8 +21,9 @@ inline constexpr std::size_t SEAL_SIZE = 64;
 
 // Checks the seal of the open file fd of size bytes. ERR_NONE with the
 // image's length in *image; ERR_STORE_DAMAGED when a seal is there but does
-// not match; without a seal, ERR_STORE_TRUNCATED for a file that begins like
-// an LMDB file but ends inside a page (cut short), else ERR_STORE_FOREIGN;
+// not match (also when only the seal's name is damaged); without a seal,
+// ERR_STORE_TRUNCATED for a file that begins like an LMDB file but ends
+// inside a page (cut short), else ERR_STORE_FOREIGN;
 // ERR_STORE_MISSING when the file cannot be read.
 int check_seal(int fd, std::uint64_t size, std::uint64_t* image);
 
