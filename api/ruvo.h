@@ -18,7 +18,15 @@
 extern "C" {
 #endif
 
+/* Marks the exported declarations. A build may define it beforehand; a
+** compiler without GNU attributes gets plain declarations. */
+#ifndef KOVO_RUVO_API
+#if defined(__GNUC__) && __GNUC__ >= 4
 #define KOVO_RUVO_API __attribute__((visibility("default")))
+#else
+#define KOVO_RUVO_API
+#endif
+#endif
 
 /*
 ** ---------------------------------------------------------------------------
@@ -208,7 +216,7 @@ typedef struct kovo_ruvo_detail_ext {
     char street_line[64];            /* 160: name, type, direction; type first in French */
     char language[3];                /* 224: "en", "fr", or "" when the result has none */
     char status[2];                  /* 227: "V" valid, "C" corrected, else "N" */
-    char extra_information[80];      /* 229: at most 50 characters, always with accents */
+    char extra_information[80];      /* 229: at most 50 characters, the caller's bytes kept */
     char lvr[2];                     /* 309: "Y" large-volume receiver, else "N" */
     char rural[2];                   /* 311: "Y" rural postal code of an accepted address */
 } kovo_ruvo_detail_ext;
@@ -252,13 +260,14 @@ _Static_assert(sizeof(kovo_ruvo_detail_ext) == KOVO_RUVO_DETAIL_EXT_SIZE, "kovo_
 ** The blocks are filled also when the address is not valid: then with the
 ** address as the checker gives it back (mostly the caller's input) and
 ** components that are mostly empty, without accent conversion. The province
-** is the two-letter code in a corrected result; a valid one may give back an
-** old abbreviation as written ("ONT") or, for a rural address accepted as
-** entered, the caller's province; a refused one gives the caller's province
-** in capitals (an old abbreviation as its code). With KOVO_RUVO_MATCH_ACCENTS
-** a valid or corrected result has its accented letters in ISO 8859-1
-** (capitals with KOVO_RUVO_MATCH_CAPITALS; in mixed case a capital only after
-** a blank).
+** is the two-letter code in a valid or corrected result, but an old
+** abbreviation as written ("ONT", "PQ") comes back as written unless the
+** province itself was changed or filled in; a rural address accepted as
+** entered gives the caller's province; a refused one gives the caller's
+** province in capitals (an old abbreviation as its code). With
+** KOVO_RUVO_MATCH_ACCENTS a valid or corrected result has its accented
+** letters in ISO 8859-1 (capitals with KOVO_RUVO_MATCH_CAPITALS; in mixed case
+** a capital only after a blank).
 **
 ** The statement of accuracy becomes invalid unless the language bits are 0,
 ** KOVO_RUVO_MATCH_COSMETIC is set and KOVO_RUVO_MATCH_OPTION_08, _10 and
@@ -268,10 +277,25 @@ _Static_assert(sizeof(kovo_ruvo_detail_ext) == KOVO_RUVO_DETAIL_EXT_SIZE, "kovo_
 ** and "Unknown error" for kovo_ruvo_geterr(), and touches neither the blocks
 ** nor the statement (language bits 3 still give -1 first). The engine writes
 ** accented letters as the keys $ = < % * > ! @ ? ; + # and 0xA2, so in a valid
-** or corrected result every such byte, also one the caller typed and also
-** without KOVO_RUVO_MATCH_ACCENTS, comes back as an accented letter ("!" as
-** e with diaeresis). A check reads the postal data, so it moves the position
-** of a running kovo_ruvo_addrsearch().
+** or corrected result such a byte in a text built from the postal data comes
+** back as an accented letter ("!" as e with diaeresis), also without
+** KOVO_RUVO_MATCH_ACCENTS. The caller's own text keeps the bytes typed: the
+** extra information, lines and municipality given back as typed, the
+** province, and the civic, unit and delivery numbers; only a number typed
+** with such a byte inside a rebuilt address line is converted there. A check
+** reads the postal data, so it moves the position of a running
+** kovo_ruvo_addrsearch().
+** A postal code typed with its inner blank ("K7L 1A3") makes an otherwise
+** valid address come back corrected (error 80, form of the address changed),
+** also with KOVO_RUVO_MATCH_COSMETIC; typed without the blank it stays valid.
+** A street served by a route whose route matches but whose street the data
+** do not know is read as the route alone: with a civic number the street
+** words go to the extra information; without one they are taken for the
+** station's type and qualifier, which the matched record's replace, so they
+** are not given back. A station address written with an accepted short name
+** of its municipality ("ST-JEAN") keeps that name as the municipality and
+** has the station's own area written into its line ("CP 150
+** Saint-Jean-Sur-Richelieu Succ Bureau-Chef").
 */
 KOVO_RUVO_API int kovo_ruvo_match2(int flags, const char *line1, const char *line2,
                                    const char *last_line, kovo_ruvo_addr *addr,
@@ -290,11 +314,11 @@ KOVO_RUVO_API int kovo_ruvo_match(const char *line1, const char *line2, const ch
 ** kovo_ruvo_detail_ext (KOVO_RUVO_DETAIL_EXT_SIZE bytes): it also fills the
 ** civic text, the street line in the order of the result's language, the
 ** language, the status letter ("N" for every result that is not "V" or "C"),
-** the extra information of the address (words that are no component; accent
-** keys always converted, whatever the result), the large-volume-receiver flag
-** and the rural flag ("Y" when the status letter is not "N" and the second
-** character of the postal code is "0"). detail may be NULL as for
-** kovo_ruvo_match2().
+** the extra information of the address (the caller's words that are no
+** component, cased like the result, accent keys never converted), the
+** large-volume-receiver flag and the rural flag ("Y" when the status letter
+** is not "N" and the second character of the postal code is "0"). detail may
+** be NULL as for kovo_ruvo_match2().
 */
 KOVO_RUVO_API int kovo_ruvo_match3(int flags, const char *line1, const char *line2,
                                    const char *last_line, kovo_ruvo_addr *addr,

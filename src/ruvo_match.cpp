@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "qarn/blanks.h"
 #include "qarn/engine.h"
 #include "ruvo_convert.h"
 #include "ruvo_lex.h"
@@ -46,6 +47,11 @@ bool blank_first(const qarn::Field<W>& f) {
 }
 
 void put_text(char* dst, std::size_t cap, const char* src) { std::snprintf(dst, cap, "%s", src); }
+
+// An output text that the check gave back as the caller typed it.
+bool as_typed(std::string_view out, std::string_view typed) {
+    return qarn::blanks::rtrim(out) == qarn::blanks::rtrim(typed);
+}
 
 }  // namespace
 
@@ -97,6 +103,8 @@ int status_of(const qarn::check_result& result, bool capitals, qarn::Field<255>&
         std::memcpy(text, slot.b, sizeof text - 1);
         text[sizeof text - 1] = '\0';
         long n = std::strtol(text, nullptr, 10);
+        // Slots past the listed errors hold the text of number 0.
+        if (n == 0) break;
         if (kept < 0 || n < smallest) {
             kept = i;
             smallest = n;
@@ -110,17 +118,27 @@ int status_of(const qarn::check_result& result, bool capitals, qarn::Field<255>&
     return kovo_ruvo_errmap[smallest];
 }
 
-void copy_address(kovo_ruvo_addr& a, const qarn::address_rec& out, int u, int c) {
-    copy_qar(a.address_line_1, out.address_line_1.b, 50, u, c);
-    copy_qar(a.address_line_2, out.address_line_2.b, 50, u, c);
-    copy_qar(a.municipality, out.municipality.b, 30, u, c);
-    copy_qar(a.province, out.province.b, 25, u, c);
+void copy_address(kovo_ruvo_addr& a, const qarn::address_rec& out, const qarn::address_rec& in,
+                  std::string_view typed_municipality, int u, int c) {
+    // Accent keys are converted only in text built from the postal records: a
+    // line or municipality given back as typed keeps the caller's bytes, and
+    // the province is a code or the caller's own text.
+    const int c1 = c && !as_typed(out.address_line_1.view(), in.address_line_1.view());
+    const int c2 = c && !as_typed(out.address_line_2.view(), in.address_line_2.view());
+    const int cm = c && !as_typed(out.municipality.view(), in.municipality.view()) &&
+                   !as_typed(out.municipality.view(), typed_municipality);
+    copy_qar(a.address_line_1, out.address_line_1.b, 50, u, c1);
+    copy_qar(a.address_line_2, out.address_line_2.b, 50, u, c2);
+    copy_qar(a.municipality, out.municipality.b, 30, u, cm);
+    copy_qar(a.province, out.province.b, 25, u, 0);
     copy_cpc(a.postal_code, out.postal_code.b, 10, u);
 }
 
 void copy_detail(kovo_ruvo_detail& d, const qarn::check_result& result, int u, int c) {
     const qarn::check_components& r = result.comp;
-    copy_qar(d.civic_number, r.civic_number.b, 6, u, c);
+    // Numbers are the caller's or the records' digits and letters: only the
+    // caller can have typed an accent key in one, so they keep their bytes.
+    copy_qar(d.civic_number, r.civic_number.b, 6, u, 0);
     switch (r.civic_suffix) {
     case ' ': d.civic_suffix[0] = '\0'; break;
     case '1': put_text(d.civic_suffix, sizeof d.civic_suffix, "1/4"); break;
@@ -135,19 +153,19 @@ void copy_detail(kovo_ruvo_detail& d, const qarn::check_result& result, int u, i
     copy_qar(d.street_type, r.street_type.b, 6, u, c);
     copy_qar(d.street_direction, r.street_direction.b, 2, u, c);
     copy_qar(d.unit_designator, r.suite_designator.b, 6, u, c);
-    copy_qar(d.unit_number, r.suite_number.b, 6, u, c);
+    copy_qar(d.unit_number, r.suite_number.b, 6, u, 0);
     if (!blank_first(r.general_delivery)) {
         copy_qar(d.delivery_designator, r.general_delivery.b, 6, u, c);
         d.delivery_number[0] = '\0';
     } else if (!blank_first(r.route_number)) {
         copy_qar(d.delivery_designator, r.service_type.b, 2, u, c);
-        copy_qar(d.delivery_number, r.route_number.b, 6, u, c);
+        copy_qar(d.delivery_number, r.route_number.b, 6, u, 0);
     } else if (blank_first(r.box_number)) {
         d.delivery_designator[0] = '\0';
         d.delivery_number[0] = '\0';
     } else {
         copy_qar(d.delivery_designator, r.box_type.b, 6, u, c);
-        copy_qar(d.delivery_number, r.box_number.b, 6, u, c);
+        copy_qar(d.delivery_number, r.box_number.b, 6, u, 0);
     }
     copy_qar(d.installation_area, r.installation_area.b, 30, u, c);
     copy_qar(d.installation_type, r.installation_type.b, 6, u, c);
@@ -178,7 +196,8 @@ void copy_extension(kovo_ruvo_detail_ext& x, const qarn::check_result& result,
     const char s = result.result_state;
     x.status[0] = (s == 'C' || s == 'N' || s == 'V') ? s : 'N';
     x.status[1] = '\0';
-    copy_qar(x.extra_information, out.extra_information.b, 50, u, 1);
+    // The words of the caller's lines that are no component, as typed.
+    copy_qar(x.extra_information, out.extra_information.b, 50, u, 0);
     x.lvr[0] = result.lvr_address == 'Y' ? 'Y' : 'N';
     x.lvr[1] = '\0';
     x.rural[0] = x.status[0] != 'N' && out.postal_code.b[1] == '0' ? 'Y' : 'N';
@@ -214,7 +233,7 @@ int do_match(int flags, const char* line1, const char* line2, const char* last_l
     L.ecode = status_of(result, capitals, L.emesg);
     const int u = capitals ? 1 : 0;
     const int c = L.ecode == 0 ? 1 : 0;
-    if (addr) copy_address(*addr, out, u, c);
+    if (addr) copy_address(*addr, out, in, L.engine.chek.UNCORRCITY.view(), u, c);
     if (detail) copy_detail(*detail, result, u, c);
     if (ext) copy_extension(*ext, result, out, u);
     return L.ecode;

@@ -2,6 +2,8 @@
 // kovo_ruvo_match3, in steps that can be run on their own.
 #pragma once
 
+#include <string_view>
+
 #include "qarn/field.h"
 #include "qarn/vqchek.h"
 #include "ruvo.h"
@@ -17,8 +19,11 @@ void build_input(const char* line1, const char* line2, const char* last_line, bo
 // The library code of a check's result, its message into emesg: 0 for "V" or
 // "C", else the code of the smallest error number of the message slots.
 int status_of(const qarn::check_result& result, bool capitals, qarn::Field<255>& emesg);
-// Copies the output record into the caller's address block.
-void copy_address(kovo_ruvo_addr& addr, const qarn::address_rec& out, int upper, int convert);
+// Copies the output record into the caller's address block. in is the input
+// record after the check and typed_municipality the municipality as the
+// caller wrote it: an output text equal to the caller's is not converted.
+void copy_address(kovo_ruvo_addr& addr, const qarn::address_rec& out, const qarn::address_rec& in,
+                  std::string_view typed_municipality, int upper, int convert);
 // Copies the result's components into the caller's component block.
 void copy_detail(kovo_ruvo_detail& detail, const qarn::check_result& result, int upper,
                  int convert);

@@ -46,6 +46,9 @@ TEST(ShiftCase, Examples) {
         {"O'", "O'", "o'"},           // nothing after the apostrophe
         {"MAIN^ ST", "Main", "main^ st"},  // a caret ends the words
         {"RUE\x01 \xC9T\xC9", "Rue T", "rue\x01 \xC9t\xC9"},
+        // The accent key 0xA2 is a letter of the text, not a byte to drop.
+        {"DU M\xA2RIER", "Du M\xA2rier", "du m\xA2rier"},
+        {"\xA2LE M\xA2R", "\xA2le M\xA2r", "\xA2le m\xA2r"},
     };
     for (const auto& c : cases) {
         char buf[80];

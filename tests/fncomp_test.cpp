@@ -54,25 +54,34 @@ TEST(Compare, ChainDecisions) {
 }
 
 TEST(Compare, OverlongNamesAreCutNotOverrun) {
+    // Both names are held to their first 151 characters: equal there (1).
     const std::string a(5000, 'A');
     std::string b(5000, 'A');
     b[3000] = 'B';  // differs only past the work area
     EXPECT_EQ(COMPARE(a, b), 'Y');
+    const std::string seps(400, '-');
+    EXPECT_EQ(COMPARE(seps, seps + "X"), 'Y');
+    // 60 one-letter words, the reference one word longer: 119 of its 121
+    // characters follow the given name, score 98 (3).
     std::string words;
     for (int i = 0; i < 60; ++i) words += "B ";
-    EXPECT_EQ(COMPARE(words, words + "C"), COMPARE(words, words + "C"));
-    const std::string seps(400, '-');
-    COMPARE(seps, seps + "X");
-    COMPARE("\xC9" + std::string(300, '\t') + "Z", "Z");
+    EXPECT_EQ(COMPARE(words, words + "C"), 'Y');
+    // The tab run squeezes to one tab: 3 characters against 1 (2).
+    EXPECT_EQ(COMPARE("\xC9" + std::string(300, '\t') + "Z", "Z"), 'N');
 }
 
 TEST(Compare, ManyWordsStayWithinTheWordTest) {
-    // 30 vowel-free words: more than the word test keeps; the answer is still defined.
+    // 30 vowel-free words against the same words joined by hyphens: the
+    // reference's letters are all used up by the given name (9).
     std::string a, b;
     for (int i = 0; i < 30; ++i) {
         a += "BC" + std::to_string(i % 10) + " ";
         b += "BC" + std::to_string(i % 10) + "-";
     }
-    const char r = COMPARE(a, b);
-    EXPECT_TRUE(r == 'Y' || r == 'N');
+    EXPECT_EQ(COMPARE(a, b), 'Y');
+    // Twenty empty words before the two that match the reference's two: the
+    // word test keeps the first twenty words of a name and counts the rest,
+    // so it finds no match, and the order test gives 24 of 45 (12).
+    const std::string x = "KLMNPRSTVWXZ", y = "BCDFGHJKLMNP";
+    EXPECT_EQ(COMPARE(std::string(20, '-') + x + "-" + y, x + " " + y), 'N');
 }

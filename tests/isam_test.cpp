@@ -7,6 +7,7 @@
 
 #include "qarn/engine.h"
 #include "qarn/isam.h"
+#include "qarn/record_layout.h"
 #include "store_fixture.h"
 
 namespace {
@@ -233,53 +234,95 @@ TEST(LoadMemory, EveryFieldComesFromItsRecordBytes) {
     struct F {
         const char* name;
         const char* got;
-        std::size_t width, start;
+        std::size_t width, start, record_width;
     };
-#define FLD(f, at) F{#f, (f).b, sizeof((f).b) - 1, at}
-#define FLG(c, at) F{#c, &(c), 0, at}
+    namespace L = qarn::layout;
+    constexpr L::Span kWholeRecord{0, L::postal::length};
+#define FLD(f, span) F{#f, (f).b, sizeof((f).b) - 1, (span).at, (span).width}
+#define FLG(c, span) F{#c, &(c), 0, (span).at, (span).width}
     const F fields[] = {
-        FLD(k.VQWHOLE_BUFFER, 0),
-        FLG(k.VQPOST0.record_type, 0), FLG(k.VQPOST0.address_type, 1), FLD(k.VQPOST0.province_code, 2),
-        FLD(k.VQPOST0.major_community, 4), FLD(k.VQPOST0.municipality, 115), FLD(k.VQPOST0.postal_code, 145),
-        FLD(k.VQPOST0.reserved, 151), FLG(k.VQPOST0.municipality_accent, 156), FLG(k.VQPOST0.lvr_flag, 157),
-        FLG(k.VQPOST0.delivery_info_flag, 158), FLG(k.VQPOST0.unique_flag, 159), FLD(k.VQPOST0.key_area, 0),
-        FLD(k.VQPOST1.street_name, 34), FLD(k.VQPOST1.street_type, 64), FLD(k.VQPOST1.street_direction, 70),
-        FLG(k.VQPOST1.number_code, 72), FLD(k.VQPOST1.end_number, 73), FLG(k.VQPOST1.end_suffix, 79),
-        FLD(k.VQPOST1.end_suite, 80), FLG(k.VQPOST1.name_accent, 86), FLD(k.VQPOST1.begin_number, 90),
-        FLG(k.VQPOST1.begin_suffix, 96), FLD(k.VQPOST1.begin_suite, 97), FLD(k.VQPOST1.not_read, 103),
-        FLD(k.VQPOST1.municipality, 115),
-        FLD(k.VQPOST2.street_name, 34), FLD(k.VQPOST2.street_type, 64), FLD(k.VQPOST2.street_direction, 70),
-        FLG(k.VQPOST2.number_code, 72), FLD(k.VQPOST2.end_number, 73), FLG(k.VQPOST2.end_suffix, 79),
-        FLD(k.VQPOST2.end_box, 80), FLG(k.VQPOST2.name_accent, 85), FLD(k.VQPOST2.begin_number, 90),
-        FLG(k.VQPOST2.begin_suffix, 96), FLD(k.VQPOST2.begin_box, 97), FLD(k.VQPOST2.municipality, 115),
-        FLD(k.VQPOST2.service_type, 102), FLD(k.VQPOST2.route_number, 104),
-        FLD(k.VQPOST3.installation_area, 34), FLD(k.VQPOST3.installation_type, 64),
-        FLD(k.VQPOST3.installation_qualifier, 69), FLD(k.VQPOST3.end_box, 84), FLD(k.VQPOST3.municipality, 115),
-        FLG(k.VQPOST3.name_accent, 90), FLD(k.VQPOST3.aux_code, 91), FLD(k.VQPOST3.aux_text, 95),
-        FLD(k.VQPOST3.begin_box, 110), FLG(k.VQPOST3.lvr_flag, 157), FLG(k.VQPOST3.delivery_info_flag, 158),
-        FLG(k.VQPOST3.unique_flag, 159),
-        FLD(k.VQPOST4.installation_area, 34), FLD(k.VQPOST4.installation_type, 64),
-        FLD(k.VQPOST4.installation_qualifier, 69), FLD(k.VQPOST4.service_type, 84), FLD(k.VQPOST4.route_number, 86),
-        FLD(k.VQPOST4.municipality, 115), FLG(k.VQPOST4.name_accent, 90), FLD(k.VQPOST4.aux_code, 91),
-        FLD(k.VQPOST4.aux_text, 95), FLG(k.VQPOST4.lvr_flag, 157), FLG(k.VQPOST4.delivery_info_flag, 158),
-        FLG(k.VQPOST4.unique_flag, 159),
-        FLD(k.VQPOST5.installation_area, 34), FLD(k.VQPOST5.installation_type, 64),
-        FLD(k.VQPOST5.installation_qualifier, 69), FLD(k.VQPOST5.municipality, 115), FLG(k.VQPOST5.name_accent, 90),
-        FLD(k.VQPOST5.aux_code, 91), FLD(k.VQPOST5.aux_text, 95), FLG(k.VQPOST5.lvr_flag, 157),
-        FLG(k.VQPOST5.delivery_info_flag, 158), FLG(k.VQPOST5.unique_flag, 159),
-        FLG(k.VQXREF_M.xref_letter, 0), FLD(k.VQXREF_M.province_code, 1), FLD(k.VQXREF_M.alternate_name, 3),
-        FLD(k.VQXREF_M.official_name, 33), FLG(k.VQXREF_M.name_kind, 64), FLD(k.VQXREF_M.fsa, 65),
-        FLD(k.VQXREF_M.official_province, 68), FLG(k.VQXREF_M.unused_66, 63), FLG(k.VQXREF_M.unused_75, 70),
-        FLG(k.VQXREF_S.xref_letter, 0), FLD(k.VQXREF_S.province_code, 1), FLD(k.VQXREF_S.municipality, 3),
-        FLD(k.VQXREF_S.old_street_name, 33), FLD(k.VQXREF_S.old_street_type, 63),
-        FLD(k.VQXREF_S.old_street_direction, 69), FLD(k.VQXREF_S.new_street_name, 71),
-        FLD(k.VQXREF_S.new_street_type, 101), FLD(k.VQXREF_S.new_street_direction, 107),
-        FLD(k.VQXREF_S.new_municipality, 109),
-        FLD(k.VQACNT.plain_name, 0), FLD(k.VQACNT.accented_name, 60),
+        FLD(k.VQWHOLE_BUFFER, kWholeRecord), FLG(k.VQPOST0.record_type, L::postal::record_type),
+        FLG(k.VQPOST0.address_type, L::postal::address_type),
+        FLD(k.VQPOST0.province_code, L::postal::province_code),
+        FLD(k.VQPOST0.major_community, L::postal::major_community),
+        FLD(k.VQPOST0.municipality, L::postal::municipality),
+        FLD(k.VQPOST0.postal_code, L::postal::postal_code), FLD(k.VQPOST0.reserved, L::postal::reserved),
+        FLG(k.VQPOST0.municipality_accent, L::postal::municipality_accent),
+        FLG(k.VQPOST0.lvr_flag, L::postal::lvr_flag),
+        FLG(k.VQPOST0.delivery_info_flag, L::postal::delivery_info_flag),
+        FLG(k.VQPOST0.unique_flag, L::postal::unique_flag), FLD(k.VQPOST0.key_area, L::postal::key_area),
+        FLD(k.VQPOST1.street_name, L::civic::street_name), FLD(k.VQPOST1.street_type, L::civic::street_type),
+        FLD(k.VQPOST1.street_direction, L::civic::street_direction),
+        FLG(k.VQPOST1.number_code, L::civic::number_code), FLD(k.VQPOST1.end_number, L::civic::end_number),
+        FLG(k.VQPOST1.end_suffix, L::civic::end_suffix), FLD(k.VQPOST1.end_suite, L::civic::end_suite),
+        FLG(k.VQPOST1.name_accent, L::civic::name_accent),
+        FLD(k.VQPOST1.begin_number, L::civic::begin_number),
+        FLG(k.VQPOST1.begin_suffix, L::civic::begin_suffix),
+        FLD(k.VQPOST1.begin_suite, L::civic::begin_suite), FLD(k.VQPOST1.not_read, L::civic::not_read),
+        FLD(k.VQPOST1.municipality, L::postal::municipality),
+        FLD(k.VQPOST2.street_name, L::served::street_name),
+        FLD(k.VQPOST2.street_type, L::served::street_type),
+        FLD(k.VQPOST2.street_direction, L::served::street_direction),
+        FLG(k.VQPOST2.number_code, L::served::number_code), FLD(k.VQPOST2.end_number, L::served::end_number),
+        FLG(k.VQPOST2.end_suffix, L::served::end_suffix), FLD(k.VQPOST2.end_box, L::served::end_box),
+        FLG(k.VQPOST2.name_accent, L::served::name_accent),
+        FLD(k.VQPOST2.begin_number, L::served::begin_number),
+        FLG(k.VQPOST2.begin_suffix, L::served::begin_suffix), FLD(k.VQPOST2.begin_box, L::served::begin_box),
+        FLD(k.VQPOST2.municipality, L::postal::municipality),
+        FLD(k.VQPOST2.service_type, L::served::service_type),
+        FLD(k.VQPOST2.route_number, L::served::route_number),
+        FLD(k.VQPOST3.installation_area, L::station::installation_area),
+        FLD(k.VQPOST3.installation_type, L::station::installation_type),
+        FLD(k.VQPOST3.installation_qualifier, L::station::installation_qualifier),
+        FLD(k.VQPOST3.end_box, L::station::end_box), FLD(k.VQPOST3.municipality, L::postal::municipality),
+        FLG(k.VQPOST3.name_accent, L::station::name_accent), FLD(k.VQPOST3.aux_code, L::station::aux_code),
+        FLD(k.VQPOST3.aux_text, L::station::aux_text), FLD(k.VQPOST3.begin_box, L::station::begin_box),
+        FLG(k.VQPOST3.lvr_flag, L::postal::lvr_flag),
+        FLG(k.VQPOST3.delivery_info_flag, L::postal::delivery_info_flag),
+        FLG(k.VQPOST3.unique_flag, L::postal::unique_flag),
+        FLD(k.VQPOST4.installation_area, L::station::installation_area),
+        FLD(k.VQPOST4.installation_type, L::station::installation_type),
+        FLD(k.VQPOST4.installation_qualifier, L::station::installation_qualifier),
+        FLD(k.VQPOST4.service_type, L::station::service_type),
+        FLD(k.VQPOST4.route_number, L::station::route_number),
+        FLD(k.VQPOST4.municipality, L::postal::municipality),
+        FLG(k.VQPOST4.name_accent, L::station::name_accent), FLD(k.VQPOST4.aux_code, L::station::aux_code),
+        FLD(k.VQPOST4.aux_text, L::station::aux_text), FLG(k.VQPOST4.lvr_flag, L::postal::lvr_flag),
+        FLG(k.VQPOST4.delivery_info_flag, L::postal::delivery_info_flag),
+        FLG(k.VQPOST4.unique_flag, L::postal::unique_flag),
+        FLD(k.VQPOST5.installation_area, L::station::installation_area),
+        FLD(k.VQPOST5.installation_type, L::station::installation_type),
+        FLD(k.VQPOST5.installation_qualifier, L::station::installation_qualifier),
+        FLD(k.VQPOST5.municipality, L::postal::municipality),
+        FLG(k.VQPOST5.name_accent, L::station::name_accent), FLD(k.VQPOST5.aux_code, L::station::aux_code),
+        FLD(k.VQPOST5.aux_text, L::station::aux_text), FLG(k.VQPOST5.lvr_flag, L::postal::lvr_flag),
+        FLG(k.VQPOST5.delivery_info_flag, L::postal::delivery_info_flag),
+        FLG(k.VQPOST5.unique_flag, L::postal::unique_flag),
+        FLG(k.VQXREF_M.xref_letter, L::muni_xref::xref_letter),
+        FLD(k.VQXREF_M.province_code, L::muni_xref::province_code),
+        FLD(k.VQXREF_M.alternate_name, L::muni_xref::alternate_name),
+        FLD(k.VQXREF_M.official_name, L::muni_xref::official_name),
+        FLG(k.VQXREF_M.name_kind, L::muni_xref::name_kind), FLD(k.VQXREF_M.fsa, L::muni_xref::fsa),
+        FLD(k.VQXREF_M.official_province, L::muni_xref::official_province),
+        FLG(k.VQXREF_M.unused_66, L::muni_xref::unused_63),
+        FLG(k.VQXREF_M.unused_75, L::muni_xref::unused_70),
+        FLG(k.VQXREF_S.xref_letter, L::street_xref::xref_letter),
+        FLD(k.VQXREF_S.province_code, L::street_xref::province_code),
+        FLD(k.VQXREF_S.municipality, L::street_xref::municipality),
+        FLD(k.VQXREF_S.old_street_name, L::street_xref::old_street_name),
+        FLD(k.VQXREF_S.old_street_type, L::street_xref::old_street_type),
+        FLD(k.VQXREF_S.old_street_direction, L::street_xref::old_street_direction),
+        FLD(k.VQXREF_S.new_street_name, L::street_xref::new_street_name),
+        FLD(k.VQXREF_S.new_street_type, L::street_xref::new_street_type),
+        FLD(k.VQXREF_S.new_street_direction, L::street_xref::new_street_direction),
+        FLD(k.VQXREF_S.new_municipality, L::street_xref::new_municipality),
+        FLD(k.VQACNT.plain_name, L::accent::plain_name),
+        FLD(k.VQACNT.accented_name, L::accent::accented_name),
     };
 #undef FLD
 #undef FLG
     for (const F& f : fields) {
+        EXPECT_EQ(f.record_width, f.width ? f.width : 1) << f.name;
         if (f.width == 0) {
             EXPECT_EQ(*f.got, rec[f.start]) << f.name;
         } else {

@@ -29,6 +29,7 @@ struct Case {
     const char* delivery;  // designator, "/", number
     const char* rural;
     int questionable;  // rise of the questionable-rural counter
+    const char* extra = nullptr;  // extension's extra information; null: not checked
 };
 
 const Case kCases[] = {
@@ -41,7 +42,12 @@ const Case kCases[] = {
     // At an urban code the street search runs, the route matches and the
     // street does not, so the address is read as the suburban service alone.
     {"same street at an urban code, suburban service", "1500 NOSUCH RD SS 1",
-     "KINGSTON ON K7L4W1", 0, "C", "SS 1 Stn Main", "Kingston", "ON", "K7L 4W1", "SS/1", "N", 0},
+     "KINGSTON ON K7L4W1", 0, "C", "SS 1 Stn Main", "Kingston", "ON", "K7L 4W1", "SS/1", "N", 0,
+     "1500 Nosuch Rd"},
+    // Without a civic number the street words are read as the station's type
+    // and qualifier, which the matched record's then replace: they are gone.
+    {"same without a civic number, street words lost", "NOSUCH RD SS 1", "KINGSTON ON K7L4W1",
+     0, "C", "SS 1 Stn Main", "Kingston", "ON", "K7L 4W1", "SS/1", "N", 0, ""},
     // Only a rural code given: the civic candidate lends its municipality and
     // province to the scoring, but an accepted rural address is output as
     // entered, so both stay as empty as the caller left them.
@@ -76,6 +82,9 @@ TEST_F(MatchRural, UnconfirmedAddresses) {
         EXPECT_EQ(std::string(x.detail.delivery_designator) + "/" + x.detail.delivery_number,
                   k.delivery);
         EXPECT_STREQ(x.rural, k.rural);
+        if (k.extra) {
+            EXPECT_STREQ(x.extra_information, k.extra);
+        }
         EXPECT_EQ(ruvo::lib().engine.start.VQSTAT_REC[203] - before, k.questionable);
     }
 }

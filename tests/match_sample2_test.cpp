@@ -50,7 +50,7 @@ const Case kCases[] = {
      "V", "PO Box 600 Stn Main", "Kingston", "ON", "K7L 4V2", "", "", "", "", "PO Box/600", "en",
      "N", "N", "Stn", "Main", ""},
     {"box out of its code's range, the code of that range scores alike (50, 32)", 0,
-     "PO BOX 600 STN MAIN", "KINGSTON ON K7L4V1", 7, "BOX NUMBER CORRECTED", "N",
+     "PO BOX 600 STN MAIN", "KINGSTON ON K7L4V1", 7, "BOX NUMBER DIFFERS", "N",
      "PO BOX 600 STN MAIN", "KINGSTON", "ON", "K7L 4V1", "", "", "", "", "/", "", "N", "N", "",
      "", ""},
     {"box at another station", 0, "PO BOX 250 STN A", "KINGSTON ON K7K5E1", 0, "No error", "V",
@@ -152,14 +152,14 @@ const Case kCases[] = {
      "V", "501 King St E Apt 5", "Kingston", "ON", "K7L 1S2", "501", "King", "St", "E", "/", "en",
      "N", "N", "", "", ""},
     {"building X, suite out of its range (18)", 0, "501 KING ST E APT 20", "KINGSTON ON K7L1S2", 1,
-     "SUITE NUMBER CORRECTED", "N", "501 KING ST E APT 20", "KINGSTON", "ON", "K7L 1S2", "", "", "",
+     "SUITE NUMBER DIFFERS", "N", "501 KING ST E APT 20", "KINGSTON", "ON", "K7L 1S2", "", "", "",
      "", "/", "", "N", "N", "", "", ""},
     // Civic suffixes and fractions.
     {"suffix inside a suffix range", 0, "801B MONTREAL ST", "KINGSTON ON K7K1H5", 0, "No error",
      "V", "801B Montreal St", "Kingston", "ON", "K7K 1H5", "801", "Montreal", "St", "", "/", "en",
      "N", "N", "", "", ""},
     {"suffix outside the range (8)", 0, "801D MONTREAL ST", "KINGSTON ON K7K1H5", 1,
-     "CIVIC SUFFIX CORRECTED", "N", "801D MONTREAL ST", "KINGSTON", "ON", "K7K 1H5", "", "", "",
+     "CIVIC SUFFIX DIFFERS", "N", "801D MONTREAL ST", "KINGSTON", "ON", "K7K 1H5", "", "", "",
      "", "/", "", "N", "N", "", "", ""},
     {"fraction 1/2", 0, "802 1/2 MONTREAL ST", "KINGSTON ON K7K1H6", 0, "No error", "V",
      "802 1/2 Montreal St", "Kingston", "ON", "K7K 1H6", "802", "Montreal", "St", "", "/", "en",
@@ -214,12 +214,12 @@ const Case kCases[] = {
     {"French direction written out (92)", 0, "150 RUE SHERBROOKE OUEST", "MONTREAL QC H3A1A3", 0,
      "No error", "C", "150 Rue Sherbrooke O", "Montreal", "QC", "H3A 1A3", "150", "Sherbrooke",
      "Rue", "O", "/", "fr", "N", "N", "", "", ""},
-    {"English type and direction of a French street", 0, "150 SHERBROOKE ST W",
-     "MONTREAL QC H3A1A3", 0, "No error", "C", "150 Sherbrooke St O", "Montreal", "QC", "H3A 1A3",
-     "150", "Sherbrooke", "St", "O", "/", "en", "N", "N", "", "", ""},
+    {"English type keeps the English direction of a French street", 0, "150 SHERBROOKE ST W",
+     "MONTREAL QC H3A1A3", 0, "No error", "V", "150 Sherbrooke St W", "Montreal", "QC", "H3A 1A3",
+     "150", "Sherbrooke", "St", "W", "/", "en", "N", "N", "", "", ""},
     // General failure.
     {"no address words (1 after 10, 12, 93, 6)", 0, "XYZZY", "KINGSTON ON K7L1A3", 1,
-     "CIVIC NUMBER CORRECTED", "N", "XYZZY", "KINGSTON", "ON", "K7L 1A3", "", "", "", "", "/", "",
+     "CIVIC NUMBER DIFFERS", "N", "XYZZY", "KINGSTON", "ON", "K7L 1A3", "", "", "", "", "/", "",
      "N", "N", "", "", ""},
     {"empty lines at an urban code (1)", 0, "", "KINGSTON ON K7L1A3", 1, nullptr, "N", "",
      "KINGSTON", "ON", "K7L 1A3", "", "", "", "", "/", "", "N", "N", "", "", ""},
@@ -269,6 +269,50 @@ TEST_F(MatchSample2, AddressTable) {
         expect_field(k.installation_type, x.detail.installation_type, "installation type");
         expect_field(k.qualifier, x.detail.installation_qualifier, "installation qualifier");
         expect_field(k.extra, x.extra_information, "extra information");
+    }
+}
+
+// Accent keys become letters only in text from the postal records; what the
+// caller typed comes back with the bytes typed, also in an accepted result.
+TEST_F(MatchSample2, CallersOwnTextKeepsItsBytes) {
+    struct Case {
+        const char* what;
+        int flags;
+        const char* line1;
+        const char* last_line;
+        const char* status;
+        const char* out_line1;
+        const char* municipality;
+        const char* extra;
+        const char* unit_number;
+    };
+    const Case cases[] = {
+        {"extra information", 0, "151 PRINCESS ST ATTN BOB!", "KINGSTON ON K7L1A2", "C",
+         "151 Princess St", "Kingston", "Attn Bob!", ""},
+        {"extra information beside an accented street", KOVO_RUVO_MATCH_ACCENTS,
+         "11 RUE FRECHETTE ATTN BOB!", "SAINT-JEAN-SUR-RICHELIEU QC J3B1G4", "C",
+         "11 Rue Fr\xe9" "chette", "Saint-Jean-Sur-Richelieu", "Attn Bob!", ""},
+        {"returned line", 0, "1500 NOSUCH# RD RR 1", "SYDENHAM ON K0H2T0", "V",
+         "1500 NOSUCH# RD RR 1", "SYDENHAM", "", ""},
+        {"returned line, small letters as typed", 0, "1500 nosuch# rd rr 1",
+         "sydenham on k0h2t0", "V", "1500 nosuch# rd rr 1", "sydenham", "", ""},
+        {"returned route line", KOVO_RUVO_MATCH_ACCENTS, "RR#1", "SYDENHAM ON K0H2T0", "V",
+         "RR#1", "SYDENHAM", "", ""},
+        {"returned municipality", 0, "1500 NOSUCH RD RR 1", "SYDENHAM! ON K0H2T0", "V",
+         "1500 NOSUCH RD RR 1", "SYDENHAM!", "", ""},
+        {"suite number", 0, "1250 PRINCESS ST APT 105!", "KINGSTON ON K7L1S0", "C", nullptr,
+         "Kingston", "", "105!"},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        kovo_ruvo_addr addr;
+        kovo_ruvo_detail_ext x;
+        EXPECT_EQ(kovo_ruvo_match3(k.flags, k.line1, "", k.last_line, &addr, &x), 0);
+        EXPECT_STREQ(x.status, k.status);
+        expect_field(k.out_line1, addr.address_line_1, "line 1");
+        EXPECT_STREQ(addr.municipality, k.municipality);
+        EXPECT_STREQ(x.extra_information, k.extra);
+        EXPECT_STREQ(x.detail.unit_number, k.unit_number);
     }
 }
 

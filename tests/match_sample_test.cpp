@@ -72,6 +72,13 @@ const Case kCases[] = {
     {"postal code written with its blank (80)", 0, "150 PRINCESS ST", "KINGSTON ON K7L 1A3", 0,
      "No error", "C", "150 Princess St", "Kingston", "ON", "K7L 1A3", "150", "Princess", "St", "",
      "/", "en", "N", "N"},
+    {"same with the cosmetic rule: still corrected", KOVO_RUVO_MATCH_COSMETIC, "150 PRINCESS ST",
+     "KINGSTON ON K7L 1A3", 0, "No error", "C", "150 Princess St", "Kingston", "ON", "K7L 1A3",
+     "150", "Princess", "St", "", "/", "en", "N", "N"},
+    {"corrected result keeps the old province abbreviation", 0, "150 RUE CHAMPLAIN",
+     "SAINT-JEAN-SUR-RICHELIEU PQ J3B1C6", 0, "No error", "C", "150 Rue Champlain",
+     "Saint-Jean-Sur-Richelieu", "PQ", "J3B 1C5", "150", "Champlain", "Rue", "", "/", "fr", "N",
+     "N"},
     {"misspelt street (10, 81)", 0, "150 PRINSESS ST", "KINGSTON ON K7L1A3", 0, "No error", "C",
      "150 Princess St", "Kingston", "ON", "K7L 1A3", "150", "Princess", "St", "", "/", "en", "N",
      "N"},
@@ -93,6 +100,13 @@ const Case kCases[] = {
      "SAINT-JEAN-SUR-RICHELIEU QC J3B1G4", 0, "No error", "C", "11 Rue Fr\xe9" "chette",
      "Saint-Jean-Sur-Richelieu", "QC", "J3B 1G4", "11", "Fr\xe9" "chette", "Rue", "", "/", "fr",
      "N", "N"},
+    {"accent key of U circumflex in mixed case (83)", KOVO_RUVO_MATCH_ACCENTS, "10 RUE DU MURIER",
+     "SAINT-JEAN-SUR-RICHELIEU QC J2W1C1", 0, "No error", "C", "10 Rue Du M\xfbrier",
+     "Saint-Jean-Sur-Richelieu", "QC", "J2W 1C1", "10", "Du M\xfbrier", "Rue", "", "/", "fr",
+     "N", "N"},
+    {"same in capitals", KOVO_RUVO_MATCH_ACCENTS | KOVO_RUVO_MATCH_CAPITALS, "10 RUE DU MURIER",
+     "SAINT-JEAN-SUR-RICHELIEU QC J2W1C1", 0, "No error", "C", "10 RUE DU M\xdbRIER", nullptr,
+     "QC", "J2W 1C1", "10", "DU M\xdbRIER", "RUE", "", "/", "fr", "N", "N"},
     {"same without accents", 0, "11 RUE FRECHETTE", "SAINT-JEAN-SUR-RICHELIEU QC J3B1G4", 0,
      "No error", "V", "11 Rue Frechette", "Saint-Jean-Sur-Richelieu", "QC", "J3B 1G4", "11",
      "Frechette", "Rue", "", "/", "fr", "N", "N"},
@@ -126,13 +140,13 @@ const Case kCases[] = {
      "NO MATCH FOUND", "N", "150 NOSUCH ST", "KINGSTON", "ON", "K7L 9Z9", "", "", "", "", "/", "",
      "N", "N"},
     {"civic number out of range (6)", 0, "5000 PRINCESS ST", "KINGSTON ON K7L1A3", 1,
-     "CIVIC NUMBER CORRECTED", "N", "5000 PRINCESS ST", "KINGSTON", "ON", "K7L 1A3", "", "", "",
+     "CIVIC NUMBER DIFFERS", "N", "5000 PRINCESS ST", "KINGSTON", "ON", "K7L 1A3", "", "", "",
      "", "/", "", "N", "N"},
     {"code of another block, two codes score alike (50, 6)", 0, "150 PRINCESS ST",
-     "KINGSTON ON K7L1A5", 1, "CIVIC NUMBER CORRECTED", "N", "150 PRINCESS ST", "KINGSTON", "ON",
+     "KINGSTON ON K7L1A5", 1, "CIVIC NUMBER DIFFERS", "N", "150 PRINCESS ST", "KINGSTON", "ON",
      "K7L 1A5", "", "", "", "", "/", "", "N", "N"},
     {"apartment excluded without its suite (18)", 0, "501 KING ST E", "KINGSTON ON K7L1S2", 1,
-     "SUITE NUMBER CORRECTED", "N", "501 KING ST E", "KINGSTON", "ON", "K7L 1S2", "", "", "", "",
+     "SUITE NUMBER DIFFERS", "N", "501 KING ST E", "KINGSTON", "ON", "K7L 1S2", "", "", "", "",
      "/", "", "N", "N"},
     {"US ZIP last line (99, not processable)", 0, "123 MAIN ST", "BUFFALO NY 14201", 12,
      "CANNOT PROCESS ADDRESS", "N", "123 MAIN ST", "BUFFALO", "NY", "14201", "", "", "", "", "/",
@@ -224,15 +238,14 @@ TEST_F(MatchSample, NoHeapAllocationPerCheck) {
     kovo_ruvo_detail_ext x;
     for (const Case& k : kCases) kovo_ruvo_match3(k.flags, k.line1, "", k.last_line, &addr, &x);
     const std::size_t before = alloc_counter::count();
-    int calls = 0;
+    int wrong = 0;  // counted, not asserted, inside the measured loop
     for (int round = 0; round < 12; ++round) {
         for (const Case& k : kCases) {
-            kovo_ruvo_match2(k.flags, k.line1, "", k.last_line, &addr, &x.detail);
-            ++calls;
+            if (kovo_ruvo_match2(k.flags, k.line1, "", k.last_line, &addr, &x.detail) != k.code) ++wrong;
         }
     }
-    EXPECT_GE(calls, 300);
     EXPECT_EQ(alloc_counter::count() - before, 0u);
+    EXPECT_EQ(wrong, 0) << "a repeated check gave another result than its case";
 }
 
 TEST_F(MatchSample, StatementValidityAfterChecks) {

@@ -14,7 +14,9 @@
 #include "ruvo.h"
 #include "ruvo_lib.h"
 #include "ruvo_match.h"
+#include "datadir.h"
 #include "sample_library.h"
+#include "store_fixture.h"
 
 namespace {
 
@@ -146,7 +148,12 @@ TEST(MatchStatus, SmallestMessageNumber) {
              {"no slot", 'N', {}, 3, "Unknown error"},
              {"negative", 'N', {"-4  X"}, 3, "Unknown error"},
              {"above 99", 'N', {"120 X"}, 3, "Unknown error"},
-             {"no digits read as 0", 'N', {"ABCDEFGH"}, 3, "EFGH"},
+             {"no digits read as 0: nothing read", 'N', {"ABCDEFGH"}, 3, "Unknown error"},
+             {"reading stops at a slot numbered 0", 'N', {"10  B", "000 NO ERROR", "06  C"}, 5,
+              "B"},
+             {"reading stops at a slot without digits", 'N', {"50  A", "ABCDEFGH"}, 8, "A"},
+             {"a slot numbered 0 first: nothing read", 'N', {"000 NO ERROR", "10  B"}, 3,
+              "Unknown error"},
              {"undecided", ' ', {"82  STREET ORDINAL"}, 3, "STREET ORDINAL"},
          }) {
         SCOPED_TRACE(std::string(c.label));
@@ -202,8 +209,12 @@ TEST(MatchCopy, AddressBlock) {
     b.out.municipality.lset("MONTR*AL");
     b.out.province.lset("QC");
     b.out.postal_code.lset("H3B1A1");
+    qarn::address_rec in;
+    std::memset(&in, 0, sizeof in);
+    in.address_line_1.set("12 RUE PRINCIPALE");
+    in.municipality.set("MONTREAL");
     kovo_ruvo_addr a;
-    ruvo::copy_address(a, b.out, 0, 1);
+    ruvo::copy_address(a, b.out, in, "Montreal", 0, 1);
     EXPECT_STREQ(a.address_line_1, "12 RUE PRINCIPALE");
     EXPECT_STREQ(a.address_line_2, "");
     EXPECT_STREQ(a.municipality, "MONTR\xe9" "AL");
@@ -211,9 +222,62 @@ TEST(MatchCopy, AddressBlock) {
     EXPECT_STREQ(a.postal_code, "H3B 1A1");
     // Not accepted: no accent conversion; an odd code is copied as it is.
     b.out.postal_code.lset("90210");
-    ruvo::copy_address(a, b.out, 1, 0);
+    ruvo::copy_address(a, b.out, in, "Montreal", 1, 0);
     EXPECT_STREQ(a.municipality, "MONTR*AL");
     EXPECT_STREQ(a.postal_code, "90210");
+}
+
+// Accepted, but given back as the caller typed it: the caller's bytes stay,
+// while a text built from the records has its accents.
+TEST(MatchCopy, CallersOwnTextKeepsItsBytes) {
+    struct Case {
+        sv label;
+        sv out_line1, in_line1, out_muni, in_muni, typed_muni, province;
+        const char *line1, *muni, *prov;
+    };
+    for (const Case& c : {
+             Case{"returned lines and municipality", "RR#1", "RR#1", "SYDENHAM!", "SYDENHAM!",
+                  "Sydenham!", "ON", "RR#1", "SYDENHAM!", "ON"},
+             {"municipality as the caller wrote it", "1 RUE X", "1 RUE X", "st-j*r*me",
+              "ST-J*R*ME", "st-j*r*me", "QC", "1 RUE X", "st-j*r*me", "QC"},
+             {"built line, built municipality", "11 Rue Fr*chette", "11 RUE FRECHETTE",
+              "Montr*al", "MONTREAL", "Montreal", "QC", "11 Rue Fr\xe9" "chette",
+              "Montr\xe9" "al", "QC"},
+             {"province is a code or the caller's", "1 A", "1 A", "X", "X", "X", "QU*BEC", "1 A",
+              "X", "QU*BEC"},
+         }) {
+        SCOPED_TRACE(std::string(c.label));
+        Built b;
+        qarn::address_rec in;
+        std::memset(&in, 0, sizeof in);
+        b.out.address_line_1.lset(c.out_line1);
+        in.address_line_1.set(c.in_line1);
+        b.out.municipality.lset(c.out_muni);
+        in.municipality.set(c.in_muni);
+        b.out.province.lset(c.province);
+        kovo_ruvo_addr a;
+        ruvo::copy_address(a, b.out, in, c.typed_muni, 0, 1);
+        EXPECT_STREQ(a.address_line_1, c.line1);
+        EXPECT_STREQ(a.municipality, c.muni);
+        EXPECT_STREQ(a.province, c.prov);
+    }
+    // Numbers come from the caller or as digits and letters from the records.
+    Built b;
+    b.r.comp.civic_number.lset("12!");
+    b.r.comp.suite_number.lset("5#");
+    b.r.comp.street_name.lset("FR*CHETTE");
+    b.r.comp.box_type.lset("CP");
+    b.r.comp.box_number.lset("4=");
+    kovo_ruvo_detail d;
+    ruvo::copy_detail(d, b.r, 1, 1);
+    EXPECT_STREQ(d.civic_number, "12!");
+    EXPECT_STREQ(d.unit_number, "5#");
+    EXPECT_STREQ(d.delivery_number, "4=");
+    EXPECT_STREQ(d.street_name, "FR\xc9" "CHETTE");
+    b.r.comp.route_number.lset("3+");
+    b.r.comp.service_type.lset("RR");
+    ruvo::copy_detail(d, b.r, 1, 1);
+    EXPECT_STREQ(d.delivery_number, "3+");
 }
 
 TEST(MatchCopy, DeliveryRuleAndSuffix) {
@@ -328,13 +392,14 @@ TEST(MatchCopy, Extension) {
         EXPECT_STREQ(x.rural, f.rural);
     }
 
-    // Extra information always has its accents, capitals with the upper flag.
+    // Extra information is the caller's own words: their bytes stay, whatever
+    // the result.
     Built b;
-    b.out.extra_information.lset("CAF* RESTO");
+    b.out.extra_information.lset("CAF* RESTO ATTN BOB!");
     kovo_ruvo_detail_ext x;
-    ruvo::copy_detail(x.detail, b.r, 1, 0);
+    ruvo::copy_detail(x.detail, b.r, 1, 1);
     ruvo::copy_extension(x, b.r, b.out, 1);
-    EXPECT_STREQ(x.extra_information, "CAF\xc9 RESTO");
+    EXPECT_STREQ(x.extra_information, "CAF* RESTO ATTN BOB!");
 }
 
 // Each test starts the library on the sample data itself, at the point it needs it.
@@ -417,6 +482,29 @@ TEST_F(MatchLibrary, NullBlocksStillCountInTheStatistics) {
               1);
     EXPECT_EQ(stat[200], valid_before + 1);
     EXPECT_EQ(stat[204], refused_before + 1);
+    kovo_ruvo_clean();
+}
+
+// The sample data with a message text for number 0 as well: slots past the
+// real errors then hold it, and it must not be taken for the result's error.
+TEST_F(MatchLibrary, MessageTextOfNumberZeroIsNoError) {
+    const std::string src = std::string(RUVO_SOURCE_DIR) + "/data/postal/";
+    fixture::BuiltDir dir({.postal = fixture::read_all(src + "postal.dat"),
+                           .street_xref = fixture::read_all(src + "street_xref.dat"),
+                           .muni_xref = fixture::read_all(src + "muni_xref.dat"),
+                           .accent = fixture::read_all(src + "accent.dat"),
+                           .tables = fixture::read_all(src + "vqtabl.seq") +
+                                     testdata::errmsg_row(0, "000 NO ERROR") + "\n"});
+    ASSERT_EQ(dir.error, "");
+    kovo_ruvo_clean();
+    ASSERT_EQ(kovo_ruvo_init((dir.out.path + "/").c_str()), 0) << geterr();
+    kovo_ruvo_addr addr;
+    kovo_ruvo_detail_ext ext;
+    int code = -9;
+    EXPECT_EQ(kovo_ruvo_match3(0, "9999 PRINCESS ST", "", "KINGSTON ON K7L1A3", &addr, &ext), 1);
+    EXPECT_NE(geterr(&code), "NO ERROR");
+    EXPECT_EQ(code, 1);
+    EXPECT_STREQ(ext.status, "N");
     kovo_ruvo_clean();
 }
 

@@ -48,7 +48,7 @@ const Case kCases[] = {
     // repair). The cross-reference's old name is HIGHWAY 2, which the name
     // HIGHWAY never equals. Street name and type stay unmatched: not valid.
     {"HIGHWAY 2 read as street HIGHWAY, suite 2: renamed street not met (10, 12)",
-     "150 HIGHWAY 2", "KINGSTON ON K7L1A3", 5, "STREET NAME CORRECTED", "N", "150 HIGHWAY 2",
+     "150 HIGHWAY 2", "KINGSTON ON K7L1A3", 5, "STREET NAME DIFFERS", "N", "150 HIGHWAY 2",
      "KINGSTON", "", "", "", ""},
     // RUE makes the matched address French, but a street name that begins
     // with a digit switches the output to English, so that the name stands

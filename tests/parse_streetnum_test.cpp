@@ -87,6 +87,27 @@ TEST_F(Streetnum, ProvinceFormsAndEmptyWords) {
         // street name's length, and are never moved twice.
         {"ABCDEFGHIJKLMNOPQRSTUVWXYZABCDEF XY 12 MAIN", 0, "ON", "12", "", "MAIN",
          " ABCDEFGHIJKLMNOPQRSTUVWXYZABCDEF XY", "NNY?"},
+        // Only a word that begins with a digit is a fraction: a care-of word
+        // is a word like any other and goes with its line.
+        {"C/O JOHN JONES 123 MAIN", 0, "ON", "123", "", "MAIN", " C/O JOHN JONES", "NNNY?"},
+        {"A/B 123 MAIN", 0, "ON", "123", "", "MAIN", " A/B", "NY?"},
+        // A fraction does not break the run of street words, and after the
+        // leading words have gone the rest is read afresh (unit before civic).
+        {"ATTN JOHN JONES 10 123 1/2 MAIN", 0, "ON", "123", "10", "MAIN", " ATTN JOHN JONES",
+         "NNNYYY?"},
+        // Words after the street type, off the street name, are extra words.
+        {"10 123 1/2 MAIN ST ATTN JOHN JONES", 5, "ON", "123", "10", "MAIN", " ATTN JOHN JONES",
+         "YYY?YNNN"},
+        {"1 2 3 MAIN ST 4", 5, "ON", "2", "1", "3 MAIN", " 4", "YY??YN"},
+        // Street names that fill the 30-character field are kept whole.
+        {"123456 LONGSTREETNAMEWITHTHIRTYLETTER BLVD", 3, "ON", "123456", "",
+         "LONGSTREETNAMEWITHTHIRTYLETTER", "", "Y?Y"},
+        {"123456 LONGSTREETNAMEWITHTHIRTYLETTERS BLVD", 3, "ON", "123456", "", " ",
+         "LONGSTREETNAMEWITHTHIRTYLETTERS", "YNY"},
+        {"5 ABCDEFGHIJKLMN OPQRSTUVWXYZABC", 0, "ON", "5", "", "ABCDEFGHIJKLMN OPQRSTUVWXYZABC", "",
+         "Y??"},
+        {"12 345 LONGSTREETNAMEWITHTWENTYNINEL XYZ", 0, "ON", "345", "12",
+         "LONGSTREETNAMEWITHTWENTYNINEL", "", "YY?Y"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.text) + " / " + c.province);

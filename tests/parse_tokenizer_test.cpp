@@ -33,6 +33,11 @@ TEST_F(Tokenizer, Cases) {
         {"5 RUE STE-\xC3\x89LIE", {"5", "RUE", "STE-\xC3\x89LIE"}, {}, "", " ", 0},
         {"MAIN ST,, APT", {"MAIN", "ST", "", "APT"}, {}, "", " ", 0},
         {"1 - 2 MAIN", {"1", "2", "MAIN"}, {}, "", " ", 0},
+        // A word moved into the slot of an empty word is cleaned like any other.
+        {"C. P. 240, SUCC. CENTRE-VILLE", {"C", "P", "240", "SUCC", "CENTRE-VILLE"}, {}, "", " ", 0},
+        {"MAIN ST, A.P.T. 5", {"MAIN", "ST", "APT", "5"}, {}, "", " ", 0},
+        {"MAIN ST,, A.P.T. 5", {"MAIN", "ST", "", "APT", "5"}, {}, "", " ", 0},
+        {"MAIN ST, L'\xC3\x89GLISE", {"MAIN", "ST", "L'GLISE"}, {}, "", " ", 0},
         {"APT#5 MAIN", {"APT#", "5", "MAIN"}, {}, "", " ", 0},
         {"A 5 10 MAIN ST", {"APT", "5", "10", "MAIN", "ST"}, {89}, "", " ", 0},
         {"A 5 MAIN ST", {"A", "5", "MAIN", "ST"}, {}, "A", " ", 0},

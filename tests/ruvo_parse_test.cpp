@@ -66,6 +66,22 @@ const Case kCases[] = {
     // A province after a comma that follows another list word.
     {"ST ALBERT, AB T8N 1A1", 64, 64, 64, "ST ALBERT", "  AB", "T8N 1A1", 0},
     {"QUEBEC, QC G1R 4S9", 64, 64, 64, "QUEBEC", "  QC", "G1R 4S9", 0},
+    // Parentheses around the province separate words like blanks.
+    {"MONTR\xC9" "AL (QU\xC9" "BEC) H3H 1G4", 64, 64, 64, "MONTREAL", "QUEBEC", "H3H 1G4", 0},
+    {"Moncton (Nouveau-Brunswick) E1C 1H1", 64, 64, 64, "Moncton", "Nouveau-Brunswick", "E1C 1H1",
+     0},
+    {"Gatineau (Qu\xE9" "bec)", 64, 64, 64, "Gatineau", "Quebec", "", 0},
+    {"OTTAWA (ON)K1A0B1", 64, 64, 64, "OTTAWA", "ON", "K1A0B1", 0},
+    // The country after a Canadian code is no part of the code or the province.
+    {"MISSISSAUGA ON L4W 5G1 CANADA", 64, 64, 64, "MISSISSAUGA", "ON", "L4W 5G1", 0},
+    {"PORT COQUITLAM BC V3B 8B2, CA", 64, 64, 64, "PORT COQUITLAM", "BC", "V3B 8B2", 0},
+    {"Mississauga ON L4W5G1, Canada.", 64, 64, 64, "Mississauga", "ON", "L4W5G1", 0},
+    // Only as the last word after a Canadian code; CA elsewhere is California.
+    {"MISSISSAUGA ON L4W 5G1 CANADA POST", 64, 64, 64, "MISSISSAUGA", "ON", "L4W 5G1 CANADA POST",
+     0},
+    {"SACRAMENTO CA 95814", 64, 64, 64, "SACRAMENTO", "CA", "95814", 1},
+    {"SACRAMENTO 95814 CA", 64, 64, 64, "SACRAMENTO 95814", "", "95814 CA", 1},
+    {"L4W 5G1 CANADIAN", 64, 64, 64, "", "", "L4W 5G1 CANADIAN", 0},
     // A code before the province.
     {"K1A 0B1 ON OTTAWA", 64, 64, 11, "K1A 0B1", "", "K1A 0B1 ON", 0},
     // Neither province nor code; empty and blank lines.

@@ -160,6 +160,12 @@ TEST(SampleData, EveryRaisedErrorHasItsMessage) {
         EXPECT_EQ(msg[n].substr(0, 4), head);
         EXPECT_GT(trim(msg[n]).size(), 4u);
     }
+    // The same number ends corrected and not-valid results alike: no text
+    // may claim that something was changed or filled in.
+    for (const auto& [n, text] : msg)
+        for (const char* word : {"CORRECTED", "ADDED", "CHANGED", "REMOVED", "ABBREVIATED",
+                                 "REPLACED", "FROM "})
+            EXPECT_EQ(text.find(word), std::string::npos) << text;
     // A message slot shows 30 characters: the whole text sits in bytes 6-35,
     // and only the catalogue's numbers have a row (94 is never raised).
     for (const auto& r : rows) EXPECT_EQ(r.line.substr(48, 30), std::string(30, ' ')) << r.line;

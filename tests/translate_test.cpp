@@ -26,7 +26,8 @@ protected:
             d.field_b[i].lset("");
         }
         d.count = 0;
-        for (auto [a, b] : {std::pair<sv, sv>{"N", "N"}, {"SW", "SO"}, {"NW", "NO"}, {"E", "E"}}) {
+        for (auto [a, b] : {std::pair<sv, sv>{"N", "N"}, {"SW", "SO"}, {"NW", "NO"}, {"E", "E"},
+                                  {"W", "O"}, {"O", "W"}}) {
             d.field_a[d.count].lset(a);
             d.field_b[d.count].lset(b);
             ++d.count;
@@ -47,6 +48,8 @@ TEST_F(TransLateTest, CivicStreetTypeAndDirection) {
              Case{"ST    ", "  ", "RUE", "RUE   ", "  "},
              Case{"ST    ", "XY", "RUE", "RUE   ", "XY"},  // a direction of no row stays
              Case{"ST    ", "N ", "   ", "ST    ", "N "},  // no other-language type given
+             Case{"BLVD  ", "W ", "BOUL", "BOUL  ", "O "},  // both words switched together
+             Case{"BOUL  ", "O ", "BLVD", "BLVD  ", "W "},
          }) {
         SCOPED_TRACE(c.type_after);
         errors = 0;

@@ -116,17 +116,33 @@ TEST_F(VqchekBest, BlankingTheWorkRecords) {
     EXPECT_EQ(w.suite_number.view(), "      ");
 }
 
-TEST(VqchekRecords, PatternLettersAreRecordBytes) {
+TEST(VqchekRecords, PatternLettersPastTheEndAreUnmatched) {
     qarn::Pattern p{};
     p.set("YYYYYYYYY");
     p.set("N");
     EXPECT_EQ(p.view(), "N");
-    EXPECT_EQ(qarn::letter(p, 3), 'Y');  // the byte is still there behind the NUL
+    EXPECT_EQ(qarn::letter(p, 3), 'N');  // a stale 'Y' behind the NUL is not read
+    EXPECT_EQ(qarn::letter(p, 16), 'N');
     qarn::append_letter(p, 'Y');
     EXPECT_EQ(p.view(), "NY");
+    qarn::set_letter(p, 2, 'N');
+    EXPECT_EQ(p.view(), "NN");
+    // A write past the end keeps the pattern a text that reads as written.
+    p.set("YY");
+    qarn::set_letter(p, 5, 'Y');
+    EXPECT_EQ(p.view(), "YYNNY");
+    EXPECT_EQ(qarn::letter(p, 5), 'Y');
+    qarn::set_letter(p, 3, 'Y');
+    EXPECT_EQ(p.view(), "YYYNY");
+    qarn::Pattern nul{};
+    nul.clear();
+    qarn::set_letter(nul, 1, 'Y');
+    EXPECT_EQ(nul.view(), "Y");
     p.set("YYYYYYYYYYYYYYY");
     qarn::append_letter(p, 'N');  // full: refused
     EXPECT_EQ(p.size(), 15u);
+    qarn::set_letter(p, 16, 'N');  // no 16th letter
+    EXPECT_EQ(p.view(), "YYYYYYYYYYYYYYY");
     qarn::set_letter(p, 2, 'N');
     EXPECT_EQ(p.view(), "YNYYYYYYYYYYYYY");
 }

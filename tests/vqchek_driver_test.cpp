@@ -305,12 +305,14 @@ TEST_F(Driver, UntypedAddress) {
         char state;
         Errs errs;
         long rural_count;
-        sv next_code;  // the record the views hold after the walk
+        sv next_code;  // the record the views hold after the check
     };
+    // The walk ends on the next code's record; an accepted address reads its
+    // own code's first record again, whose flags the result takes.
     for (const Case& c : {
-             Case{"K0A1A0", 'V', {}, 1, "K0A2A0"},
+             Case{"K0A1A0", 'V', {}, 1, "K0A1A0"},
              {"K0A2A0", 'N', {1}, 0, "K0A3A0"},  // two records of a type the parser knows
-             {"K0A3A0", 'V', {}, 1, "K1A1A1"},
+             {"K0A3A0", 'V', {}, 1, "K0A3A0"},
              {"K1A1A1", 'N', {1}, 0, "K2A1A1"},
              {"K2A1A1", 'N', {1}, 0, "K2A1A1"},  // the index ends: the code's last record
              {"K0A9Z9", 'N', {1}, 0, ""},        // no record of the code

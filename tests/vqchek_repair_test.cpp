@@ -236,8 +236,9 @@ TEST_F(Repair, StreetCrossReferenceWalk) {
              {"KING", "", "QUEEN", "AVE", {10, 84}},
              // A blank type, as the field holds it, fits only a blank old type.
              {"KING", "      ", "MAPLE", "", {10, 81}},
-             // The first entry of another old name is examined before the walk ends.
-             {"KINGS", "ST", "ROYAL", "ST", {10, 84}},
+             // An entry of a longer old name, found by the key prefix, renames
+             // nothing: the name is fixed as for a name without entries.
+             {"KINGS", "ST", "MAPLE", "ST", {10, 81}},
              {"KINGS", "AVE", "MAPLE", "AVE", {10, 81}},
          }) {
         reset();
@@ -266,6 +267,8 @@ TEST_F(Repair, NameFixKeepsLeftoversAndNumbers) {
              // The civic number was the highway's number: the suite is the civic number.
              {"HIGHWAY 7", "HIGHWAY7", "7", "1234", "HIGHWAY 7", "1234", " ", "X", ' '},
              {"HIGHWAY 7", "HIGHWAY7", "12", "7B", "HIGHWAY 7", "12", "", "X", ' '},
+             // Without a suite the civic number is no road number: it stays.
+             {"HIGHWAY 7", "HIGHWAY7", "7", "", "HIGHWAY 7", "7", "", "X", ' '},
          }) {
         reset();
         candidate(civic("OTTAWA", c.cand, "000001", "000099", "K1A0Z1"));

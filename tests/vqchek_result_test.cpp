@@ -223,6 +223,12 @@ TEST_F(FinishUpTest, CivicLines) {
                   {80}, "SUITE"},
              Case{"split, line 2 too long", "12", "APT", ' ', 12, 11, "SOMEWHERE", "", 'N', {70},
                   "APT"},
+             // The full line less "SUITE 12" is 6, but the second part is 11.
+             Case{"split, second part too long", "12", "HYPHEN", ' ', 13, 10, "SOMEWHERE", "", 'N',
+                  {70}, "SUITE"},
+             // A hyphen marker whose suite matching took away.
+             Case{"hyphen marker without suite", "", "HYPHEN", ' ', 50, 50, "345 MAIN ST", "", 'C',
+                  {80}, ""},
              Case{"no suite, line 2 wider", "", "", ' ', 10, 20, "", "345 MAIN ST", 'C', {80}, ""},
              Case{"no suite, equal limits", "", "", ' ', 10, 10, "SOMEWHERE", "", 'N', {70}, ""},
              Case{"half", "", "", '2', 50, 50, "345 1/2 MAIN ST", "", 'C', {80}, ""},
@@ -487,6 +493,59 @@ TEST_F(FinishUpTest, OutputLanguage) {
         v.street_type.lset(c.type);
         v.street_direction.lset(c.dir);
         v.street_name.lset(c.street);
+        v.province_code.lset(c.prov);
+        e->parse.BEFORE = v;
+        in.province.set(c.prov);
+        e->chek.UNCORRECT1.set("SOMEWHERE");
+        e->parse.Orig_language.set(c.orig);
+        param.language_choice = c.choice;
+        Outcome o = finish();
+        EXPECT_EQ(result.output_language, c.lang);
+        EXPECT_EQ(line_1(), c.line);
+        EXPECT_EQ(o.errs, c.errs);
+    }
+}
+
+// A word of both languages whose abbreviations differ (BLVD English, BOUL
+// French): asked for one language, the type as written decides the switch;
+// left to the record's language, the province decides the order.
+TEST_F(FinishUpTest, SharedWordWithAnAbbreviationPerLanguage) {
+    struct Case {
+        sv label;
+        char choice;
+        sv type, dir, prov, orig;
+        char lang;
+        sv line;
+        std::vector<int> errs;
+    };
+    for (const Case& c : {
+             Case{"record's, Quebec", 'C', "BLVD", "W", "QC", "E", 'F', "345 BLVD MAIN W", {80}},
+             Case{"English asked, Quebec", 'E', "BLVD", "W", "QC", "E", 'E', "345 MAIN BLVD W", {80}},
+             Case{"French asked, Quebec", 'F', "BLVD", "W", "QC", "E", 'F', "345 BOUL MAIN O", {83}},
+             Case{"French asked, elsewhere", 'F', "BLVD", "W", "ON", "E", 'F', "345 BOUL MAIN O",
+                  {83}},
+             Case{"English asked of the French form", 'E', "BOUL", "O", "QC", "F", 'E',
+                  "345 MAIN BLVD W", {83}},
+             Case{"French asked of the French form", 'F', "BOUL", "O", "QC", "F", 'F',
+                  "345 BOUL MAIN O", {80}},
+             // One form for both languages: the province still decides.
+             Case{"English asked, same form, Quebec", 'E', "CTR", "O", "QC", "F", 'E',
+                  "345 MAIN CTR W", {83}},
+             Case{"English asked, same form, elsewhere", 'E', "CTR", "O", "ON", "F", 'E',
+                  "345 MAIN CTR O", {83}},
+         }) {
+        SCOPED_TRACE(c.label);
+        fresh();
+        auto& t = e->tables;
+        table_rows::blank_table(t.VQSTREET);
+        add_row(t.VQSTREET, "BOULEVARD", 'B', "BLVD", "BOUL");
+        add_row(t.VQSTREET, "BOULEVARD", 'F', "BOUL", "BLVD");
+        add_row(t.VQSTREET, "CENTRE", 'B', "CTR", "CTR");
+        add_row(t.VQDIRECT, "WEST", 'E', "W", "O");
+        add_row(t.VQDIRECT, "OUEST", 'F', "O", "W");
+        auto& v = e->parse.VALID;
+        v.street_type.lset(c.type);
+        v.street_direction.lset(c.dir);
         v.province_code.lset(c.prov);
         e->parse.BEFORE = v;
         in.province.set(c.prov);

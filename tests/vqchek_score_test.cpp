@@ -308,6 +308,38 @@ TEST_F(Score, Directions) {
     }
 }
 
+TEST_F(Score, DirectionCopiedOnlyBesideTheRecordsOwnType) {
+    struct D {
+        const char* type;
+        const char* input;
+        const char* cand_type;
+        const char* cand;
+        const char* type_after;
+        const char* after;
+    } cases[] = {
+        {"ST", "W", "RUE", "O", "ST", "W"},    // the English type keeps the English direction
+        {"RUE", "W", "RUE", "O", "RUE", "O"},  // the record's own type: its direction
+        {"", "W", "RUE", "O", "", "O"},        // no type kept
+        {"RD", "W", "CH", "O", "CH", "O"},     // type taken from the record first
+        {"ST", "W", "ST", "W", "ST", "W"},
+    };
+    for (const D& k : cases) {
+        SCOPED_TRACE(std::string(k.type) + " " + k.input + " / " + k.cand_type + " " + k.cand);
+        SetUp();
+        ec = 0;
+        civic_input("120", "BANK", k.type);
+        V.street_direction.lset(k.input);
+        std::string t(k.cand_type), d(k.cand);
+        t.resize(6, ' ');
+        d.resize(2, ' ');
+        civic_candidate({{64, t}, {70, d}});
+        score();
+        EXPECT_EQ(qarn::letter(c.THIS_PATTERN, 5), 'Y');
+        EXPECT_EQ(trimmed(V.street_type.view()), k.type_after);
+        EXPECT_EQ(trimmed(V.street_direction.view()), k.after);
+    }
+}
+
 // ---------------------------------------------------------------------------
 // Parity, range and suffix.
 
@@ -1008,6 +1040,10 @@ TEST_F(CivicStreet, Ladder) {
         // 4.1 The road number typed as suite.
         {"HIGHWAY", "", "", "120", ' ', "7", "", "HIGHWAY 7", "", "", 'Y', "HIGHWAY 7", "", "",
          "120", "", "", 0},
+        // 4.2 needs a suite to be the civic number: without one the civic
+        // number stays and the bare road number names the highway (8).
+        {"15", "", "", "15", ' ', "", "", "HIGHWAY 15", "", "", 'Y', "HIGHWAY 15", "", "", "15",
+         "", "", 0},
         // 5. Highway and route abbreviations.
         {"7", "HWY", "", "250", ' ', "", "", "HWY 7", "", "", 'Y', "HWY 7", "", "", "250", "", "",
          0},
@@ -1023,9 +1059,13 @@ TEST_F(CivicStreet, Ladder) {
          "120", "", "", 0},
         {"MAIN", "", "E", "950", ' ', "", "", "WEST MAIN", "", "", 'N', "MAIN", "", "E", "950",
          "", "", 0},
-        // 8. Highway names.
-        {"HIGHWAY", "", "", "120", ' ', "7A", "", "HIGHWAY 7", "", "", 'Y', "HIGHWAY 7", "", "",
-         "120", "", "", 13},
+        // 8. Highway names: the suite is the road's number only when equal to it.
+        {"HIGHWAY", "", "", "120", ' ', "7 A", "", "HIGHWAY 7 A", "", "", 'Y', "HIGHWAY 7 A", "",
+         "", "120", "", "", 13},
+        {"HIGHWAY", "", "", "950", ' ', "7A", "", "HIGHWAY 7", "", "", 'N', "HIGHWAY", "", "",
+         "950", "7A", "", 0},
+        {"HIGHWAY", "", "", "950", ' ', "17", "", "HIGHWAY 1", "", "", 'N', "HIGHWAY", "", "",
+         "950", "17", "", 0},
         {"7", "", "", "250", ' ', "", "", "HIGHWAY 7", "HWY", "", 'Y', "HIGHWAY 7", "HWY", "",
          "250", "", "", 0},
         // The suite is trimmed at both ends only, not squeezed.
@@ -1080,6 +1120,43 @@ TEST_F(CivicStreet, Ladder) {
         EXPECT_EQ(trimmed(e->parse.EXTRA_INFO.view()), k.extra_after);
         if (k.err) EXPECT_TRUE(has_err(k.err));
         else EXPECT_EQ(ec, 0);
+    }
+}
+
+TEST_F(CivicStreet, OrdinalRoadNumberTakesOnlyANumberFromTheExtraText) {
+    // 5A is the road's number; with a suite designator the civic number is
+    // looked for in the extra text, which must read as one.
+    struct X {
+        const char* extra;
+        const char* civic_after;
+        const char* extra_after;
+    } cases[] = {
+        {"12", "12", ""},
+        {" 12B ", "12B", ""},
+        {"123456", "123456", ""},
+        {"1234567", "", "1234567"},  // longer than a civic number
+        {"12 B", "", "12 B"},        // two words
+        {"UPPER", "", "UPPER"},      // no digit first
+        {"", "", ""},
+    };
+    for (const X& k : cases) {
+        SCOPED_TRACE(std::string("extra '") + k.extra + "'");
+        SetUp();
+        ec = 0;
+        civic_input("5", "RANG", "");
+        V.civic_suffix = 'A';
+        V.suite_number.lset("");
+        V.suite_designator.lset("APT");
+        e->parse.EXTRA_INFO.set(k.extra);
+        std::string n("RANG 5A");
+        n.resize(30, ' ');
+        civic_candidate({{34, n}, {64, "      "}});
+        c.THIS_PATTERN.set("YY");
+        ASSERT_EQ(qarn::Civic_street(*e, c.THIS_PATTERN, &ec, muni_key), 1);
+        EXPECT_EQ(pattern(), "YYY");
+        EXPECT_EQ(trimmed(V.street_name.view()), "RANG 5A");
+        EXPECT_EQ(trimmed(V.civic_number.view()), k.civic_after);
+        EXPECT_EQ(trimmed(e->parse.EXTRA_INFO.view()), k.extra_after);
     }
 }
 

@@ -546,6 +546,9 @@ TEST_F(VqchekSearch, TypeWordVariantFromTheStreetTable) {
     t.count = 2;
     before('1', '1', "OTTAWA", "ON", "");
     e->parse.BEFORE.street_type.set("ST");
+    // The walk matches the street (a walk that matched nothing would go on to
+    // the numbered forms of the empty name).
+    sc.walk_best = "YYYYYYYYY";
     run();
     EXPECT_EQ(sc.walks, std::vector<std::string>{head("11") + "BANK"});
     EXPECT_EQ(e->parse.VALID.street_type.view(), "");
@@ -819,6 +822,23 @@ TEST_F(VqchekCorrection, SuiteAndSuffix) {
         EXPECT_EQ(state, c.state_after);
     }
 
+    // A street-served record's box range in the same bytes is no suite range.
+    e = std::make_unique<qarn::Engine>();
+    SetUp();
+    error_count = 0;
+    state = ' ';
+    before('1', '1', "OTTAWA", "ON", "K2C1A1");
+    e->parse.BEFORE.civic_number.set("120");
+    e->parse.BEFORE.suite_number.set("7");
+    std::string served = civic("K2C1A1", "BASELINE", "RD", "2000120", "000120");
+    served[0] = '2';
+    served.replace(80, 5, "00005");
+    served.replace(97, 5, "00005");
+    correct(served, "YYYYYYYYN");
+    EXPECT_EQ(e->parse.VALID.suite_number.view(), "7     ");
+    EXPECT_EQ(errors(), std::vector<int>{});
+    EXPECT_EQ(state, 'N');
+
     // A suffix range whose ends differ: refused, the error raised all the same.
     e = std::make_unique<qarn::Engine>();
     SetUp();
@@ -851,6 +871,22 @@ TEST_F(VqchekCorrection, NumberInTheCandidatesStreetName) {
     EXPECT_EQ(e->parse.EXTRA_INFO.view(), " HIGHWAY 7A");
     EXPECT_EQ(errors(), std::vector<int>{10});
     EXPECT_EQ(e->chek.BEST_PATTERN.view(), "YYYYYYYYY");
+
+    // Without a suite there is no other civic number: the parsed one stays.
+    e = std::make_unique<qarn::Engine>();
+    SetUp();
+    error_count = 0;
+    before('1', '1', "OTTAWA", "ON", "K2C1A1");
+    e->parse.BEFORE.civic_number.set("7");
+    e->parse.BEFORE.civic_suffix = 'A';
+    e->parse.BEFORE.street_name.set("HIGHWAY");
+    correct(cand, "YYNYYYYYY");
+    const qarn::ParsedAddress& w = e->parse.VALID;
+    EXPECT_EQ(w.civic_number.view(), "7");
+    EXPECT_EQ(w.street_name.view(), pad("HIGHWAY 7A", 30));
+    EXPECT_EQ(w.civic_suffix, 'A');
+    EXPECT_EQ(e->parse.EXTRA_INFO.view(), " HIGHWAY");
+    EXPECT_EQ(errors(), std::vector<int>{10});
 }
 
 TEST_F(VqchekCorrection, ComponentPairs) {
@@ -946,6 +982,22 @@ TEST_F(VqchekCorrection, StationComponents) {
     correct(cand, "YYYYYYN");
     EXPECT_EQ(e->parse.VALID.box_number.view(), "42    ");
     EXPECT_EQ(errors(), std::vector<int>{33});
+
+    // A lettered single box is taken as written, leading zeros dropped.
+    for (const char* b : {"A10  ", "0A10 "}) {
+        SCOPED_TRACE(b);
+        e = std::make_unique<qarn::Engine>();
+        SetUp();
+        error_count = 0;
+        before('3', '2', "MONTREAL", "QC", "H3A0A1");
+        e->parse.BEFORE.box_type.set("PO Box");
+        e->parse.BEFORE.box_number.set("B10");
+        std::string lettered = station("32QC", "H3A0A1", "MONTREAL", "STN", "", b);
+        lettered.replace(110, 5, b);
+        correct(lettered, "YYYYYYN");
+        EXPECT_EQ(e->parse.VALID.box_number.view(), "A10   ");
+        EXPECT_EQ(errors(), std::vector<int>{32});
+    }
 }
 
 TEST_F(VqchekCorrection, StreetServedTypeCode) {

@@ -2,18 +2,67 @@
 // a few addresses, splits a few last lines, lists what the database holds
 // behind a few postal codes, writes the statement of accuracy and shuts down.
 // Linked against the shared library.
+//
+// The library's texts are ISO 8859-1; on a terminal whose locale is UTF-8
+// they are converted for display (the library is not asked for anything else).
+#include <langinfo.h>
+
+#include <clocale>
+#include <cstdarg>
 #include <cstdio>
 #include <cstring>
 #include <initializer_list>
+#include <string>
 
 #include "ruvo.h"
 
 namespace {
 
+bool utf8_terminal = false;
+
+// Library text as the terminal shows it.
+std::string shown(const char* latin1) {
+    std::string out;
+    for (const unsigned char* p = reinterpret_cast<const unsigned char*>(latin1); *p; ++p) {
+        if (*p < 0x80 || !utf8_terminal) {
+            out += static_cast<char>(*p);
+        } else {
+            out += static_cast<char>(0xC0 | (*p >> 6));
+            out += static_cast<char>(0x80 | (*p & 0x3F));
+        }
+    }
+    return out;
+}
+
+// Formats a line of library text in ISO 8859-1, so that field widths count
+// characters, then writes it converted for the terminal.
+[[gnu::format(printf, 2, 3)]] void say(FILE* to, const char* fmt, ...) {
+    va_list ap, again;
+    va_start(ap, fmt);
+    va_copy(again, ap);
+    const int n = std::vsnprintf(nullptr, 0, fmt, ap);
+    va_end(ap);
+    std::string line(n > 0 ? static_cast<size_t>(n) : 0, '\0');
+    if (n > 0) std::vsnprintf(line.data(), line.size() + 1, fmt, again);
+    va_end(again);
+    std::fputs(shown(line.c_str()).c_str(), to);
+}
+
+void usage(FILE* to) {
+    std::fputs(
+        "usage: ruvo-demo [--] DATA_DIR [STATEMENT_FILE]\n"
+        "       ruvo-demo --help\n"
+        "Starts the library on DATA_DIR (a data directory built by ruvo-mkdata), checks\n"
+        "and corrects a few addresses, splits a few last lines, lists the records behind\n"
+        "a few postal codes and, given STATEMENT_FILE, writes a statement of accuracy\n"
+        "there.\n",
+        to);
+}
+
 void show_error(const char* what) {
     char msg[256];
     kovo_ruvo_geterr(msg, sizeof msg);
-    std::fprintf(stderr, "ruvo-demo: %s: %s\n", what, msg);
+    say(stderr, "ruvo-demo: %s: %s\n", what, msg);
 }
 
 void check(int flags, const char* line1, const char* last_line) {
@@ -22,14 +71,14 @@ void check(int flags, const char* line1, const char* last_line) {
     int r = kovo_ruvo_match3(flags, line1, "", last_line, &addr, &d);
     char msg[256];
     kovo_ruvo_geterr(msg, sizeof msg);
-    std::printf("  %-22s %-36s -> %s %d %-26s | %s, %s %s  %s\n", line1, last_line, d.status, r,
-                msg, addr.address_line_1, addr.municipality, addr.province, addr.postal_code);
+    say(stdout, "  %-22s %-36s -> %s %d %-26s | %s, %s %s  %s\n", line1, last_line, d.status, r, msg,
+        addr.address_line_1, addr.municipality, addr.province, addr.postal_code);
 }
 
 void split(const char* line) {
     char muni[64], prov[32], code[16];
     int r = kovo_ruvo_parse(line, muni, sizeof muni, prov, sizeof prov, code, sizeof code);
-    std::printf("  %-34s -> [%s] [%s] [%s]%s\n", line, muni, prov, code, r == 1 ? " (US)" : "");
+    say(stdout, "  %-34s -> [%s] [%s] [%s]%s\n", line, muni, prov, code, r == 1 ? " (US)" : "");
 }
 
 // Line 1 and last line of each address of the statement batch.
@@ -41,19 +90,46 @@ const char* const kBatch[] = {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc < 2) {
-        std::fprintf(stderr, "usage: ruvo-demo DATA_DIR [STATEMENT_FILE]\n");
+    const char* operands[2] = {};
+    int count = 0;
+    bool options = true;
+    for (int i = 1; i < argc; ++i) {
+        if (options && (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0)) {
+            usage(stdout);
+            return 0;
+        }
+        if (options && std::strcmp(argv[i], "--") == 0) {
+            options = false;
+        } else if (options && argv[i][0] == '-' && argv[i][1] != '\0') {
+            std::fprintf(stderr, "ruvo-demo: unknown option %s\n", argv[i]);
+            usage(stderr);
+            return 2;
+        } else if (count == 2) {
+            usage(stderr);
+            return 2;
+        } else {
+            operands[count++] = argv[i];
+        }
+    }
+    if (count == 0) {
+        usage(stderr);
         return 2;
     }
+    const char* const data_dir = operands[0];
+    const char* const statement = operands[1];
+
+    std::setlocale(LC_CTYPE, "");
+    utf8_terminal = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
+
     char version[KOVO_RUVO_VERSION_SIZE];
     kovo_ruvo_version(version);
-    std::printf("%s\n", version);
+    say(stdout, "%s\n", version);
 
-    if (kovo_ruvo_init(argv[1]) != 0) {
+    if (kovo_ruvo_init(data_dir) != 0) {
         show_error("initialisation failed");
         return 1;
     }
-    std::printf("initialised on %s\n", argv[1]);
+    std::printf("initialised on %s\n", data_dir);
 
     std::printf("address checks (status, result, message | address):\n");
     check(0, "151 PRINCESS ST", "KINGSTON ON K7L1A2");
@@ -76,21 +152,21 @@ int main(int argc, char** argv) {
         int r = kovo_ruvo_addrsearch2(KOVO_RUVO_SEARCH_ACCENTS, code, KOVO_RUVO_SEARCH_FIRST, &rec);
         if (r != 0) std::printf("  %-8s not found (%d)\n", code, r);
         for (; r == 0; r = kovo_ruvo_addrsearch2(KOVO_RUVO_SEARCH_ACCENTS, code, KOVO_RUVO_SEARCH_NEXT, &rec))
-            std::printf("  %-8s type %c  %s %s  %s %s %s  %s %s %s\n", code, rec.record_type,
-                        rec.municipality, rec.province, rec.begin_number, rec.street_name,
-                        rec.street_type, rec.service, rec.route_number, rec.installation_area);
+            say(stdout, "  %-8s type %c  %s %s  %s %s %s  %s %s %s\n", code, rec.record_type,
+                rec.municipality, rec.province, rec.begin_number, rec.street_name, rec.street_type,
+                rec.service, rec.route_number, rec.installation_area);
     }
 
-    if (argc > 2) {
+    if (statement) {
         // The statement covers only checks made with its settings (record
         // language, cosmetic rule): reset it, run such a batch, then write it.
         kovo_ruvo_report(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 0);
         std::printf("statement batch:\n");
         for (const char* const* a : {kBatch, kBatch + 2, kBatch + 4, kBatch + 6})
             check(KOVO_RUVO_MATCH_COSMETIC, a[0], a[1]);
-        int r = kovo_ruvo_report(argv[2], "SAMPLE CUSTOMER", "1 MAIN ST", nullptr, nullptr,
+        int r = kovo_ruvo_report(statement, "SAMPLE CUSTOMER", "1 MAIN ST", nullptr, nullptr,
                                  "0000000", "ruvo-demo", 1);
-        std::printf("statement %s: %d\n", argv[2], r);
+        std::printf("statement %s: %d\n", statement, r);
     }
     kovo_ruvo_clean();
     std::printf("done\n");

@@ -20,9 +20,19 @@
 #include <sys/stat.h>
 #include <vector>
 
+#include "qarn/record_layout.h"
 #include "store/postal_param.h"
 
 namespace {
+
+using qarn::layout::Span;
+namespace post = qarn::layout::postal;
+namespace civic = qarn::layout::civic;
+namespace served = qarn::layout::served;
+namespace station = qarn::layout::station;
+namespace mxref = qarn::layout::muni_xref;
+namespace sxref = qarn::layout::street_xref;
+namespace acc = qarn::layout::accent;
 
 constexpr std::string_view kMailPHeader = "# Parameter file of a synthetic postal database (ruvo-gendata).\n";
 
@@ -46,12 +56,13 @@ struct Rec {
         std::memset(b, ' ', N);
         b[N] = '\n';
     }
-    void put(size_t off, size_t width, std::string_view t) {
-        std::memcpy(b + off, t.data(), t.size() < width ? t.size() : width);
+    void put(Span f, std::string_view t) {
+        std::memcpy(b + f.at, t.data(), t.size() < f.width ? t.size() : f.width);
     }
-    void num(size_t off, size_t width, uint64_t v) {
-        for (size_t i = width; i-- > 0; v /= 10) b[off + i] = static_cast<char>('0' + v % 10);
+    void num(Span f, uint64_t v) {
+        for (size_t i = f.width; i-- > 0; v /= 10) b[f.at + i] = static_cast<char>('0' + v % 10);
     }
+    void set(Span f, char c) { b[f.at] = c; }
     void write(FILE* f) const { std::fwrite(b, 1, N + 1, f); }
 };
 
@@ -123,14 +134,14 @@ void postal_code(Muni& m, char out[7], bool rural) {
     out[6] = '\0';
 }
 
-void common(Rec<160>& r, char type, const Muni& m, const char* pc) {
-    r.b[0] = type;
-    r.b[1] = type <= '2' ? '1' : '2';
-    r.put(2, 2, m.prov->code);
-    r.put(4, 30, m.name);
-    r.put(115, 30, m.name);
-    r.put(145, 6, std::string_view(pc, 6));
-    r.b[157] = 'N';
+void common(Rec<post::length>& r, char type, const Muni& m, const char* pc) {
+    r.set(post::record_type, type);
+    r.set(post::address_type, type <= '2' ? '1' : '2');
+    r.put(post::province_code, m.prov->code);
+    r.put(post::major_community, m.name);
+    r.put(post::municipality, m.name);
+    r.put(post::postal_code, std::string_view(pc, 6));
+    r.set(post::lvr_flag, 'N');
 }
 
 // The name with one vowel written as its accent key (E as É, else A as Â,
@@ -148,9 +159,9 @@ std::string accented(const std::string& name) {
 
 // The accent record of a name.
 void accent_record(Writer& w, const std::string& name) {
-    Rec<120> a;
-    a.put(0, 60, name);
-    a.put(60, 60, accented(name));
+    Rec<acc::length> a;
+    a.put(acc::plain_name, name);
+    a.put(acc::accented_name, accented(name));
     a.write(w.accent);
     ++w.accents;
 }
@@ -161,13 +172,13 @@ void municipality(Writer& w, Rng& rng, Muni& m, uint64_t budget) {
     const bool fr = m.prov->french;
     // A municipality cross-reference from alternate to this name, of the given kind.
     auto muni_xref = [&](const std::string& alternate, const char* kind) {
-        Rec<71> xm;
-        xm.put(0, 1, "M");
-        xm.put(1, 2, m.prov->code);
-        xm.put(3, 30, alternate);
-        xm.put(33, 30, m.name);
-        xm.put(64, 1, kind);
-        xm.put(68, 2, m.prov->code);
+        Rec<mxref::length> xm;
+        xm.put(mxref::xref_letter, "M");
+        xm.put(mxref::province_code, m.prov->code);
+        xm.put(mxref::alternate_name, alternate);
+        xm.put(mxref::official_name, m.name);
+        xm.put(mxref::name_kind, kind);
+        xm.put(mxref::official_province, m.prov->code);
         xm.write(w.muni_xref);
         ++w.xrefs_m;
     };
@@ -177,8 +188,8 @@ void municipality(Writer& w, Rng& rng, Muni& m, uint64_t budget) {
     if (muni_accent) accent_record(w, m.name);
     char pc[7];
     uint64_t made = 0;
-    auto emit = [&](Rec<160>& r) {
-        if (muni_accent) r.b[156] = 'B';
+    auto emit = [&](Rec<post::length>& r) {
+        if (muni_accent) r.set(post::municipality_accent, 'B');
         r.write(w.postal);
         ++made;
     };
@@ -186,34 +197,34 @@ void municipality(Writer& w, Rng& rng, Muni& m, uint64_t budget) {
     const char* inst = fr ? kFrenchInstallations[rng.below(4)] : kInstallations[rng.below(4)];
     const uint32_t box_ranges = 1 + static_cast<uint32_t>(budget / 40);
     for (uint32_t i = 0; i < box_ranges && made < budget; ++i) {
-        Rec<160> r;
+        Rec<post::length> r;
         postal_code(m, pc, false);
         common(r, '3', m, pc);
-        r.put(34, 30, m.name);
-        r.put(64, 5, inst);
-        r.put(69, 15, fr ? "BUREAU-CHEF" : "MAIN");
-        r.num(110, 5, i * 500 + 1);
-        r.num(84, 5, i * 500 + 500);
+        r.put(station::installation_area, m.name);
+        r.put(station::installation_type, inst);
+        r.put(station::installation_qualifier, fr ? "BUREAU-CHEF" : "MAIN");
+        r.num(station::begin_box, i * 500 + 1);
+        r.num(station::end_box, i * 500 + 500);
         emit(r);
     }
     for (uint32_t i = 0; i < 1 + budget / 60 && made < budget; ++i) {
-        Rec<160> r;
+        Rec<post::length> r;
         postal_code(m, pc, true);
         common(r, '4', m, pc);
-        r.put(34, 30, m.name);
-        r.put(64, 5, fr ? "BDP" : "PO");
-        r.put(84, 2, "RR");
-        r.num(86, 4, i + 1);
+        r.put(station::installation_area, m.name);
+        r.put(station::installation_type, fr ? "BDP" : "PO");
+        r.put(station::service_type, "RR");
+        r.num(station::route_number, i + 1);
         emit(r);
     }
     if (made < budget) {
-        Rec<160> r;
+        Rec<post::length> r;
         postal_code(m, pc, false);
         common(r, '5', m, pc);
-        r.put(34, 30, m.name);
-        r.put(64, 5, inst);
-        r.put(69, 15, fr ? "BUREAU-CHEF" : "MAIN");
-        r.b[157] = 'F';
+        r.put(station::installation_area, m.name);
+        r.put(station::installation_type, inst);
+        r.put(station::installation_qualifier, fr ? "BUREAU-CHEF" : "MAIN");
+        r.set(post::lvr_flag, 'F');
         emit(r);
     }
     // Streets: odd and even sides in blocks of 100, some served by a route.
@@ -226,31 +237,31 @@ void municipality(Writer& w, Rng& rng, Muni& m, uint64_t budget) {
         const bool accent = fr && rng.below(20) == 0;
         if (accent) accent_record(w, street);
         if (rng.below(100) == 0) {
-            Rec<139> x;
-            x.put(0, 1, "S");
-            x.put(1, 2, m.prov->code);
-            x.put(3, 30, m.name);
-            x.put(33, 30, "OLD " + street);
-            x.put(63, 6, type);
-            x.put(71, 30, street);
-            x.put(101, 6, type);
-            x.put(109, 30, m.name);
+            Rec<sxref::length> x;
+            x.put(sxref::xref_letter, "S");
+            x.put(sxref::province_code, m.prov->code);
+            x.put(sxref::municipality, m.name);
+            x.put(sxref::old_street_name, "OLD " + street);
+            x.put(sxref::old_street_type, type);
+            x.put(sxref::new_street_name, street);
+            x.put(sxref::new_street_type, type);
+            x.put(sxref::new_municipality, m.name);
             x.write(w.street_xref);
             ++w.xrefs_s;
         }
         if (rng.below(20) == 0) {  // street served by a rural route
-            Rec<160> r;
+            Rec<post::length> r;
             postal_code(m, pc, true);
             common(r, '2', m, pc);
-            r.put(34, 30, street);
-            r.put(64, 6, type);
-            r.put(70, 2, dir);
-            r.b[72] = '3';
-            r.num(73, 6, 999999);
-            r.num(90, 6, 1);
-            r.put(102, 2, "RR");
-            r.num(104, 4, 1 + rng.below(4));
-            if (accent) r.b[85] = 'Y';
+            r.put(served::street_name, street);
+            r.put(served::street_type, type);
+            r.put(served::street_direction, dir);
+            r.set(served::number_code, '3');
+            r.num(served::end_number, 999999);
+            r.num(served::begin_number, 1);
+            r.put(served::service_type, "RR");
+            r.num(served::route_number, 1 + rng.below(4));
+            if (accent) r.set(served::name_accent, 'Y');
             emit(r);
             continue;
         }
@@ -258,22 +269,22 @@ void municipality(Writer& w, Rng& rng, Muni& m, uint64_t budget) {
         for (uint32_t b = 0; b < blocks && made < budget; ++b) {
             for (char side : {'1', '2'}) {
                 if (made >= budget) break;
-                Rec<160> r;
+                Rec<post::length> r;
                 postal_code(m, pc, false);
                 common(r, '1', m, pc);
-                r.put(34, 30, street);
-                r.put(64, 6, type);
-                r.put(70, 2, dir);
-                r.b[72] = side;
+                r.put(civic::street_name, street);
+                r.put(civic::street_type, type);
+                r.put(civic::street_direction, dir);
+                r.set(civic::number_code, side);
                 const uint64_t lo = b * 100 + (side == '1' ? 1 : 2);
-                r.num(90, 6, lo);
-                r.num(73, 6, b * 100 + (side == '1' ? 99 : 98));
-                if (accent) r.b[86] = 'Y';
+                r.num(civic::begin_number, lo);
+                r.num(civic::end_number, b * 100 + (side == '1' ? 99 : 98));
+                if (accent) r.set(civic::name_accent, 'Y');
                 if (rng.below(50) == 0) {  // one building with suites
-                    r.num(73, 6, lo);
-                    r.num(97, 6, 1);
-                    r.num(80, 6, 10 + rng.below(300));
-                    r.b[157] = rng.below(3) == 0 ? 'X' : 'A';
+                    r.num(civic::end_number, lo);
+                    r.num(civic::begin_suite, 1);
+                    r.num(civic::end_suite, 10 + rng.below(300));
+                    r.set(post::lvr_flag, rng.below(3) == 0 ? 'X' : 'A');
                 }
                 emit(r);
             }
@@ -294,17 +305,20 @@ FILE* open_out(const std::string& dir, const char* name) {
     return f;
 }
 
-bool copy_file(const std::string& from, FILE* to) {
-    FILE* f = std::fopen(from.c_str(), "rb");
+// Reads the whole of a small file.
+bool read_file(const std::string& path, std::string& out) {
+    FILE* f = std::fopen(path.c_str(), "rb");
     if (!f) {
-        std::fprintf(stderr, "ruvo-gendata: cannot read %s: %s\n", from.c_str(), std::strerror(errno));
+        std::fprintf(stderr, "ruvo-gendata: cannot read %s: %s\n", path.c_str(), std::strerror(errno));
         return false;
     }
     char buf[65536];
     size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) std::fwrite(buf, 1, n, to);
+    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) out.append(buf, n);
+    const bool ok = !std::ferror(f);
+    if (!ok) std::fprintf(stderr, "ruvo-gendata: cannot read %s: %s\n", path.c_str(), std::strerror(errno));
     std::fclose(f);
-    return true;
+    return ok;
 }
 
 // Creates dir and any missing parents.
@@ -346,6 +360,9 @@ int main(int argc, char** argv) {
         }
     }
     if (out.empty() || records == 0) return usage();
+    // The tables first: a run that cannot read them touches no output.
+    std::string table_bytes;
+    if (!read_file(tables, table_bytes)) return 1;
     if (!make_dirs(out)) {
         std::fprintf(stderr, "ruvo-gendata: cannot create %s: %s\n", out.c_str(), std::strerror(errno));
         return 1;
@@ -358,7 +375,7 @@ int main(int argc, char** argv) {
     w.muni_xref = open_out(out, "muni_xref.dat");
     w.accent = open_out(out, "accent.dat");
     bool ok = table && mailp && w.postal && w.street_xref && w.muni_xref && w.accent;
-    if (ok) ok = copy_file(tables, table);
+    if (ok) ok = std::fwrite(table_bytes.data(), 1, table_bytes.size(), table) == table_bytes.size();
     if (ok) {
         std::fwrite(kMailPHeader.data(), 1, kMailPHeader.size(), mailp);
         std::fwrite(store::kPostalParameterFile.data(), 1, store::kPostalParameterFile.size(), mailp);
@@ -389,8 +406,12 @@ int main(int argc, char** argv) {
         }
     }
     for (FILE* f : {table, mailp, w.postal, w.street_xref, w.muni_xref, w.accent})
-        if (f && std::fclose(f) != 0) ok = false;
+        if (f && (std::ferror(f) != 0) + (std::fclose(f) != 0) > 0) ok = false;
     if (!ok) {
+        // A folder with some of its files cut short would build a wrong store.
+        for (const char* name : {"vqtabl.seq", "mail.p", "postal.dat", "street_xref.dat", "muni_xref.dat",
+                                 "accent.dat"})
+            std::remove((out + "/" + name).c_str());
         std::fprintf(stderr, "ruvo-gendata: writing %s failed\n", out.c_str());
         return 1;
     }

@@ -142,8 +142,9 @@ int walk(Engine& e, int* error_count, bool input_empty, char& result_state) {
             return 1;
         }
         if (hits == 1) {
+            // The one province that has it is the stated one: nothing changes.
             sv stated = rtrim(B.province_code.view());
-            if (!stated.empty() && stated == rtrim(saved.view())) {
+            if (!stated.empty() && stated == hit) {
                 P.code_province = saved;
                 return 0;
             }

@@ -326,7 +326,12 @@ CaseText SHIFT_CASE(char* text, std::size_t cap) {
     std::memmove(text, low.data(), back);
     text[back] = '\0';
 
-    EditText work = Edit(low, 132);
+    // Only the tab and 32 to 126 go on to the words, and the accent key 0xA2
+    // (U circumflex), the one key outside that range. low has no trailing blank.
+    EditText work;
+    for (char c : low.view())
+        if (c == '\t' || (c >= 32 && c <= 126) || static_cast<unsigned char>(c) == 0xA2)
+            work.push_back(c);
     work.append("^ ");
     CaseText out(" ");
     std::string_view rest = work.view();

@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "qarn/engine.h"
+#include "qarn/record_layout.h"
 #include "store/kit.h"
 #include "qarn/vqinit.h"
 #include "qarn/vmbasic.h"
@@ -29,8 +30,18 @@ struct FieldSpec {
     bool text;  // NUL-terminated text (else a one-byte flag)
 };
 
-#define TXT(V, m, at) FieldSpec{offsetof(V, m), at, decltype(V::m)::width, true}
-#define FLG(V, m, at) FieldSpec{offsetof(V, m), at, 1, false}
+// A view field and the record field that fills it must be equally wide.
+consteval FieldSpec text_field(std::size_t view, std::size_t width, layout::Span rec) {
+    if (width != rec.width) throw "view field and record field differ in width";
+    return FieldSpec{static_cast<std::uint16_t>(view), rec.at, rec.width, true};
+}
+consteval FieldSpec flag_field(std::size_t view, layout::Span rec) {
+    if (rec.width != 1) throw "a flag is one record byte";
+    return FieldSpec{static_cast<std::uint16_t>(view), rec.at, 1, false};
+}
+
+#define TXT(V, m, span) text_field(offsetof(V, m), decltype(V::m)::width, span)
+#define FLG(V, m, span) flag_field(offsetof(V, m), span)
 
 template <class V, std::size_t N>
 struct ViewTable {
@@ -46,51 +57,73 @@ struct Whole {
     Field<160> b;
 };
 
-constexpr auto kWhole = table<Whole>(TXT(Whole, b, 0));
+namespace post = layout::postal;
+namespace civic = layout::civic;
+namespace served = layout::served;
+namespace station = layout::station;
+namespace mxref = layout::muni_xref;
+namespace sxref = layout::street_xref;
+namespace acc = layout::accent;
+
+constexpr layout::Span kWholeRecord{0, static_cast<std::uint16_t>(post::length)};
+
+constexpr auto kWhole = table<Whole>(TXT(Whole, b, kWholeRecord));
 constexpr auto kPost0 = table<Post0>(
-    FLG(Post0, record_type, 0), FLG(Post0, address_type, 1), TXT(Post0, province_code, 2),
-    TXT(Post0, major_community, 4), TXT(Post0, municipality, 115), TXT(Post0, postal_code, 145),
-    TXT(Post0, reserved, 151), FLG(Post0, municipality_accent, 156), FLG(Post0, lvr_flag, 157),
-    FLG(Post0, delivery_info_flag, 158), FLG(Post0, unique_flag, 159), TXT(Post0, key_area, 0));
+    FLG(Post0, record_type, post::record_type), FLG(Post0, address_type, post::address_type),
+    TXT(Post0, province_code, post::province_code), TXT(Post0, major_community, post::major_community),
+    TXT(Post0, municipality, post::municipality), TXT(Post0, postal_code, post::postal_code),
+    TXT(Post0, reserved, post::reserved), FLG(Post0, municipality_accent, post::municipality_accent),
+    FLG(Post0, lvr_flag, post::lvr_flag), FLG(Post0, delivery_info_flag, post::delivery_info_flag),
+    FLG(Post0, unique_flag, post::unique_flag), TXT(Post0, key_area, post::key_area));
 constexpr auto kPost1 = table<Post1>(
-    TXT(Post1, street_name, 34), TXT(Post1, street_type, 64), TXT(Post1, street_direction, 70),
-    FLG(Post1, number_code, 72), TXT(Post1, end_number, 73), FLG(Post1, end_suffix, 79),
-    TXT(Post1, end_suite, 80), FLG(Post1, name_accent, 86), TXT(Post1, begin_number, 90),
-    FLG(Post1, begin_suffix, 96), TXT(Post1, begin_suite, 97), TXT(Post1, not_read, 103),
-    TXT(Post1, municipality, 115));
+    TXT(Post1, street_name, civic::street_name), TXT(Post1, street_type, civic::street_type),
+    TXT(Post1, street_direction, civic::street_direction), FLG(Post1, number_code, civic::number_code),
+    TXT(Post1, end_number, civic::end_number), FLG(Post1, end_suffix, civic::end_suffix),
+    TXT(Post1, end_suite, civic::end_suite), FLG(Post1, name_accent, civic::name_accent),
+    TXT(Post1, begin_number, civic::begin_number), FLG(Post1, begin_suffix, civic::begin_suffix),
+    TXT(Post1, begin_suite, civic::begin_suite), TXT(Post1, not_read, civic::not_read),
+    TXT(Post1, municipality, post::municipality));
 constexpr auto kPost2 = table<Post2>(
-    TXT(Post2, street_name, 34), TXT(Post2, street_type, 64), TXT(Post2, street_direction, 70),
-    FLG(Post2, number_code, 72), TXT(Post2, end_number, 73), FLG(Post2, end_suffix, 79),
-    TXT(Post2, end_box, 80), FLG(Post2, name_accent, 85), TXT(Post2, begin_number, 90),
-    FLG(Post2, begin_suffix, 96), TXT(Post2, begin_box, 97), TXT(Post2, municipality, 115),
-    TXT(Post2, service_type, 102), TXT(Post2, route_number, 104));
+    TXT(Post2, street_name, served::street_name), TXT(Post2, street_type, served::street_type),
+    TXT(Post2, street_direction, served::street_direction), FLG(Post2, number_code, served::number_code),
+    TXT(Post2, end_number, served::end_number), FLG(Post2, end_suffix, served::end_suffix),
+    TXT(Post2, end_box, served::end_box), FLG(Post2, name_accent, served::name_accent),
+    TXT(Post2, begin_number, served::begin_number), FLG(Post2, begin_suffix, served::begin_suffix),
+    TXT(Post2, begin_box, served::begin_box), TXT(Post2, municipality, post::municipality),
+    TXT(Post2, service_type, served::service_type), TXT(Post2, route_number, served::route_number));
 constexpr auto kPost3 = table<Post3>(
-    TXT(Post3, installation_area, 34), TXT(Post3, installation_type, 64),
-    TXT(Post3, installation_qualifier, 69), TXT(Post3, end_box, 84), TXT(Post3, municipality, 115),
-    FLG(Post3, name_accent, 90), TXT(Post3, aux_code, 91), TXT(Post3, aux_text, 95),
-    TXT(Post3, begin_box, 110), FLG(Post3, lvr_flag, 157), FLG(Post3, delivery_info_flag, 158),
-    FLG(Post3, unique_flag, 159));
+    TXT(Post3, installation_area, station::installation_area), TXT(Post3, installation_type, station::installation_type),
+    TXT(Post3, installation_qualifier, station::installation_qualifier), TXT(Post3, end_box, station::end_box),
+    TXT(Post3, municipality, post::municipality), FLG(Post3, name_accent, station::name_accent),
+    TXT(Post3, aux_code, station::aux_code), TXT(Post3, aux_text, station::aux_text), TXT(Post3, begin_box, station::begin_box),
+    FLG(Post3, lvr_flag, post::lvr_flag), FLG(Post3, delivery_info_flag, post::delivery_info_flag),
+    FLG(Post3, unique_flag, post::unique_flag));
 constexpr auto kPost4 = table<Post4>(
-    TXT(Post4, installation_area, 34), TXT(Post4, installation_type, 64),
-    TXT(Post4, installation_qualifier, 69), TXT(Post4, service_type, 84), TXT(Post4, route_number, 86),
-    TXT(Post4, municipality, 115), FLG(Post4, name_accent, 90), TXT(Post4, aux_code, 91),
-    TXT(Post4, aux_text, 95), FLG(Post4, lvr_flag, 157), FLG(Post4, delivery_info_flag, 158),
-    FLG(Post4, unique_flag, 159));
+    TXT(Post4, installation_area, station::installation_area), TXT(Post4, installation_type, station::installation_type),
+    TXT(Post4, installation_qualifier, station::installation_qualifier), TXT(Post4, service_type, station::service_type),
+    TXT(Post4, route_number, station::route_number), TXT(Post4, municipality, post::municipality),
+    FLG(Post4, name_accent, station::name_accent), TXT(Post4, aux_code, station::aux_code),
+    TXT(Post4, aux_text, station::aux_text), FLG(Post4, lvr_flag, post::lvr_flag),
+    FLG(Post4, delivery_info_flag, post::delivery_info_flag), FLG(Post4, unique_flag, post::unique_flag));
 constexpr auto kPost5 = table<Post5>(
-    TXT(Post5, installation_area, 34), TXT(Post5, installation_type, 64),
-    TXT(Post5, installation_qualifier, 69), TXT(Post5, municipality, 115), FLG(Post5, name_accent, 90),
-    TXT(Post5, aux_code, 91), TXT(Post5, aux_text, 95), FLG(Post5, lvr_flag, 157),
-    FLG(Post5, delivery_info_flag, 158), FLG(Post5, unique_flag, 159));
+    TXT(Post5, installation_area, station::installation_area), TXT(Post5, installation_type, station::installation_type),
+    TXT(Post5, installation_qualifier, station::installation_qualifier), TXT(Post5, municipality, post::municipality),
+    FLG(Post5, name_accent, station::name_accent), TXT(Post5, aux_code, station::aux_code),
+    TXT(Post5, aux_text, station::aux_text), FLG(Post5, lvr_flag, post::lvr_flag),
+    FLG(Post5, delivery_info_flag, post::delivery_info_flag), FLG(Post5, unique_flag, post::unique_flag));
 constexpr auto kXrefM = table<XrefM>(
-    FLG(XrefM, xref_letter, 0), TXT(XrefM, province_code, 1), TXT(XrefM, alternate_name, 3),
-    TXT(XrefM, official_name, 33), FLG(XrefM, unused_66, 63), FLG(XrefM, name_kind, 64),
-    TXT(XrefM, fsa, 65), TXT(XrefM, official_province, 68), FLG(XrefM, unused_75, 70));
+    FLG(XrefM, xref_letter, mxref::xref_letter), TXT(XrefM, province_code, mxref::province_code),
+    TXT(XrefM, alternate_name, mxref::alternate_name), TXT(XrefM, official_name, mxref::official_name),
+    FLG(XrefM, unused_66, mxref::unused_63), FLG(XrefM, name_kind, mxref::name_kind), TXT(XrefM, fsa, mxref::fsa),
+    TXT(XrefM, official_province, mxref::official_province), FLG(XrefM, unused_75, mxref::unused_70));
 constexpr auto kXrefS = table<XrefS>(
-    FLG(XrefS, xref_letter, 0), TXT(XrefS, province_code, 1), TXT(XrefS, municipality, 3),
-    TXT(XrefS, old_street_name, 33), TXT(XrefS, old_street_type, 63), TXT(XrefS, old_street_direction, 69),
-    TXT(XrefS, new_street_name, 71), TXT(XrefS, new_street_type, 101), TXT(XrefS, new_street_direction, 107),
-    TXT(XrefS, new_municipality, 109));
-constexpr auto kAcnt = table<Acnt>(TXT(Acnt, plain_name, 0), TXT(Acnt, accented_name, 60));
+    FLG(XrefS, xref_letter, sxref::xref_letter), TXT(XrefS, province_code, sxref::province_code),
+    TXT(XrefS, municipality, sxref::municipality), TXT(XrefS, old_street_name, sxref::old_street_name),
+    TXT(XrefS, old_street_type, sxref::old_street_type), TXT(XrefS, old_street_direction, sxref::old_street_direction),
+    TXT(XrefS, new_street_name, sxref::new_street_name), TXT(XrefS, new_street_type, sxref::new_street_type),
+    TXT(XrefS, new_street_direction, sxref::new_street_direction),
+    TXT(XrefS, new_municipality, sxref::new_municipality));
+constexpr auto kAcnt = table<Acnt>(TXT(Acnt, plain_name, acc::plain_name), TXT(Acnt, accented_name, acc::accented_name));
 
 #undef TXT
 #undef FLG
@@ -265,13 +298,13 @@ inline void unpack(typename std::remove_cvref_t<decltype(T)>::View& view, const 
 
 void unpack_postal(KeyedReads& k, const char* rec, std::size_t n) {
     static_assert(sizeof(Whole) == sizeof k.VQWHOLE_BUFFER);
-    unpack<kWhole, 160>(reinterpret_cast<Whole&>(k.VQWHOLE_BUFFER), rec, n);
-    unpack<kPost0, 160>(k.VQPOST0, rec, n);
-    unpack<kPost1, 160>(k.VQPOST1, rec, n);
-    unpack<kPost2, 160>(k.VQPOST2, rec, n);
-    unpack<kPost3, 160>(k.VQPOST3, rec, n);
-    unpack<kPost4, 160>(k.VQPOST4, rec, n);
-    unpack<kPost5, 160>(k.VQPOST5, rec, n);
+    unpack<kWhole, post::length>(reinterpret_cast<Whole&>(k.VQWHOLE_BUFFER), rec, n);
+    unpack<kPost0, post::length>(k.VQPOST0, rec, n);
+    unpack<kPost1, post::length>(k.VQPOST1, rec, n);
+    unpack<kPost2, post::length>(k.VQPOST2, rec, n);
+    unpack<kPost3, post::length>(k.VQPOST3, rec, n);
+    unpack<kPost4, post::length>(k.VQPOST4, rec, n);
+    unpack<kPost5, post::length>(k.VQPOST5, rec, n);
 }
 
 // The key numbers each record kind is read through.
@@ -292,9 +325,9 @@ int Load_Memory2(Engine& e, int kind, const char* rec, std::size_t len) {
     KeyedReads& k = e.isam;
     switch (kind) {
         case KIND_POSTAL: unpack_postal(k, rec, n); return 0;
-        case KIND_MUNI_XREF: unpack<kXrefM, 71>(k.VQXREF_M, rec, n); return 0;
-        case KIND_STREET_XREF: unpack<kXrefS, 139>(k.VQXREF_S, rec, n); return 0;
-        case KIND_ACCENT: unpack<kAcnt, 120>(k.VQACNT, rec, n); return 0;
+        case KIND_MUNI_XREF: unpack<kXrefM, mxref::length>(k.VQXREF_M, rec, n); return 0;
+        case KIND_STREET_XREF: unpack<kXrefS, sxref::length>(k.VQXREF_S, rec, n); return 0;
+        case KIND_ACCENT: unpack<kAcnt, acc::length>(k.VQACNT, rec, n); return 0;
         default: return -1;
     }
 }
@@ -350,16 +383,19 @@ namespace {
 
 constexpr int kTableKey = 14;
 
-// Bytes start .. start+count-1 of a fixed-width record, cut at its end.
-std::string_view bytes(std::string_view rec, std::size_t start, std::size_t count) {
-    if (start >= rec.size()) return {};
-    return rec.substr(start, count);
+// A field of a fixed-width record, cut at the record's end.
+std::string_view bytes(std::string_view rec, layout::Span f) {
+    if (f.at >= rec.size()) return {};
+    return rec.substr(f.at, f.width);
 }
+
+namespace trow = layout::table_row;
+namespace erow = layout::errmsg_row;
 
 // The record's text upper-cased, trailing blanks kept.
 Text<35> upper(std::string_view s) { return Text<35>(Edit(s, 32).view()); }
 
-char code_of(std::string_view rec) { return rec.size() > 41 ? rec[41] : ' '; }
+char code_of(std::string_view rec) { return rec.size() > trow::entry_code.at ? rec[trow::entry_code.at] : ' '; }
 
 template <int N>
 void put(RefTable<N>& t, int row, std::string_view text, char code, std::string_view a,
@@ -388,12 +424,12 @@ template <int N>
 bool store_plain(RefTable<N>& work, RefTable<N>& data, std::string_view rec, Kind kind) {
     if (work.count >= N || data.count >= N) return false;
     Text<35> text;
-    if (kind == Kind::Direct) text = upper(bytes(rec, 9, 20));
-    else if (kind == Kind::Prov) text = bytes(rec, 6, 35);
-    else text = upper(bytes(rec, 6, 35));
+    if (kind == Kind::Direct) text = upper(bytes(rec, trow::direct_text));
+    else if (kind == Kind::Prov) text = bytes(rec, trow::entry_text);
+    else text = upper(bytes(rec, trow::entry_text));
     bool with_b = kind != Kind::Prov;
-    put(data, data.count, text, code_of(rec), bytes(rec, 42, 6), bytes(rec, 48, 6), with_b);
-    put(work, work.count, text, code_of(rec), bytes(rec, 42, 6), bytes(rec, 48, 6), with_b);
+    put(data, data.count, text, code_of(rec), bytes(rec, trow::field_a), bytes(rec, trow::field_b), with_b);
+    put(work, work.count, text, code_of(rec), bytes(rec, trow::field_a), bytes(rec, trow::field_b), with_b);
     ++data.count;
     ++work.count;
     return true;
@@ -403,19 +439,19 @@ bool store_record(Tables& t, const TableLoad& load, std::string_view rec) {
     std::string_view name(load.name, 6);
     switch (load.kind) {
     case Kind::Errmsg: {
-        long n = Val(bytes(rec, 42, 6));
+        long n = Val(bytes(rec, erow::error_number));
         if (n < 0 || n > 99) return false;
-        Text<70> msg(bytes(rec, 6, 30));
-        msg.append(bytes(rec, 48, 30));
+        Text<70> msg(bytes(rec, erow::message_head));
+        msg.append(bytes(rec, erow::message_tail));
         t.PARAM_MSG[n].lset(msg);
         return true;
     }
     case Kind::Street: {
-        long r = Val(bytes(rec, 26, 3));
+        long r = Val(bytes(rec, trow::street_row));
         if (t.VQSTREET.count >= t.VQSTREET.rows || r < 0 || r >= t.VQSTREET.rows) return false;
-        std::string_view text = bytes(rec, 6, 20);
-        put(t.VQSTR_DATA, int(r), text, code_of(rec), bytes(rec, 42, 6), bytes(rec, 48, 6), true);
-        put(t.VQSTREET, int(r), text, code_of(rec), bytes(rec, 42, 6), bytes(rec, 48, 6), true);
+        std::string_view text = bytes(rec, trow::street_text);
+        put(t.VQSTR_DATA, int(r), text, code_of(rec), bytes(rec, trow::field_a), bytes(rec, trow::field_b), true);
+        put(t.VQSTREET, int(r), text, code_of(rec), bytes(rec, trow::field_a), bytes(rec, trow::field_b), true);
         ++t.VQSTREET.count;
         return true;
     }
@@ -424,7 +460,7 @@ bool store_record(Tables& t, const TableLoad& load, std::string_view rec) {
         auto& work = t.VQSUITE;
         if (data.count >= data.rows || work.count >= work.rows) return false;
         int i = data.count;
-        put(data, i, upper(bytes(rec, 6, 35)), code_of(rec), bytes(rec, 42, 6), bytes(rec, 48, 6), true);
+        put(data, i, upper(bytes(rec, trow::entry_text)), code_of(rec), bytes(rec, trow::field_a), bytes(rec, trow::field_b), true);
         put(work, work.count, data.text[i], data.code[i], data.field_a[i], data.field_b[i], true);
         ++data.count;
         ++work.count;

@@ -207,22 +207,29 @@ void remove_empties(Engine& e) {
     int& wc = p.word_count;
     wc = std::min(wc, WordArray::slots) - 1;
     if (wc < 1) return;
-    for (int i = 1; i <= wc; ++i) {
+    // A lettered word without hyphen loses its dots and every byte outside
+    // printable ASCII.
+    auto clean = [&S](int i) {
         sv w = S.word_slot[i].view();
         bool lettered = std::any_of(w.begin(), w.end(), is_cap);
-        if (lettered && w.find('-') == sv::npos) {
-            Text<50> t;
-            for (char c : w) {
-                unsigned char u = static_cast<unsigned char>(c);
-                if (c == '.') continue;
-                if (c == '\t' || (u >= 32 && u <= 126)) t.push_back(c);
-            }
-            S.word_slot[i].set(t.view());
+        if (!lettered || w.find('-') != sv::npos) return;
+        Text<50> t;
+        for (char c : w) {
+            unsigned char u = static_cast<unsigned char>(c);
+            if (c == '.') continue;
+            if (c == '\t' || (u >= 32 && u <= 126)) t.push_back(c);
         }
+        S.word_slot[i].set(t.view());
+    };
+    for (int i = 1; i <= wc; ++i) {
+        clean(i);
         if (rtrim(S.word_slot[i].view()).empty()) {
             for (int j = i; j < wc; ++j) S.word_slot[j] = S.word_slot[j + 1];
             S.word_slot[wc].clear();
             --wc;
+            // The word moved into the freed slot is not tested for emptiness
+            // again, but it is cleaned like every other word.
+            clean(i);
         }
     }
 }
@@ -919,6 +926,10 @@ struct Candidates {
     sv positions() const { return sv(pos, static_cast<std::size_t>(n)); }
 };
 
+// A fraction word: a digit, a slash, then anything (1/2, 5/8). A word such as
+// C/O is a word like any other.
+bool fraction_word(sv w) { return w.size() >= 2 && w[1] == '/' && is_digit(w[0]); }
+
 // Replaces the abbreviations RGE and TWP; true for a range-road word.
 bool range_word(Engine& e, Words& W, int k, int* error_count) {
     sv w = W.word(k);
@@ -960,6 +971,12 @@ int Streetnum_suite(Engine& e, int* error_count, int* work, int* fraction, sv pr
         }
         extra_raw(t.view());
     };
+    // The word index expected next in a run of words, looking towards index
+    // at: a fraction between two words does not break the run.
+    auto past_fractions = [&](int expect, int at) {
+        while (expect < at && fraction_word(rtrim(W.word(expect)))) ++expect;
+        return expect;
+    };
     auto joined = [&](std::initializer_list<sv> parts) {
         Text<200> t;
         for (sv x : parts) {
@@ -977,7 +994,7 @@ int Streetnum_suite(Engine& e, int* error_count, int* work, int* fraction, sv pr
             // An empty word is no candidate: it must not become a name word
             // or extra information.
             if (w.empty()) continue;
-            if (w.size() >= 2 && w[1] == '/') {
+            if (fraction_word(w)) {
                 char f = begins(w, "1/4") ? '1' : begins(w, "1/2") ? '2' : begins(w, "3/4") ? '3' : 0;
                 if (f) {
                     *fraction = f;
@@ -1118,10 +1135,20 @@ int Streetnum_suite(Engine& e, int* error_count, int* work, int* fraction, sv pr
                     B.street_type.set("");
                     return 1;
                 }
+                // The name's words must follow one another; the first word off
+                // them starts text of its own (a name line after the street
+                // line), which goes to the extra information with what follows.
+                bool off_name = false;
                 for (int m = 3; m <= c.n; ++m) {
-                    auto t = join<200>(B.street_name.view(), w(m));
+                    if (m > 3 && S(m) != past_fractions(S(m - 1) + 1, S(m))) off_name = true;
+                    if (off_name) {
+                        to_extra({S(m)});
+                        continue;
+                    }
+                    // Measured as it will be stored: a name that fits the field is kept.
+                    auto t = tidy<200>(join<200>(B.street_name.view(), w(m)).view(), true, true);
                     if (t.size() > 30) return 1;
-                    B.street_name.set(tidy<200>(t.view(), true, true).view());
+                    B.street_name.set(t.view());
                     name(S(m)); W.use(S(m));
                 }
                 return 1;
@@ -1137,6 +1164,7 @@ int Streetnum_suite(Engine& e, int* error_count, int* work, int* fraction, sv pr
         if (first_n > 0) {
             int expect = S(first_n) + 1;
             for (int m = first_n + 1; m <= c.n; ++m) {
+                expect = past_fractions(expect, S(m));
                 if (S(m) == expect) {
                     ++expect;
                 } else if (c.yn[m - 1] == 'N') {
@@ -1159,10 +1187,16 @@ int Streetnum_suite(Engine& e, int* error_count, int* work, int* fraction, sv pr
             for (int m = first_y + 1; m < last_y; ++m)
                 if (c.yn[m - 1] == 'Y') c.yn[m - 1] = 'N';
 
+        // Leading words (a name line before the civic line) go to the extra
+        // information; the rest is read afresh, so that a unit before the
+        // civic number is read as the forms above read it.
         if (begins(c.pattern(), "NNY") && begins(at, "123")) {
             to_extra({S(1), S(2)});
-        } else if (begins(c.pattern(), "NNNY") && begins(at, "1234")) {
+            return 0;
+        }
+        if (begins(c.pattern(), "NNNY") && begins(at, "1234")) {
             to_extra({S(1), S(2), S(3)});
+            return 0;
         }
 
         std::size_t sum = 0;
@@ -1170,7 +1204,8 @@ int Streetnum_suite(Engine& e, int* error_count, int* work, int* fraction, sv pr
         for (int m = 1; m <= c.n; ++m) {
             if (c.yn[m - 1] != 'N' || !W.free(S(m))) continue;
             sum += w(m).size() + 1;
-            if (sum > 30) { cut_from = m; break; }
+            // sum counts a blank after every word: the joined name is one shorter.
+            if (sum - 1 > 30) { cut_from = m; break; }
         }
         if (cut_from) {
             for (int m = c.n; m >= cut_from; --m) {

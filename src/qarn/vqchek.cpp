@@ -376,18 +376,19 @@ int undetermined_type(Engine& e, const address_rec& in, address_rec& out, check_
         pos = IGET(e, code.view(), 4, KIND_POSTAL, 1, pos, 1);
     } while (pos != -1 && e.isam.VQPOST0.postal_code.view() == code.view());
 
-    const bool rural = c.SKIPRURAL == 'Y';
-    if (rural && records == 1) {
+    // The walk ends on the next code's record; an accepted address takes its
+    // large-volume and apartment flags from its own code's first record.
+    auto accept = [&] {
+        IGET(e, code.view(), 0, KIND_POSTAL, 1, -1, 1);
         accept_as_is(e, in, out, result);
         return 1;
-    }
+    };
+    const bool rural = c.SKIPRURAL == 'Y';
+    if (rural && records == 1) return accept();
     // All records of one type that the parser would have recognised.
     sv presence = c.type_presence.view();
     if (presence == "YNNNN" || presence == "NYNNN" || presence == "NNNNY") return 0;
-    if (rural) {
-        accept_as_is(e, in, out, result);
-        return 1;
-    }
+    if (rural) return accept();
     return 0;
 }
 

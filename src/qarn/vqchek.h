@@ -142,17 +142,29 @@ static_assert(offsetof(check_result, output_language) == 665);
 static_assert(offsetof(check_result, lvr_address) == 666);
 
 // ---------------------------------------------------------------------------
-// Match patterns: one 'Y'/'N' per component, at most 15 letters. A pattern is
-// a 16-byte record: it reads as text up to its NUL, while "letter k" is byte
-// k - 1 as the record holds it (so a letter written past the end of a shorter
-// pattern stays invisible to text reads). Empty it with set("") and replace
-// it with set(text); clear() fills it with NULs.
+// Match patterns: one 'Y'/'N' per component, at most 15 letters, a 16-byte
+// record read as text up to its NUL. A position past the end of the text is
+// unmatched, so a stale letter of a longer earlier pattern is never read.
+// Empty it with set("") and replace it with set(text); clear() fills it with
+// NULs.
 using Pattern = Field<15>;
 
-// Byte k - 1 of the pattern (k counted from 1, 1..16).
-inline char letter(const Pattern& p, int k) { return p.b[k - 1]; }
-// Writes byte k - 1 (k 1..15), whatever the pattern's length.
-inline void set_letter(Pattern& p, int k, char c) { p.b[k - 1] = c; }
+// Letter k (counted from 1); 'N' past the end of the pattern.
+inline char letter(const Pattern& p, int k) {
+    return k >= 1 && static_cast<std::size_t>(k) <= p.size() ? p.b[k - 1] : 'N';
+}
+// Writes letter k (1..15); a write past the end first fills the positions
+// between with 'N', so the pattern stays terminated and reads as written.
+inline void set_letter(Pattern& p, int k, char c) {
+    if (k < 1 || static_cast<std::size_t>(k) > Pattern::width) return;
+    std::size_t n = p.size();
+    const std::size_t i = static_cast<std::size_t>(k) - 1;
+    if (i >= n) {
+        for (; n < i; ++n) p.b[n] = 'N';
+        p.b[i + 1] = '\0';
+    }
+    p.b[i] = c;
+}
 // Appends one letter; refused when the pattern already holds 15.
 inline void append_letter(Pattern& p, char c) {
     std::size_t n = p.size();

@@ -204,12 +204,13 @@ int Num_prob(Engine& e, int* error_count, Field<30>& muni_key, int mode) {
     XrefS& X = e.isam.VQXREF_S;
     for (std::int64_t pos = IGET(e, xkey, 0, KIND_STREET_XREF, 3, -1, 3); pos != -1;
          pos = IGET(e, xkey, 1, KIND_STREET_XREF, 3, pos, 3)) {
-        // The first entry of another old name is still examined, then ends the walk.
+        // An entry of another old name (a longer one found by the key prefix)
+        // renames nothing and ends the walk.
         const bool ends = padded<30>(X.old_street_name.view()).view() != old_name.view();
         const bool renames_nothing = X.old_street_name.view() == X.new_street_name.view() &&
                                      X.old_street_type.view() == X.new_street_type.view() &&
                                      X.old_street_direction.view() == X.new_street_direction.view();
-        if (renames_nothing || !X.old_street_type.view().starts_with(type.view()) ||
+        if (ends || renames_nothing || !X.old_street_type.view().starts_with(type.view()) ||
             padded<2>(X.old_street_direction.view()).view() != dir.view()) {
             if (ends) break;
             continue;
@@ -243,7 +244,10 @@ int Num_prob(Engine& e, int* error_count, Field<30>& muni_key, int mode) {
         std::size_t end = first_digit;
         while (end < cand.size() && (is_digit(cand[end]) || cand[end] == '.')) ++end;
         const sv number = cand.substr(first_digit, end - first_digit);
-        if (Edit(V.civic_number.view(), 2).view() == number) {
+        // The civic number was the road's number only when a suite is left to
+        // be the real civic number.
+        if (Edit(V.civic_number.view(), 2).view() == number &&
+            !blank_free_empty(V.suite_number.view())) {
             V.civic_number.set(V.suite_number.view());
             V.suite_number.set(" ");
         } else if (Edit(V.suite_number.view(), 2).view().starts_with(number)) {

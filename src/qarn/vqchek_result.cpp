@@ -162,10 +162,28 @@ void Build::limits() {
     result.result_state = 'N';
 }
 
+// A street type of a row that serves both languages, whose other form is a
+// different word (BLVD beside BOUL): it is in the language opposite to the
+// row of that other form. 'B' when the rows do not tell.
+template <int N>
+char own_language(const RefTable<N>& st, int row) {
+    const EditText a = Edit(st.field_a[row].view(), 160);
+    const EditText b = Edit(st.field_b[row].view(), 160);
+    if (b.empty() || b.view() == a.view()) return 'B';
+    for (int i = 0; i < st.count && i < st.rows; ++i) {
+        if (Edit(st.field_a[i].view(), 160).view() != b.view()) continue;
+        if (st.code[i] == 'E') return 'F';
+        if (st.code[i] == 'F') return 'E';
+        return 'B';
+    }
+    return 'B';
+}
+
 // Output language: of the matched address, then the caller's choice.
 void Build::language() {
     char& lang = c.Result_language;
     lang = 'E';
+    int row = -1;  // the street type's row
     if (V.record_type == '1' || V.record_type == '2') {
         const EditText t = Edit(V.street_type.view(), 160);
         if (!t.empty()) {
@@ -180,6 +198,7 @@ void Build::language() {
                     lang = st.code[i];
                     c.Trans_type.set(st.field_b[i].view());
                     street_row = true;
+                    row = i;
                     break;
                 }
             }
@@ -205,6 +224,10 @@ void Build::language() {
         orig.b[0] = orig.b[1];
         if (orig.b[0] == '\0') orig.set("");
     }
+    // Asked for one language, the switch must follow the type as written, not
+    // the province: else it turns an English BLVD into the French BOUL.
+    const bool asked = param.language_choice == 'E' || param.language_choice == 'F';
+    if (lang == 'B' && asked && row >= 0) lang = own_language(e.tables.VQSTREET, row);
     if (lang == 'B') lang = Edit(V.province_code.view(), 128).view().starts_with("QC") ? 'F' : 'E';
 
     // A street type matched by no row in this check has no other-language form.
@@ -345,6 +368,8 @@ bool Build::lines() {
         const EditText d = Edit(r.suite_designator.view(), 160);
         const EditText s = Edit(r.suite_number.view(), 128);
         Line tail;
+        // The hyphen marker of a suite that matching took away shapes nothing.
+        if (s.empty() && d.view().starts_with("HYPHEN")) r.suite_designator.blank();
         if ((!d.empty() && !d.view().starts_with("HYPHEN")) || s.empty()) {
             tail = join({r.suite_designator.view(), " ", r.suite_number.view()});
         } else {
@@ -426,7 +451,10 @@ bool Build::lines() {
         break;
     }
     const int rest = static_cast<int>(full.size()) - static_cast<int>(first.size());
-    if (rest <= line2_limit && static_cast<int>(first.size()) <= line1_limit) {
+    // The second part itself must fit too: it can be longer than the full line
+    // less the first part (a hyphen prefix gives way to a longer designator).
+    if (rest <= line2_limit && static_cast<int>(second.size()) <= line2_limit &&
+        static_cast<int>(first.size()) <= line1_limit) {
         out.address_line_1.set(first.view());
         out.address_line_2.set(second.view());
         return true;

@@ -73,12 +73,10 @@ void yes(Engine& e, Pattern& p, double add = 1.0) {
 }
 void no(Pattern& p) { append_letter(p, 'N'); }
 
-// Letters from..from+s.size()-1 of the pattern, read as raw bytes, spell s.
+// Letters from..from+s.size()-1 of the pattern spell s.
 bool letters_are(const Pattern& p, int from, sv s) {
-    for (std::size_t i = 0; i < s.size(); ++i) {
-        std::size_t k = static_cast<std::size_t>(from - 1) + i;
-        if (k >= sizeof p.b || p.b[k] != s[i]) return false;
-    }
+    for (std::size_t i = 0; i < s.size(); ++i)
+        if (letter(p, from + static_cast<int>(i)) != s[i]) return false;
     return true;
 }
 
@@ -426,7 +424,12 @@ void Chek_mat(Engine& e, int* error_count, long number_value, Field<30>& muni_ke
                 }
             }
             if (row >= 0 && upper_blank_free_is(d.field_b[row], Edit(a.view(), UPPER).view())) {
-                v.street_direction.set(p1.street_direction.view());
+                // The record's direction only beside its own type (or none):
+                // "ST W" must not become "ST O".
+                EditText kept = Edit(v.street_type.view(), UPPER | NO_BLANKS);
+                EditText own = Edit(p1.street_type.view(), UPPER | NO_BLANKS);
+                if (kept.empty() || kept.view() == own.view())
+                    v.street_direction.set(p1.street_direction.view());
                 yes(e, t);
             } else {
                 no(t);
@@ -583,7 +586,9 @@ int Civic_street(Engine& e, Pattern& pattern, int* error_count, Field<30>& muni_
                 return accept();
             }
         }
-        if (rn.view() == Edit(v.civic_number.view(), NO_BLANKS).view() && v.civic_suffix == ' ') {
+        // Read as the road's number only when a suite is left to be the civic number.
+        if (rn.view() == Edit(v.civic_number.view(), NO_BLANKS).view() && v.civic_suffix == ' ' &&
+            !blanks::blank_free_empty(v.suite_number.view())) {
             append_extra(e, v.street_name.view());
             take_name();
             v.civic_number.set(v.suite_number.view());
@@ -603,8 +608,16 @@ int Civic_street(Engine& e, Pattern& pattern, int* error_count, Field<30>& muni_
                     v.civic_number.set(v.suite_number.view());
                     v.suite_number.set("");
                 } else {
-                    v.civic_number.set(e.parse.EXTRA_INFO.view());
-                    e.parse.EXTRA_INFO.set(" ");
+                    // Only a number-like word of the extra text can be the civic
+                    // number; other text stays extra and the number is unknown.
+                    EditText x = Edit(e.parse.EXTRA_INFO.view(), TRIM_BOTH);
+                    if (!x.empty() && x.size() <= 6 && is_digit(x[0]) &&
+                        x.view().find(' ') == sv::npos) {
+                        v.civic_number.set(x.view());
+                        e.parse.EXTRA_INFO.set(" ");
+                    } else {
+                        v.civic_number.set("");
+                    }
                 }
                 const char sx[2] = {v.civic_suffix, ' '};
                 if (Pos(cn, sv(sx, 2), 1) > 0) v.civic_suffix = ' ';
@@ -722,7 +735,7 @@ int Civic_street(Engine& e, Pattern& pattern, int* error_count, Field<30>& muni_
     if (cn.starts_with("HIGHWAY")) {
         if (v.street_name.view().starts_with("HIGHWAY")) {
             EditText suite = Edit(v.suite_number.view(), TRIM_BOTH);
-            if (suite.view().starts_with(Edit(Right(cn, 8).view(), TRIM_BOTH).view())) {
+            if (suite.view() == Edit(Right(cn, 8).view(), TRIM_BOTH).view()) {
                 if (!v.street_type.view().starts_with("HWY")) Unique_err(e, 13, error_count);
                 v.suite_number.set(" ");
                 take_name();

@@ -131,6 +131,16 @@ void load_valid(Engine& e) {
 // The decimal text of a number field's value, leading zeros gone.
 StrText value_text(std::string_view s) { return Str(static_cast<int>(Val(s))); }
 
+// A box number as its field holds it, blanks and leading zeros gone: a
+// lettered box ("A10") keeps its letters, a numeric one reads as its value.
+EditText box_text(std::string_view s) {
+    EditText t = Edit(s, 2);
+    std::string_view v = t.view();
+    const std::size_t z = v.find_first_not_of('0');
+    if (z == std::string_view::npos) return v.empty() ? t : EditText("0");
+    return EditText(v.substr(z));
+}
+
 // A province that does not begin with the candidate's takes it (48 changed,
 // 49 filled in).
 void take_province(Search& s) {
@@ -167,7 +177,7 @@ int correct_street_name(Search& s) {
         token = token.substr(0, token.find(' '));
         Text<8> civic(v.civic_number.view());
         if (v.civic_suffix != '\0') civic.push_back(v.civic_suffix);
-        if (token == civic.view()) {
+        if (token == civic.view() && !blank_free_empty(v.suite_number.view())) {
             // The number in the street name was read as the civic number.
             v.civic_number.set(v.suite_number.view());
             v.suite_number.set("");
@@ -214,7 +224,9 @@ int correct_qualifier(Search& s) {
 int correct_suite(Search& s) {
     ParsedAddress& v = s.e.parse.VALID;
     const Post1& p1 = s.e.isam.VQPOST1;
-    if (p1.begin_suite.view() != p1.end_suite.view() ||
+    // A street-served record holds its box range where a civic one holds the
+    // suites: it gives no suite.
+    if (s.e.isam.VQPOST0.record_type == '2' || p1.begin_suite.view() != p1.end_suite.view() ||
         (blank_free_empty(p1.begin_suite.view()) && blank_free_empty(p1.end_suite.view()))) {
         s.result_state = 'N';
         return 0;
@@ -340,7 +352,7 @@ int correct_position(Search& s, int k) {
         } else if (v.record_type == '3') {
             if (p3.begin_box.view() != p3.end_box.view()) return 0;
             code = had(v.box_number.view()) ? 32 : 33;
-            v.box_number.lset(value_text(p3.begin_box.view()).view());
+            v.box_number.lset(box_text(p3.begin_box.view()).view());
         } else if (v.record_type == '4') {
             code = had(v.route_number.view()) ? 26 : 27;
             GOSUB17500(e);
@@ -795,7 +807,8 @@ void station_prefixes(Search& s) {
         copy(c.BEST_PATTERN, c.THIS_PATTERN);
     } else if (rt == '4' && p.starts_with("YYYYYYN") && s.ambiguity_flag == 'N') {
         raise(s, blank_free_empty(v.route_number.view()) ? 27 : 26);
-        v.route_number.lset(value_text(e.isam.VQPOST4.route_number.view()).view());
+        GOSUB17500(e);  // the route's normal form keeps a letter ("002A" is 2A)
+        v.route_number.lset(v.route_number.view());
         set_letter(c.THIS_PATTERN, 7, 'Y');
         copy(c.BEST_PATTERN, c.THIS_PATTERN);
     }
