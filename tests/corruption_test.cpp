@@ -90,7 +90,8 @@ std::string run_battery(const Battery& b) {
 TEST(Corruption, EveryOneByteChangeIsRefusedOrHarmless) {
     const fs::path sample = sample_library::sample_dir();
     ASSERT_TRUE(fs::exists(sample / "postal.mdb"));
-    const fs::path d = testdata::scratch("corruption");
+    const bool all = std::getenv("RUVO_SWEEP_ALL") != nullptr;
+    const fs::path d = testdata::scratch(all ? "corruption-all" : "corruption");
     fs::copy(sample, d, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
     const std::string store = fixture::read_all((d / "postal.mdb").string());
     const Battery b = battery();
@@ -101,7 +102,6 @@ TEST(Corruption, EveryOneByteChangeIsRefusedOrHarmless) {
     const std::string intact = run_battery(b);
     kovo_ruvo_clean();
 
-    const bool all = std::getenv("RUVO_SWEEP_ALL") != nullptr;
     std::vector<std::size_t> offsets;
     if (all) {
         for (std::size_t i = 0; i < store.size(); ++i) offsets.push_back(i);
