@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <new>
 #include <numeric>
 #include <vector>
 
@@ -346,16 +347,21 @@ bool build_data(const std::string& src_dir, const std::string& out_dir, const Bu
         if (created) ::rmdir(out_dir.c_str());
         return false;
     }
-    for (StoreJob& j : jobs) {
-        j.tmp = join(stage, j.src->p.store);
-        names.push_back(j.src->p.store);
-        if (!write_store(j, opt, msg)) return cleanup();
+    try {
+        for (StoreJob& j : jobs) {
+            j.tmp = join(stage, j.src->p.store);
+            names.push_back(j.src->p.store);
+            if (!write_store(j, opt, msg)) return cleanup();
+        }
+        for (const ParamSource& s : params) {
+            names.push_back(s.name);
+            if (!write_text(join(stage, s.name), s.text, msg)) return cleanup();
+        }
+        if (opt.check && !opt.check(stage + "/", msg)) return cleanup();
+    } catch (const std::bad_alloc&) {
+        msg = "out of memory";
+        return cleanup();
     }
-    for (const ParamSource& s : params) {
-        names.push_back(s.name);
-        if (!write_text(join(stage, s.name), s.text, msg)) return cleanup();
-    }
-    if (opt.check && !opt.check(stage + "/", msg)) return cleanup();
     // All written and checked: move into place, stores before the parameter
     // files that name them.
     for (std::size_t i = 0; i < names.size(); ++i) {
@@ -363,7 +369,7 @@ bool build_data(const std::string& src_dir, const std::string& out_dir, const Bu
         if (::rename(from.c_str(), to.c_str()) != 0) {
             msg = "cannot rename " + from + " to " + to + ": " + std::strerror(errno);
             names.erase(names.begin(), names.begin() + static_cast<std::ptrdiff_t>(i));
-            created = false;  // something is in place already
+            if (i > 0) created = false;  // something is in place already
             return cleanup();
         }
     }
