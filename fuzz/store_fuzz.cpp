@@ -78,6 +78,10 @@ Setup& setup() {
     std::string tmpl = std::string(tmp && *tmp ? tmp : "/tmp") + "/ruvo-store-fuzz-XXXXXX";
     require(::mkdtemp(tmpl.data()) != nullptr, "no temporary folder");
     s->root = tmpl;
+    std::atexit([] {
+        std::error_code ec;
+        fs::remove_all(setup().root, ec);
+    });
     s->src = s->root + "/src";
     s->out = s->root + "/out";
     s->store = s->out + "/postal.mdb";
