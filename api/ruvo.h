@@ -40,6 +40,10 @@ extern "C" {
 ** call kovo_ruvo_clean() and initialise again: a second initialisation without
 ** kovo_ruvo_clean() fails with 2 and (unless its path is refused as too long)
 ** leaves the library not initialised.
+**
+** No C++ exception ever leaves a function of the library: one that cannot
+** finish (for instance for lack of memory) returns its documented failure
+** code instead.
 */
 
 /* Result of kovo_ruvo_version(): major version in the high byte, minor in the low. */
@@ -64,6 +68,21 @@ extern "C" {
 ** <file number>" (naming "mail.p" also for "pmail.p") or "Could not load
 ** tables. File: vqtabl.seq". Success clears the statistics and makes the
 ** statement of accuracy valid (see kovo_ruvo_report()).
+**
+** Store error codes in the "Parameter mail.p error" message (File: 0 is the
+** parameter file or the store as a whole, n the n-th data file it lists):
+**   1 parameter file missing, unreadable, not a regular file or over 1 MiB
+**   2 parameter file malformed      3 the database is already open
+**   4 store missing, unreadable or not a regular file
+**   5 not a store of this library (also a store built before checksums)
+**   6 store file cut short          7 store built from another parameter file
+**   8 store incomplete              9 store contents inconsistent
+**  10 other failure of LMDB
+**  17 store damaged: its checksum does not match its contents; rebuild it
+**     with ruvo-mkdata (checked before any of the store is used)
+**  18 out of memory
+** Only regular files are opened: a device or FIFO named as a parameter file
+** or store is refused at once, never read from or waited on.
 **
 ** Caveats: a call on an initialised library fails with 2 and the "Parameter
 ** mail.p error" message (the database is already open) and leaves it not
@@ -336,7 +355,9 @@ KOVO_RUVO_API extern const int kovo_ruvo_errmap[100];
 **   path NULL, keep 0: reset; clears the statistics, makes the statement
 **     valid, returns 0.
 **   path given: when the statement is not valid, returns 13 and touches no
-**     file. Otherwise creates or truncates the file at path and writes the
+**     file. When path names a file of the open data directory (by any name:
+**     a link, another path; compared by device and inode), returns 2 and
+**     touches no file. Otherwise creates or truncates the file at path and writes the
 **     statement: the customer's name (customer; a line of underscores when
 **     NULL), up to three address lines (line1, line2, line3; NULL lines are
 **     left out), the CPC number (cpc; "N/A" when NULL), the software name

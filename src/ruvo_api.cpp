@@ -1,7 +1,9 @@
 // Exported entry points of the library: lifecycle, errors and version.
+#include <cstdio>
 #include <cstring>
 
 #include "qarn/engine.h"
+#include "store/kit.h"
 #include "ruvo.h"
 #include "ruvo_lib.h"
 
@@ -18,7 +20,9 @@ using ruvo::lib;
 
 extern "C" {
 
-KOVO_RUVO_API int kovo_ruvo_init2(const char* path, unsigned int flags) {
+namespace {
+
+int init2(const char* path, unsigned int flags) {
     ruvo::Library& L = lib();
     L.ecode = 0;
     L.emesg.set("No error");
@@ -45,24 +49,48 @@ KOVO_RUVO_API int kovo_ruvo_init2(const char* path, unsigned int flags) {
     return 2;
 }
 
+}  // namespace
+
+KOVO_RUVO_API int kovo_ruvo_init2(const char* path, unsigned int flags) {
+    return ruvo::guarded([&] { return init2(path, flags); },
+                         [] {
+                             // Nothing of a start-up cut short stays open.
+                             ruvo::Library& L = lib();
+                             qarn::VQCLEAN(L.engine);
+                             std::snprintf(L.emesg.b, sizeof L.emesg.b,
+                                           "Parameter mail.p error. File name: %s  Err: %d File: %d", "mail.p",
+                                           store::ERR_NO_MEMORY, 0);
+                             L.ecode = 2;
+                             return 2;
+                         });
+}
+
 KOVO_RUVO_API int kovo_ruvo_init(const char* path) { return kovo_ruvo_init2(path, 0); }
 
 KOVO_RUVO_API int kovo_ruvo_geterr(char* buf, int len) {
-    ruvo::Library& L = lib();
-    if (buf != nullptr && len >= 1) {
-        std::strncpy(buf, L.emesg.c_str(), std::size_t(len - 1));
-        buf[len - 1] = '\0';
-    }
-    return L.ecode;
+    return ruvo::guarded(
+        [&] {
+            ruvo::Library& L = lib();
+            if (buf != nullptr && len >= 1) {
+                std::strncpy(buf, L.emesg.c_str(), std::size_t(len - 1));
+                buf[len - 1] = '\0';
+            }
+            return L.ecode;
+        },
+        [] { return lib().ecode; });
 }
 
 KOVO_RUVO_API int kovo_ruvo_clean(void) {
-    return qarn::VQCLEAN(lib().engine);
+    return ruvo::guarded([] { return qarn::VQCLEAN(lib().engine); }, [] { return 0; });
 }
 
 KOVO_RUVO_API int kovo_ruvo_version(char* buf) {
-    if (buf != nullptr) std::memcpy(buf, ruvo::kovo_ruvo_build_info, KOVO_RUVO_VERSION_SIZE);
-    return KOVO_RUVO_VERSION_NUMBER;
+    return ruvo::guarded(
+        [&] {
+            if (buf != nullptr) std::memcpy(buf, ruvo::kovo_ruvo_build_info, KOVO_RUVO_VERSION_SIZE);
+            return KOVO_RUVO_VERSION_NUMBER;
+        },
+        [] { return KOVO_RUVO_VERSION_NUMBER; });
 }
 
 }  // extern "C"
@@ -156,11 +184,13 @@ int addrsearch(int flags, const char* code, int mode, kovo_ruvo_search_rec* rec,
 extern "C" {
 
 KOVO_RUVO_API int kovo_ruvo_addrsearch(int flags, const char* code, int mode, kovo_ruvo_search_rec* rec) {
-    return addrsearch(flags, code, mode, rec, false);
+    return ruvo::guarded([&] { return addrsearch(flags, code, mode, rec, false); },
+                         [] { return KOVO_RUVO_SEARCH_INVALID; });
 }
 
 KOVO_RUVO_API int kovo_ruvo_addrsearch2(int flags, const char* code, int mode, kovo_ruvo_search_rec* rec) {
-    return addrsearch(flags, code, mode, rec, true);
+    return ruvo::guarded([&] { return addrsearch(flags, code, mode, rec, true); },
+                         [] { return KOVO_RUVO_SEARCH_INVALID; });
 }
 
 }  // extern "C"

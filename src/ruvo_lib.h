@@ -3,6 +3,7 @@
 
 #include "qarn/engine.h"
 #include "qarn/field.h"
+#include "ruvo_guard.h"
 
 namespace ruvo {
 

@@ -239,6 +239,17 @@ int do_match(int flags, const char* line1, const char* line2, const char* last_l
     return L.ecode;
 }
 
+int guarded_match(int flags, const char* line1, const char* line2, const char* last_line,
+                  kovo_ruvo_addr* addr, kovo_ruvo_detail* detail, kovo_ruvo_detail_ext* ext) {
+    return guarded([&] { return do_match(flags, line1, line2, last_line, addr, detail, ext); },
+                   [] {
+                       Library& L = lib();
+                       L.ecode = KOVO_RUVO_MATCH_UNKNOWN;
+                       L.emesg.set("Unknown error");
+                       return L.ecode;
+                   });
+}
+
 }  // namespace ruvo
 
 extern "C" {
@@ -246,19 +257,19 @@ extern "C" {
 KOVO_RUVO_API int kovo_ruvo_match2(int flags, const char* line1, const char* line2,
                                    const char* last_line, kovo_ruvo_addr* addr,
                                    kovo_ruvo_detail* detail) {
-    return ruvo::do_match(flags, line1, line2, last_line, addr, detail, nullptr);
+    return ruvo::guarded_match(flags, line1, line2, last_line, addr, detail, nullptr);
 }
 
 KOVO_RUVO_API int kovo_ruvo_match(const char* line1, const char* line2, const char* last_line,
                                   kovo_ruvo_addr* addr, kovo_ruvo_detail* detail) {
-    return ruvo::do_match(0, line1, line2, last_line, addr, detail, nullptr);
+    return ruvo::guarded_match(0, line1, line2, last_line, addr, detail, nullptr);
 }
 
 KOVO_RUVO_API int kovo_ruvo_match3(int flags, const char* line1, const char* line2,
                                    const char* last_line, kovo_ruvo_addr* addr,
                                    kovo_ruvo_detail_ext* detail) {
-    return ruvo::do_match(flags, line1, line2, last_line, addr, detail ? &detail->detail : nullptr,
-                          detail);
+    return ruvo::guarded_match(flags, line1, line2, last_line, addr, detail ? &detail->detail : nullptr,
+                               detail);
 }
 
 }  // extern "C"

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "ruvo.h"
+#include "ruvo_guard.h"
 #include "ruvo_lex.h"
 
 namespace ruvo {
@@ -87,14 +88,8 @@ void put(const char* src, const char* end, char* dst, int size) {
     if (size != 0) trim_word(dst);
 }
 
-}  // namespace
-
-}  // namespace ruvo
-
-extern "C" KOVO_RUVO_API int kovo_ruvo_parse(const char* line, char* municipality, int municipality_size,
-                                             char* province, int province_size, char* code,
-                                             int code_size) {
-    using namespace ruvo;
+int parse_line(const char* line, char* municipality, int municipality_size, char* province,
+               int province_size, char* code, int code_size) {
     if (bad_output(municipality, municipality_size) || bad_output(province, province_size) ||
         bad_output(code, code_size))
         return -1;
@@ -150,4 +145,19 @@ extern "C" KOVO_RUVO_API int kovo_ruvo_parse(const char* line, char* municipalit
         put(nullptr, nullptr, code, code_size);
     }
     return american ? 1 : 0;
+}
+
+}  // namespace
+
+}  // namespace ruvo
+
+extern "C" KOVO_RUVO_API int kovo_ruvo_parse(const char* line, char* municipality, int municipality_size,
+                                             char* province, int province_size, char* code,
+                                             int code_size) {
+    return ruvo::guarded(
+        [&] {
+            return ruvo::parse_line(line, municipality, municipality_size, province, province_size, code,
+                                    code_size);
+        },
+        [] { return -1; });
 }

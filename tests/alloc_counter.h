@@ -12,6 +12,9 @@
 namespace alloc_counter {
 
 inline std::atomic<std::size_t> allocations{0};
+// When not negative: the allocation of that number (counting from 0, as
+// count() does) and every later one fail with std::bad_alloc.
+inline std::atomic<long long> fail_at{-1};
 
 // The allocations made so far.
 inline std::size_t count() { return allocations.load(); }
@@ -23,7 +26,9 @@ inline std::size_t count() { return allocations.load(); }
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 __attribute__((noinline)) void* operator new(std::size_t n) {
-    alloc_counter::allocations.fetch_add(1, std::memory_order_relaxed);
+    std::size_t nth = alloc_counter::allocations.fetch_add(1, std::memory_order_relaxed);
+    long long fail = alloc_counter::fail_at.load(std::memory_order_relaxed);
+    if (fail >= 0 && nth >= static_cast<std::size_t>(fail)) throw std::bad_alloc();
     if (void* p = std::malloc(n ? n : 1)) return p;
     throw std::bad_alloc();
 }

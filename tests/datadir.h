@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "store/build.h"
 #include "store/postal_param.h"
 
 namespace testdata {
@@ -76,6 +77,24 @@ inline bool build(const fs::path& out, const std::vector<std::string>& table_row
     std::string cmd = std::string(kMkdata) + " --quiet '" + src.string() + "' '" + out.string() +
                       "' >/dev/null 2>&1";
     return std::system(cmd.c_str()) == 0;
+}
+
+// The same, built in-process without the builder's start-up check, for the
+// tests of what start-up refuses (ruvo-mkdata will not write such a directory).
+inline bool build_unchecked(const fs::path& out, const std::vector<std::string>& table_rows) {
+    fs::path src = out.string() + ".src";
+    fs::remove_all(src);
+    fs::remove_all(out);
+    fs::create_directories(src);
+    std::ofstream(src / "mail.p") << kParam;
+    for (const char* f : {"postal.dat", "street_xref.dat", "muni_xref.dat", "accent.dat"})
+        std::ofstream(src / f).flush();
+    {
+        std::ofstream t(src / "vqtabl.seq");
+        for (const auto& r : table_rows) t << r << '\n';
+    }
+    std::string msg;
+    return store::build_data(src.string(), out.string(), store::BuildOptions{}, msg);
 }
 
 }  // namespace testdata

@@ -1,12 +1,16 @@
 // The exported lifecycle: initialisation, errors, version and shut-down.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
+#include "alloc_counter.h"
 #include "datadir.h"
 #include "ruvo.h"
 #include "ruvo_lib.h"
@@ -170,7 +174,7 @@ TEST_F(Lifecycle, TableTooBigFailsAndLeavesTheDatabaseClosed) {
         rows.push_back(testdata::row("SUITE ", text));
     }
     fs::path big = dir / "big";
-    ASSERT_TRUE(testdata::build(big, rows));
+    ASSERT_TRUE(testdata::build_unchecked(big, rows));
     EXPECT_EQ(kovo_ruvo_init(big.c_str()), 2);
     int code = 0;
     EXPECT_EQ(geterr(&code), "Could not load tables. File: vqtabl.seq");
@@ -215,6 +219,95 @@ TEST_F(Lifecycle, StartsOnTheBundledSampleData) {
     EXPECT_GT(t.VQDELIVERY.count, 0);
     EXPECT_GT(t.VQINSTALL.count, 0);
     EXPECT_NE(t.PARAM_MSG[10].view().substr(0, 4), "    ");
+}
+
+// A copy of the bundled sample data directory in the test's folder.
+fs::path sample_copy(const fs::path& dir) {
+    fs::path d = dir / "sample";
+    fs::create_directories(d);
+    fs::copy(sample_library::sample_dir(), d, fs::copy_options::overwrite_existing | fs::copy_options::recursive);
+    return d;
+}
+
+void patch(const fs::path& file, std::uint64_t at, unsigned char value) {
+    std::fstream f(file, std::ios::in | std::ios::out | std::ios::binary);
+    f.seekp(static_cast<std::streamoff>(at));
+    f.put(static_cast<char>(value));
+}
+
+// Stores that LMDB crashed on (one changed byte each) are refused at start-up.
+TEST_F(Lifecycle, DamagedStoreIsRefusedWithItsOwnCode) {
+    for (auto [at, value] : {std::pair<std::uint64_t, unsigned char>{213005, 0x10}, {274491, 0x87}, {268606, 0x3d}}) {
+        SCOPED_TRACE(at);
+        fs::path d = sample_copy(dir);
+        patch(d / "postal.mdb", at, value);
+        EXPECT_EQ(kovo_ruvo_init(d.c_str()), 2);
+        int code = 0;
+        EXPECT_EQ(geterr(&code), "Parameter mail.p error. File name: mail.p  Err: 17 File: 0");
+        EXPECT_EQ(code, 2);
+        EXPECT_FALSE(ruvo::initialised());
+        kovo_ruvo_addr addr;
+        kovo_ruvo_detail_ext ext;
+        EXPECT_EQ(kovo_ruvo_match3(0x2a, "1 BROCK ST", "", "KINGSTON ON K7L 1E4", &addr, &ext),
+                  KOVO_RUVO_MATCH_UNKNOWN);
+    }
+    // The intact copy starts.
+    fs::path d = sample_copy(dir);
+    EXPECT_EQ(kovo_ruvo_init(d.c_str()), 0) << geterr();
+}
+
+// Only regular files are opened, without blocking; a device is not read.
+TEST_F(Lifecycle, StartUpOpensOnlyRegularFiles) {
+    struct Case {
+        const char* name;
+        const char* file;
+        int make;  // 0 FIFO, 1 link to /dev/zero, 2 oversized
+        int err;
+    } cases[] = {
+        {"mail.p is a FIFO", "mail.p", 0, 1},
+        {"mail.p is /dev/zero", "mail.p", 1, 1},
+        {"mail.p is oversized", "mail.p", 2, 1},
+        {"the store is a FIFO", "postal.mdb", 0, 4},
+        {"the store is /dev/zero", "postal.mdb", 1, 4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::path d = sample_copy(dir);
+        fs::path f = d / c.file;
+        if (c.make == 2) {
+            std::ofstream(f, std::ios::app) << std::string(2 << 20, '#');
+        } else {
+            fs::remove(f);
+            if (c.make == 0) ASSERT_EQ(::mkfifo(f.c_str(), 0600), 0);
+            else fs::create_symlink("/dev/zero", f);
+        }
+        ::alarm(20);  // a start-up that blocks or reads without end ends the test
+        EXPECT_EQ(kovo_ruvo_init(d.c_str()), 2);
+        ::alarm(0);
+        EXPECT_EQ(geterr(), "Parameter mail.p error. File name: mail.p  Err: " + std::to_string(c.err) + " File: 0");
+        EXPECT_FALSE(ruvo::initialised());
+        fs::remove_all(d);
+    }
+}
+
+// Whatever allocation fails during start-up, no exception leaves the library.
+TEST_F(Lifecycle, OutOfMemoryDuringStartUpFailsWithTwo) {
+    const std::string sample = sample_library::sample_dir();
+    int failures = 0;
+    for (long long k = 0;; ++k) {
+        ASSERT_LT(k, 10000);
+        int rc = -1;
+        alloc_counter::fail_at = static_cast<long long>(alloc_counter::count()) + k;
+        EXPECT_NO_THROW(rc = kovo_ruvo_init(sample.c_str()));
+        alloc_counter::fail_at = -1;
+        if (rc == 0) break;
+        ++failures;
+        EXPECT_EQ(rc, 2);
+        EXPECT_EQ(geterr(), "Parameter mail.p error. File name: mail.p  Err: 18 File: 0");
+        EXPECT_FALSE(ruvo::initialised());
+    }
+    EXPECT_GT(failures, 0);
+    EXPECT_TRUE(ruvo::initialised());
 }
 
 }  // namespace

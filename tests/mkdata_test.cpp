@@ -1,5 +1,7 @@
 // The data builder: flat-file rules, refusals that write nothing, --verify.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -160,6 +162,137 @@ TEST(Mkdata, CommandLine) {
     EXPECT_NE(status, 0);
     run("--bogus " + src.path + " " + out.path, status);
     EXPECT_NE(status, 0);
+}
+
+}  // namespace
+
+namespace {
+
+// A source folder of the postal layout with the given reference-table rows.
+void postal_source(const TempDir& src, int suite_rows) {
+    write_file(src / "mail.p", fixture::kPostalParam);
+    for (const char* f : {"postal.dat", "street_xref.dat", "muni_xref.dat", "accent.dat"}) write_file(src / f, "");
+    std::string rows;
+    for (int i = 0; i < suite_rows; ++i) rows += "SUITE S" + std::to_string(10 + i) + "\n";
+    write_file(src / "vqtabl.seq", rows);
+}
+
+TEST(Mkdata, RefusesWhatStartUpRefusesAndLeavesTheOldDirectory) {
+    TempDir good, bad, out;
+    postal_source(good, 13);  // the SUITE table's capacity
+    postal_source(bad, 14);
+    int status = 0;
+    EXPECT_EQ(run("--quiet " + good.path + " " + out.path, status), "");
+    ASSERT_EQ(status, 0);
+    const std::string before = read_all(out / "postal.mdb");
+
+    const std::string refusal =
+        "start-up on mail.p fails: Could not load tables. File: vqtabl.seq (SUITE table is too big for memory)";
+    std::string msg = run("--quiet " + bad.path + " " + out.path, status);
+    EXPECT_NE(status, 0);
+    EXPECT_EQ(msg, "ruvo-mkdata: " + refusal + "\n");
+    EXPECT_EQ(listing(out.path), (std::vector<std::string>{"mail.p", "postal.mdb"}));
+    EXPECT_EQ(read_all(out / "postal.mdb"), before);
+
+    // Into a new folder: the refused build removes what it created.
+    msg = run("--quiet " + bad.path + " " + (out / "new"), status);
+    EXPECT_NE(status, 0);
+    EXPECT_FALSE(fs::exists(out / "new"));
+
+    // A directory written without the check does not pass --verify either.
+    ASSERT_EQ(fixture::build(bad.path, out / "unchecked"), "");
+    msg = run("--verify " + (out / "unchecked"), status);
+    EXPECT_NE(status, 0);
+    EXPECT_EQ(msg, "ruvo-mkdata: " + refusal + "\n");
+    EXPECT_EQ(run("--verify " + out.path, status).substr(0, 19), "mail.p: postal.mdb:");
+    EXPECT_EQ(status, 0);
+}
+
+TEST(Mkdata, RefusesAStoreThatWouldReplaceItsOwnSource) {
+    TempDir src;
+    const std::string param = "store a.dat\nfile a 10 a.dat\nkey 0 a 0+3\n";
+    write_file(src / "mail.p", param);
+    write_file(src / "a.dat", "AAA\nBBB\n");
+    int status = 0;
+    std::string msg = run("--quiet " + src.path + " " + src.path, status);
+    EXPECT_NE(status, 0);
+    EXPECT_EQ(msg, "ruvo-mkdata: " + (src / "mail.p") + ": store a.dat would replace the source file " +
+                       (src / "a.dat") + "\n");
+    EXPECT_EQ(read_all(src / "a.dat"), "AAA\nBBB\n");
+    EXPECT_EQ(listing(src.path), (std::vector<std::string>{"a.dat", "mail.p"}));
+    // The same folder reached by another path.
+    fs::create_directory_symlink(src.path, src.path + ".link");
+    EXPECT_NE(fixture::build(src.path, src.path + ".link").find("would replace the source file"), std::string::npos);
+    fs::remove(src.path + ".link");
+    // A store file that a source names through a link.
+    TempDir out, src2;
+    write_file(out / "s.mdb", "AAA\n");
+    write_file(src2 / "mail.p", kParam);
+    fs::create_symlink(out / "s.mdb", src2 / "a.dat");
+    EXPECT_NE(fixture::build(src2.path, out.path).find("would replace the source file"), std::string::npos);
+    EXPECT_EQ(read_all(out / "s.mdb"), "AAA\n");
+    // Built in place under another name, the sources stay.
+    write_file(src / "mail.p", kParam);
+    EXPECT_EQ(fixture::build(src.path, src.path), "");
+    EXPECT_EQ(read_all(src / "a.dat"), "AAA\nBBB\n");
+    EXPECT_EQ(listing(src.path), (std::vector<std::string>{"a.dat", "mail.p", "s.mdb"}));
+}
+
+TEST(Mkdata, ReadsOnlyRegularSourceFiles) {
+    struct Case {
+        const char* name;
+        void (*make)(const TempDir&);
+        std::string expect;
+    } cases[] = {
+        {"source is /dev/zero", [](const TempDir& s) { fs::create_symlink("/dev/zero", s / "a.dat"); },
+         "cannot read SRC/a.dat: not a regular file"},
+        {"source is a FIFO", [](const TempDir& s) { ASSERT_EQ(::mkfifo((s / "a.dat").c_str(), 0600), 0); },
+         "cannot read SRC/a.dat: not a regular file"},
+        {"source is a folder", [](const TempDir& s) { fs::create_directory(s / "a.dat"); },
+         "cannot read SRC/a.dat: is a directory"},
+        {"parameter file is a FIFO",
+         [](const TempDir& s) {
+             fs::remove(s / "mail.p");
+             ASSERT_EQ(::mkfifo((s / "mail.p").c_str(), 0600), 0);
+         },
+         "cannot read SRC/mail.p: not a regular file"},
+        {"pmail.p is /dev/zero", [](const TempDir& s) { fs::create_symlink("/dev/zero", s / "pmail.p"); },
+         "cannot read SRC/pmail.p: not a regular file"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir src, out;
+        write_file(src / "mail.p", kParam);
+        c.make(src);
+        std::string expect = c.expect;
+        expect.replace(expect.find("SRC"), 3, src.path);
+        EXPECT_EQ(fixture::build(src.path, out / "new"), expect);
+        EXPECT_FALSE(fs::exists(out / "new"));
+    }
+}
+
+// The damaged stores that crashed --verify: each is now one line and 1.
+TEST(Mkdata, VerifyReportsADamagedStoreInOneLine) {
+    const std::string sample = std::string(RUVO_BINARY_DIR) + "/sample-data";
+    ASSERT_TRUE(fs::exists(sample + "/postal.mdb"));
+    struct Patch {
+        std::uint64_t at;
+        unsigned char value;
+    } patches[] = {{213005, 0x10}, {274491, 0x87}, {268606, 0x3d}, {0, 0xFF}, {4096 + 16, 0x00}};
+    for (const Patch& p : patches) {
+        SCOPED_TRACE(p.at);
+        TempDir d;
+        fs::copy_file(sample + "/mail.p", d / "mail.p");
+        std::string bytes = read_all(sample + "/postal.mdb");
+        ASSERT_LT(p.at, bytes.size());
+        ASSERT_NE(static_cast<unsigned char>(bytes[p.at]), p.value);
+        bytes[p.at] = static_cast<char>(p.value);
+        write_file(d / "postal.mdb", bytes);
+        int status = 0;
+        std::string msg = run("--verify " + d.path, status);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << status;
+        EXPECT_EQ(msg, "ruvo-mkdata: " + (d / "mail.p") + ": store damaged (checksum mismatch) (code 17, file 0)\n");
+    }
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "datadir.h"
+#include "sample_library.h"
 #include "qarn/vqinit.h"
 #include "ruvo.h"
 #include "ruvo_lib.h"
@@ -167,6 +168,38 @@ TEST_F(Report, FileErrorsReturnTwoAndKeepCounters) {
         EXPECT_EQ(stats()[200], 9);
     }
     EXPECT_EQ(kovo_ruvo_report(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 1), 0);
+}
+
+// A statement path that names a file of the open data directory, by any
+// name, is refused before anything is opened for writing.
+TEST_F(Report, RefusesAFileOfTheOpenDataDirectory) {
+    fs::path d = dir / "data";
+    fs::create_directories(d);
+    fs::copy(sample_library::sample_dir(), d, fs::copy_options::recursive);
+    ASSERT_EQ(kovo_ruvo_init(d.c_str()), 0);
+    fs::create_hard_link(d / "postal.mdb", dir / "store-link");
+    fs::create_symlink(d / "mail.p", dir / "param-link");
+    fs::create_symlink(d / "postal.mdb", dir / "store-symlink");
+    const std::string store = slurp(d / "postal.mdb"), param = slurp(d / "mail.p");
+    stats()[200] = 4;
+    for (fs::path p : {d / "postal.mdb", d / "mail.p", dir / "data/./postal.mdb", dir / "store-link",
+                       dir / "param-link", dir / "store-symlink"}) {
+        SCOPED_TRACE(p.string());
+        EXPECT_EQ(kovo_ruvo_report(p.c_str(), nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 0), 2);
+    }
+    EXPECT_EQ(slurp(d / "postal.mdb"), store);
+    EXPECT_EQ(slurp(d / "mail.p"), param);
+    EXPECT_EQ(stats()[200], 4);
+    // The library goes on working on its intact store.
+    kovo_ruvo_addr addr;
+    kovo_ruvo_detail_ext ext;
+    EXPECT_GE(kovo_ruvo_match3(0x2a, "1 BROCK ST", "", "KINGSTON ON K7L 1E4", &addr, &ext), 0);
+    kovo_ruvo_report(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 0);  // valid again
+    // A new file in the data directory is no file of it yet.
+    EXPECT_EQ(kovo_ruvo_report((d / "soa.txt").c_str(), nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 1), 0);
+    // Once the library is shut down, no data directory is open.
+    kovo_ruvo_clean();
+    EXPECT_EQ(kovo_ruvo_report((dir / "store-link").c_str(), nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 1), 0);
 }
 
 }  // namespace

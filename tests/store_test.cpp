@@ -2,13 +2,16 @@
 // and refusal of broken data directories.
 #include <gtest/gtest.h>
 #include <lmdb.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 
 #include "store/kit.h"
 #include "store/param.h"
+#include "store/seal.h"
 #include "store/store_file.h"
 #include "store_fixture.h"
 
@@ -209,8 +212,10 @@ TEST(Kit, LifecycleAndRefusedCalls) {
     EXPECT_EQ(kit.isam_error_code(), -1);
 }
 
-// Writes an LMDB file with the given meta entries (none: no meta database).
-void write_lmdb(const std::string& path, std::initializer_list<std::pair<const char*, std::string>> meta) {
+// Writes an LMDB file with the given meta entries (none: no meta database),
+// sealed as the builder seals a store when seal is set.
+void write_lmdb(const std::string& path, std::initializer_list<std::pair<const char*, std::string>> meta,
+                bool seal = false) {
     MDB_env* env = nullptr;
     MDB_txn* txn = nullptr;
     MDB_dbi dbi;
@@ -230,6 +235,10 @@ void write_lmdb(const std::string& path, std::initializer_list<std::pair<const c
     }
     ASSERT_EQ(mdb_txn_commit(txn), 0);
     mdb_env_close(env);
+    std::string msg;
+    if (seal) {
+        ASSERT_TRUE(store::seal_store(path, false, msg)) << msg;
+    }
 }
 
 std::string fingerprint_of(std::string_view param) {
@@ -271,16 +280,46 @@ TEST(Kit, RefusesBrokenDataDirectories) {
         {"foreign LMDB file",
          [](const Store& s) { fs::remove(s.out / "s.mdb"); write_lmdb(s.out / "s.mdb", {}); },
          store::ERR_STORE_FOREIGN, 0},
+        {"sealed foreign LMDB file",
+         [](const Store& s) { fs::remove(s.out / "s.mdb"); write_lmdb(s.out / "s.mdb", {}, true); },
+         store::ERR_STORE_FOREIGN, 0},
+        {"store without its seal (as an earlier builder wrote it)",
+         [](const Store& s) {
+             fs::remove(s.out / "s.mdb");
+             write_lmdb(s.out / "s.mdb", {{"format", store::FORMAT_MAGIC}, {"layout", fingerprint_of(kParam)}, {"complete", "1"}});
+         },
+         store::ERR_STORE_FOREIGN, 0},
+        {"store cut by its seal's length",
+         [](const Store& s) { fs::resize_file(s.out / "s.mdb", fs::file_size(s.out / "s.mdb") - store::SEAL_SIZE); },
+         store::ERR_STORE_FOREIGN, 0},
+        {"store cut by one byte",
+         [](const Store& s) { fs::resize_file(s.out / "s.mdb", fs::file_size(s.out / "s.mdb") - 1); },
+         store::ERR_STORE_TRUNCATED, 0},
+        {"store with a byte appended",
+         [](const Store& s) { std::ofstream(s.out / "s.mdb", std::ios::app | std::ios::binary) << 'x'; },
+         store::ERR_STORE_TRUNCATED, 0},
+        {"store is a FIFO",
+         [](const Store& s) { fs::remove(s.out / "s.mdb"); ASSERT_EQ(::mkfifo((s.out / "s.mdb").c_str(), 0600), 0); },
+         store::ERR_STORE_MISSING, 0},
+        {"parameter file is a FIFO",
+         [](const Store& s) { fs::remove(s.param); ASSERT_EQ(::mkfifo(s.param.c_str(), 0600), 0); },
+         store::ERR_PARAM_OPEN, 0},
+        {"parameter file is /dev/zero",
+         [](const Store& s) { fs::remove(s.param); fs::create_symlink("/dev/zero", s.param); },
+         store::ERR_PARAM_OPEN, 0},
+        {"parameter file over its bound",
+         [](const Store& s) { write_file(s.param, std::string(kParam) + std::string(store::MAX_PARAM_BYTES, '#')); },
+         store::ERR_PARAM_OPEN, 0},
         {"unfinished store",
          [](const Store& s) {
              fs::remove(s.out / "s.mdb");
-             write_lmdb(s.out / "s.mdb", {{"format", store::FORMAT_MAGIC}, {"layout", fingerprint_of(kParam)}});
+             write_lmdb(s.out / "s.mdb", {{"format", store::FORMAT_MAGIC}, {"layout", fingerprint_of(kParam)}}, true);
          },
          store::ERR_STORE_INCOMPLETE, 0},
         {"store without a data file",
          [](const Store& s) {
              fs::remove(s.out / "s.mdb");
-             write_lmdb(s.out / "s.mdb", {{"format", store::FORMAT_MAGIC}, {"layout", fingerprint_of(kParam)}, {"complete", "1"}});
+             write_lmdb(s.out / "s.mdb", {{"format", store::FORMAT_MAGIC}, {"layout", fingerprint_of(kParam)}, {"complete", "1"}}, true);
          },
          store::ERR_STORE_INCOMPLETE, 1},
         {"another key segment",
@@ -311,6 +350,58 @@ TEST(Kit, RefusesBrokenDataDirectories) {
         EXPECT_FALSE(store::verify_data(s.out.path, report, msg));
         EXPECT_NE(msg, "");
     }
+}
+
+// Any byte of a built store changed, in the LMDB image or in its seal, is
+// refused before LMDB reads the file; so is --verify's open.
+TEST(Kit, RefusesAStoreWithAnyByteChanged) {
+    Store probe;
+    const std::uint64_t size = std::filesystem::file_size(probe.out / "s.mdb");
+    const std::uint64_t image = size - store::SEAL_SIZE;
+    struct Case {
+        const char* name;
+        std::uint64_t at;
+        int code;
+    } cases[] = {
+        {"first byte", 0, store::ERR_STORE_DAMAGED},
+        {"LMDB magic", 16, store::ERR_STORE_DAMAGED},
+        {"second meta page", 4096 + 40, store::ERR_STORE_DAMAGED},
+        {"middle of the image", image / 2, store::ERR_STORE_DAMAGED},
+        {"last byte of the image", image - 1, store::ERR_STORE_DAMAGED},
+        {"seal's name", image, store::ERR_STORE_DAMAGED},
+        {"seal's name, last byte", image + 7, store::ERR_STORE_DAMAGED},
+        {"seal's length", image + 8, store::ERR_STORE_DAMAGED},
+        {"seal's checksum", image + 16, store::ERR_STORE_DAMAGED},
+        {"seal's checksum, high half", image + 31, store::ERR_STORE_DAMAGED},
+        {"seal's zero bytes", image + 40, store::ERR_STORE_DAMAGED},
+        {"seal's own checksum", size - 1, store::ERR_STORE_DAMAGED},
+    };
+    for (const Case& c : cases) {
+        for (unsigned char x : {0x01, 0x80, 0xFF}) {
+            SCOPED_TRACE(std::string(c.name) + " ^ " + std::to_string(x));
+            Store s;
+            std::fstream f(s.out / "s.mdb", std::ios::in | std::ios::out | std::ios::binary);
+            f.seekg(static_cast<std::streamoff>(c.at));
+            char b = static_cast<char>(f.get());
+            f.seekp(static_cast<std::streamoff>(c.at));
+            f.put(static_cast<char>(b ^ static_cast<char>(x)));
+            f.close();
+            store::Kit kit;
+            EXPECT_EQ(kit.OPNISAM(s.param), c.code);
+            EXPECT_EQ(kit.isam_error_file(), 0);
+            EXPECT_FALSE(kit.is_open());
+            std::string report, msg;
+            EXPECT_FALSE(store::verify_data(s.out.path, report, msg));
+            EXPECT_NE(msg.find(store::error_text(c.code)), std::string::npos) << msg;
+        }
+    }
+    // Sealed again, the changed store opens (the seal covers all that LMDB reads).
+    Store s;
+    std::string msg;
+    ASSERT_TRUE(store::seal_store(s.out / "s.mdb", false, msg)) << msg;
+    EXPECT_EQ(std::filesystem::file_size(s.out / "s.mdb"), size);
+    store::Kit kit;
+    EXPECT_EQ(kit.OPNISAM(s.param), 0);
 }
 
 TEST(Kit, TableRowsComeInFileOrder) {

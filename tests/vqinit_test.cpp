@@ -233,7 +233,7 @@ TEST_F(VqInitData, CapacityAndRangeLimits) {
             }
             auto e2 = std::make_unique<Engine>();
             auto d = dir / (std::string(c.name, 2) + std::to_string(extra));
-            ASSERT_TRUE(testdata::build(d, rows));
+            ASSERT_TRUE(testdata::build_unchecked(d, rows));
             qarn::VQENV(*e2, 0, d.string() + "/");
             int rc = qarn::VQINIT(*e2, msg, 0);
             if (extra == 0) {
@@ -256,7 +256,7 @@ TEST_F(VqInitData, CapacityAndRangeLimits) {
                                    testdata::errmsg_row(-1, "X")}) {
         auto e2 = std::make_unique<Engine>();
         auto d = dir / "range";
-        ASSERT_TRUE(testdata::build(d, {row("SUITE ", "APT"), bad}));
+        ASSERT_TRUE(testdata::build_unchecked(d, {row("SUITE ", "APT"), bad}));
         qarn::VQENV(*e2, 0, d.string() + "/");
         EXPECT_EQ(qarn::VQINIT(*e2, msg, 0), 0) << bad;
         EXPECT_STREQ(msg.c_str(), "Could not load tables. File: vqtabl.seq");

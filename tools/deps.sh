@@ -3,7 +3,7 @@
 # user it only names the missing packages.
 set -euo pipefail
 need=()
-for pkg in cmake g++ make pkg-config libgtest-dev libbenchmark-dev liblmdb-dev; do
+for pkg in cmake g++ make pkg-config libgtest-dev libbenchmark-dev liblmdb-dev libxxhash-dev; do
   dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q "install ok installed" || need+=("$pkg")
 done
 [ ${#need[@]} -eq 0 ] && exit 0

@@ -8,10 +8,12 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <new>
 #include <numeric>
 #include <vector>
 
 #include "store/kit.h"
+#include "store/seal.h"
 #include "store/store_file.h"
 
 namespace store {
@@ -57,9 +59,9 @@ struct FileData {
 // a CR before the LF dropped, short lines blank-padded.
 bool load_flat(const std::string& path, const std::string& shown, std::uint32_t len, FileData& out,
                std::string& msg) {
-    std::string text;
-    if (!read_file(path, text)) {
-        msg = "cannot read " + shown + ": " + std::strerror(errno);
+    std::string text, why;
+    if (!read_file(path, text, MAX_SOURCE_BYTES, why)) {
+        msg = "cannot read " + shown + ": " + why;
         return false;
     }
     std::size_t lines = 0;
@@ -212,8 +214,13 @@ bool write_store(const StoreJob& job, const BuildOptions& opt, std::string& msg)
     if ((rc = put(meta, "complete", "1")) != 0) return lmdb_fail("meta");
     if ((rc = mdb_txn_commit(txn)) != 0) { txn = nullptr; return lmdb_fail("commit"); }
     txn = nullptr;
-    if ((rc = mdb_env_sync(env, 1)) != 0) return lmdb_fail("sync");
+    if (opt.sync && (rc = mdb_env_sync(env, 1)) != 0) return lmdb_fail("sync");
     mdb_env_close(env);
+    env = nullptr;
+    if (!seal_store(job.tmp, opt.sync, msg)) {
+        ::unlink(job.tmp.c_str());
+        return false;
+    }
     return true;
 }
 
@@ -247,14 +254,16 @@ bool build_data(const std::string& src_dir, const std::string& out_dir, const Bu
         if (std::strcmp(name, "pmail.p") == 0 && !exists(path)) continue;
         ParamSource s;
         s.name = name;
-        if (!read_file(path, s.text)) {
-            msg = "cannot read " + path + ": " + std::strerror(errno);
+        std::string why;
+        if (!read_file(path, s.text, MAX_PARAM_BYTES, why)) {
+            msg = "cannot read " + path + ": " + why;
             return false;
         }
         int line = 0;
-        std::string why;
         if (!parse_param(s.text, s.p, line, why)) {
-            msg = path + (line ? ":" + std::to_string(line) : std::string()) + ": " + why;
+            msg = path;
+            if (line) msg.append(":").append(std::to_string(line));
+            msg.append(": ").append(why);
             return false;
         }
         if (s.p.store == "mail.p" || s.p.store == "pmail.p") {
@@ -288,7 +297,34 @@ bool build_data(const std::string& src_dir, const std::string& out_dir, const Bu
         jobs.push_back(std::move(j));
     }
 
-    if (::mkdir(out_dir.c_str(), 0755) != 0 && errno != EEXIST) {
+    // A store renamed over one of its own sources would destroy it: the same
+    // directory entry, or the file that a source (through a link) names.
+    struct stat out_st{}, src_st{};
+    bool out_exists = ::stat(out_dir.c_str(), &out_st) == 0;
+    bool same_dir = out_exists && ::stat(src_dir.c_str(), &src_st) == 0 && out_st.st_dev == src_st.st_dev &&
+                    out_st.st_ino == src_st.st_ino;
+    for (const StoreJob& j : jobs) {
+        struct stat fin{};
+        bool fin_exists = out_exists && ::lstat(join(out_dir, j.src->p.store).c_str(), &fin) == 0;
+        for (const ParamSource& s : params)
+            for (const FileDecl& f : s.p.files) {
+                struct stat so{};
+                std::string spath = join(src_dir, f.source);
+                bool hit = same_dir && f.source == j.src->p.store;
+                if (!hit && fin_exists && ::stat(spath.c_str(), &so) == 0)
+                    hit = so.st_dev == fin.st_dev && so.st_ino == fin.st_ino;
+                if (hit) {
+                    msg = join(src_dir, s.name) + ": store " + j.src->p.store + " would replace the source file " +
+                          spath;
+                    return false;
+                }
+            }
+    }
+
+    bool created = false;
+    if (::mkdir(out_dir.c_str(), 0755) == 0) {
+        created = true;
+    } else if (errno != EEXIST) {
         msg = "cannot create " + out_dir + ": " + std::strerror(errno);
         return false;
     }
@@ -297,37 +333,53 @@ bool build_data(const std::string& src_dir, const std::string& out_dir, const Bu
         msg = out_dir + ": not a directory";
         return false;
     }
-    std::string tag = ".tmp." + std::to_string(::getpid());
-    std::vector<std::string> temps;
+    // Everything is written into a folder of its own and checked there.
+    std::string stage = join(out_dir, ".ruvo-mkdata." + std::to_string(::getpid()));
+    std::vector<std::string> names;  // written into stage, in the order they move
     auto cleanup = [&] {
-        for (const std::string& t : temps) ::unlink(t.c_str());
+        for (const std::string& n : names) ::unlink(join(stage, n).c_str());
+        ::rmdir(stage.c_str());
+        if (created) ::rmdir(out_dir.c_str());
         return false;
     };
-    for (StoreJob& j : jobs) {
-        j.tmp = join(out_dir, "." + j.src->p.store + tag);
-        temps.push_back(j.tmp);
-        if (!write_store(j, opt, msg)) return cleanup();
+    if (::mkdir(stage.c_str(), 0755) != 0) {
+        msg = "cannot create " + stage + ": " + std::strerror(errno);
+        if (created) ::rmdir(out_dir.c_str());
+        return false;
     }
-    for (const ParamSource& s : params) {
-        temps.push_back(join(out_dir, "." + s.name + tag));
-        if (!write_text(temps.back(), s.text, msg)) return cleanup();
-    }
-    // All written: move into place, stores before the parameter files that name them.
-    std::vector<std::string> finals;
-    for (const StoreJob& j : jobs) finals.push_back(join(out_dir, j.src->p.store));
-    for (const ParamSource& s : params) finals.push_back(join(out_dir, s.name));
-    for (std::size_t i = 0; i < temps.size(); ++i)
-        if (::rename(temps[i].c_str(), finals[i].c_str()) != 0) {
-            msg = "cannot rename " + temps[i] + " to " + finals[i] + ": " + std::strerror(errno);
-            for (std::size_t k = i; k < temps.size(); ++k) ::unlink(temps[k].c_str());
-            return false;
+    try {
+        for (StoreJob& j : jobs) {
+            j.tmp = join(stage, j.src->p.store);
+            names.push_back(j.src->p.store);
+            if (!write_store(j, opt, msg)) return cleanup();
         }
+        for (const ParamSource& s : params) {
+            names.push_back(s.name);
+            if (!write_text(join(stage, s.name), s.text, msg)) return cleanup();
+        }
+        if (opt.check && !opt.check(stage + "/", msg)) return cleanup();
+    } catch (const std::bad_alloc&) {
+        msg = "out of memory";
+        return cleanup();
+    }
+    // All written and checked: move into place, stores before the parameter
+    // files that name them.
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        std::string from = join(stage, names[i]), to = join(out_dir, names[i]);
+        if (::rename(from.c_str(), to.c_str()) != 0) {
+            msg = "cannot rename " + from + " to " + to + ": " + std::strerror(errno);
+            names.erase(names.begin(), names.begin() + static_cast<std::ptrdiff_t>(i));
+            if (i > 0) created = false;  // something is in place already
+            return cleanup();
+        }
+    }
+    ::rmdir(stage.c_str());
     if (opt.progress)
         std::fprintf(stderr, "ruvo-mkdata: %s built in %.1f s\n", out_dir.c_str(), seconds_since(t_all));
     return true;
 }
 
-bool verify_data(const std::string& dir, std::string& report, std::string& msg) {
+bool verify_data(const std::string& dir, std::string& report, std::string& msg, const DirCheck& check) {
     report.clear();
     for (const char* name : {"mail.p", "pmail.p"}) {
         std::string path = join(dir, name);
@@ -382,6 +434,7 @@ bool verify_data(const std::string& dir, std::string& report, std::string& msg) 
         }
         report += line + "\n";
     }
+    if (check && !check(dir.empty() || dir.back() == '/' ? dir : dir + "/", msg)) return false;
     return true;
 }
 

@@ -7,7 +7,10 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <new>
+#include <stdexcept>
 
+#include "store/seal.h"
 #include "store/store_file.h"
 
 namespace store {
@@ -15,7 +18,7 @@ namespace store {
 const char* error_text(int code) {
     switch (code) {
         case ERR_NONE: return "no error";
-        case ERR_PARAM_OPEN: return "parameter file missing or unreadable";
+        case ERR_PARAM_OPEN: return "parameter file missing, unreadable, not a regular file or too big";
         case ERR_PARAM_SYNTAX: return "parameter file malformed";
         case ERR_ALREADY_OPEN: return "a file set is already open";
         case ERR_STORE_MISSING: return "store file missing or unreadable";
@@ -31,6 +34,8 @@ const char* error_text(int code) {
         case ERR_NO_RECORD: return "no record begins with the target";
         case ERR_END_OF_SET: return "no further record";
         case ERR_NO_CURRENT: return "no current record";
+        case ERR_STORE_DAMAGED: return "store damaged (checksum mismatch)";
+        case ERR_NO_MEMORY: return "out of memory";
         default: return "unknown error";
     }
 }
@@ -71,16 +76,40 @@ bool equals(const MDB_val& v, std::string_view s) {
 int OpenStore::open(const std::string& param_path, int& file) {
     close();
     file = 0;
-    std::string text;
-    if (!read_file(param_path, text)) return ERR_PARAM_OPEN;
+    try {
+        return open_checked(param_path, file);
+    } catch (const std::bad_alloc&) {
+        close();
+        file = 0;
+        return ERR_NO_MEMORY;
+    } catch (const std::length_error&) {
+        close();
+        file = 0;
+        return ERR_NO_MEMORY;
+    }
+}
+
+int OpenStore::open_checked(const std::string& param_path, int& file) {
+    std::string text, why;
+    if (!read_file(param_path, text, MAX_PARAM_BYTES, why)) return ERR_PARAM_OPEN;
     int line = 0;
     std::string msg;
     if (!parse_param(text, param, line, msg)) return ERR_PARAM_SYNTAX;
 
+    // The store is checked against its seal with plain reads before LMDB
+    // maps it: LMDB trusts every page, and a damaged one can crash it.
     std::string path = dirname_of(param_path) + param.store;
+    int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) return ERR_STORE_MISSING;
     struct stat st{};
-    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return ERR_STORE_MISSING;
-    if (::access(path.c_str(), R_OK) != 0) return ERR_STORE_MISSING;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return ERR_STORE_MISSING;
+    }
+    std::uint64_t image = 0;
+    int sealed = check_seal(fd, static_cast<std::uint64_t>(st.st_size), &image);
+    ::close(fd);
+    if (sealed != ERR_NONE) return sealed;
 
     auto fail = [&](int code, int f) {
         close();
@@ -94,12 +123,21 @@ int OpenStore::open(const std::string& param_path, int& file) {
     int rc = mdb_env_open(env, path.c_str(), MDB_RDONLY | MDB_NOSUBDIR | MDB_NOLOCK, 0);
     if (rc != 0) return fail(classify_open_failure(path, rc, st.st_size), 0);
 
+    // LMDB must have opened the very file that was checked, unchanged.
+    struct stat now{};
+    mdb_filehandle_t lfd;
+    if (mdb_env_get_fd(env, &lfd) != 0 || ::fstat(lfd, &now) != 0 || now.st_dev != st.st_dev ||
+        now.st_ino != st.st_ino || now.st_size != st.st_size || now.st_mtim.tv_sec != st.st_mtim.tv_sec ||
+        now.st_mtim.tv_nsec != st.st_mtim.tv_nsec)
+        return fail(ERR_STORE_DAMAGED, 0);
+    dev = static_cast<std::uint64_t>(st.st_dev);
+    ino = static_cast<std::uint64_t>(st.st_ino);
+
     // Pages past the end of a cut file would fault when touched.
     MDB_envinfo info{};
     MDB_stat es{};
     if (mdb_env_info(env, &info) != 0 || mdb_env_stat(env, &es) != 0) return fail(ERR_LMDB, 0);
-    if (static_cast<std::uint64_t>(st.st_size) <
-        (static_cast<std::uint64_t>(info.me_last_pgno) + 1) * es.ms_psize)
+    if (image < (static_cast<std::uint64_t>(info.me_last_pgno) + 1) * es.ms_psize)
         return fail(ERR_STORE_TRUNCATED, 0);
 
     if (mdb_txn_begin(env, nullptr, MDB_RDONLY, &txn) != 0) return fail(ERR_LMDB, 0);
@@ -147,6 +185,7 @@ void OpenStore::close() {
     env = nullptr;
     data.clear();
     index.clear();
+    dev = ino = 0;
 }
 
 // ---------------------------------------------------------------------------
@@ -239,6 +278,16 @@ int Kit::OPNISAM(std::string_view param_path) {
     Impl& m = *impl_;
     m.instance = true;
     if (m.open) return m.fail(ERR_ALREADY_OPEN, 0);
+    try {
+        return open_set(param_path);
+    } catch (const std::exception&) {
+        m.close_all();
+        return m.fail(ERR_NO_MEMORY, 0);
+    }
+}
+
+int Kit::open_set(std::string_view param_path) {
+    Impl& m = *impl_;
     int file = 0;
     int rc = m.st.open(std::string(param_path), file);
     if (rc != 0) {
@@ -285,8 +334,13 @@ int Kit::ALCSET(int n) {
     if (!m.open) return m.fail(ERR_NOT_OPEN, 0);
     m.free_sets();
     if (n < 0 || n > 4096) return m.fail(ERR_BAD_SET, 0);
-    m.sets.resize(static_cast<std::size_t>(n));
-    m.set_cur.assign(static_cast<std::size_t>(n) * m.idx.size(), nullptr);
+    try {
+        m.sets.resize(static_cast<std::size_t>(n));
+        m.set_cur.assign(static_cast<std::size_t>(n) * m.idx.size(), nullptr);
+    } catch (const std::exception&) {
+        m.free_sets();
+        return m.fail(ERR_NO_MEMORY, 0);
+    }
     for (std::size_t s = 0; s < m.sets.size(); ++s)
         for (std::size_t i = 0; i < m.idx.size(); ++i)
             if (mdb_cursor_open(m.st.txn, m.idx[i].dbi, &m.set_cur[s * m.idx.size() + i]) != 0) {
@@ -402,5 +456,12 @@ int Kit::NXTREC(int keyno, std::string_view* rec) {
 bool Kit::is_open() const { return impl_->open; }
 int Kit::isam_error_code() const { return impl_->instance ? impl_->err : -1; }
 int Kit::isam_error_file() const { return impl_->instance ? impl_->errfile : -1; }
+
+bool Kit::store_identity(std::uint64_t& dev, std::uint64_t& ino) const {
+    if (!impl_->open) return false;
+    dev = impl_->st.dev;
+    ino = impl_->st.ino;
+    return true;
+}
 
 }  // namespace store

@@ -19,7 +19,7 @@ namespace store {
 
 // Error codes left in isam_error_code() after a call.
 inline constexpr int ERR_NONE = 0;              // success
-inline constexpr int ERR_PARAM_OPEN = 1;        // parameter file missing or unreadable
+inline constexpr int ERR_PARAM_OPEN = 1;        // parameter file missing, unreadable, not a regular file or too big
 inline constexpr int ERR_PARAM_SYNTAX = 2;      // parameter file malformed
 inline constexpr int ERR_ALREADY_OPEN = 3;      // OPNISAM while a file set is open
 inline constexpr int ERR_STORE_MISSING = 4;     // store file missing or unreadable
@@ -35,6 +35,8 @@ inline constexpr int ERR_BAD_KEY = 13;          // key number not in the file se
 inline constexpr int ERR_NO_RECORD = 14;        // FRSSET: no key begins with the target
 inline constexpr int ERR_END_OF_SET = 15;       // NXTSET/NXTREC: no further record
 inline constexpr int ERR_NO_CURRENT = 16;       // NXTSET without a live set, NXTREC without a current record
+inline constexpr int ERR_STORE_DAMAGED = 17;    // store file fails its checksum: damaged since it was built
+inline constexpr int ERR_NO_MEMORY = 18;        // not enough memory to open the file set
 
 // Short English text of an error code ("unknown error" for others).
 const char* error_text(int code);
@@ -50,7 +52,8 @@ public:
     // 0 on success; otherwise an error code, and nothing stays open.
     // Fails (ERR_ALREADY_OPEN) while a file set is open, leaving it open.
     // The store must match the parameter file's files, lengths and key
-    // segments and be completely built.
+    // segments, be completely built and pass its checksum, which is
+    // verified before LMDB reads any of it.
     int OPNISAM(std::string_view param_path);
     // Releases the instance after a failed open; closes anything still open.
     void STPUSR();
@@ -80,8 +83,11 @@ public:
     // -1 and -1 when no instance exists (before OPNISAM, after CLISAM/STPUSR).
     int isam_error_code() const;
     int isam_error_file() const;
+    // Device and inode of the open store file; false when nothing is open.
+    bool store_identity(std::uint64_t& dev, std::uint64_t& ino) const;
 
 private:
+    int open_set(std::string_view param_path);
     struct Impl;
     std::unique_ptr<Impl> impl_;
 };

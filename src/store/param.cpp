@@ -1,7 +1,11 @@
 #include "store/param.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
-#include <cstdio>
+#include <cstring>
 
 namespace store {
 
@@ -163,18 +167,38 @@ bool parse_param(std::string_view text, ParamFile& out, int& line, std::string& 
     return true;
 }
 
-bool read_file(const std::string& path, std::string& text) {
-    std::FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) return false;
+bool read_file(const std::string& path, std::string& text, std::uint64_t max_bytes, std::string& why) {
     text.clear();
+    // Non-blocking, so that opening a FIFO cannot hang; regular files ignore it.
+    int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) {
+        why = std::strerror(errno);
+        return false;
+    }
+    auto fail = [&](std::string w) {
+        ::close(fd);
+        why = std::move(w);
+        text.clear();
+        return false;
+    };
+    struct stat st{};
+    if (::fstat(fd, &st) != 0) return fail(std::strerror(errno));
+    if (!S_ISREG(st.st_mode)) return fail(S_ISDIR(st.st_mode) ? "is a directory" : "not a regular file");
+    auto too_big = [&] { return fail("larger than " + std::to_string(max_bytes) + " bytes"); };
+    if (static_cast<std::uint64_t>(st.st_size) > max_bytes) return too_big();
+    text.reserve(static_cast<std::size_t>(st.st_size));
     char buf[1 << 16];
-    std::size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) text.append(buf, n);
-    bool ok = !std::ferror(f);
-    int saved = errno;
-    std::fclose(f);
-    if (!ok) errno = saved ? saved : EIO;
-    return ok;
+    for (;;) {
+        ssize_t n = ::read(fd, buf, sizeof buf);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return fail(std::strerror(errno));
+        if (n == 0) break;
+        // A file that grows while it is read is still cut off at the bound.
+        if (text.size() + static_cast<std::size_t>(n) > max_bytes) return too_big();
+        text.append(buf, static_cast<std::size_t>(n));
+    }
+    ::close(fd);
+    return true;
 }
 
 }  // namespace store

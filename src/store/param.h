@@ -52,7 +52,12 @@ bool valid_name(std::string_view name);
 // line number (0 for faults of the whole file) and a one-line message.
 bool parse_param(std::string_view text, ParamFile& out, int& line, std::string& msg);
 
-// Reads the whole file at path into text; false (errno kept) when it cannot.
-bool read_file(const std::string& path, std::string& text);
+// Largest parameter file read.
+inline constexpr std::uint64_t MAX_PARAM_BYTES = std::uint64_t{1} << 20;
+
+// Reads the whole file at path, at most max_bytes long, into text. Only a
+// regular file is read: a device, a FIFO or a folder is refused without
+// blocking or reading from it. False with a short reason in why on failure.
+bool read_file(const std::string& path, std::string& text, std::uint64_t max_bytes, std::string& why);
 
 }  // namespace store

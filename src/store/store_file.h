@@ -9,6 +9,7 @@
 //   "k:N"      one entry per record of index N: the key bytes (segments
 //              joined) followed by the record number (4 bytes, big-endian),
 //              empty value. Equal keys thus keep source order.
+// The LMDB image is followed by a seal, its checksum (store/seal.h).
 #pragma once
 
 #include <lmdb.h>
@@ -53,6 +54,7 @@ struct OpenStore {
     MDB_txn* txn = nullptr;
     std::vector<Data> data;      // per data file
     std::vector<MDB_dbi> index;  // per key, in param.keys order
+    std::uint64_t dev = 0, ino = 0;  // the store file's identity
 
     OpenStore() = default;
     OpenStore(const OpenStore&) = delete;
@@ -63,6 +65,9 @@ struct OpenStore {
     // kit.h, with the failing file number in file.
     int open(const std::string& param_path, int& file);
     void close();
+
+private:
+    int open_checked(const std::string& param_path, int& file);
 };
 
 }  // namespace store
