@@ -14,11 +14,16 @@
 //                                        data directory; RUVO_BENCH_DUMP=file writes
 //                                        every result under several flag settings;
 //                                        RUVO_BENCH_DIR=dir keeps the synthetic
-//                                        databases there for later runs)
+//                                        databases there for later runs;
+//                                        RUVO_BENCH_COUNT=1 runs each table once for
+//                                        valgrind --tool=callgrind --collect-atstart=no;
+//                                        RUVO_BENCH_READS=1 lists the reads a check by
+//                                        key set)
 #include <benchmark/benchmark.h>
 #include <lmdb.h>
 #include <stdlib.h>
 #include <unistd.h>
+#include <valgrind/callgrind.h>
 
 #include <algorithm>
 #include <array>
@@ -402,6 +407,15 @@ void record_reads(int s) {
         }
     }
     if (!ok) std::fprintf(stderr, "%s: a check made more reads than the log keeps\n", d.name.c_str());
+    if (std::getenv("RUVO_BENCH_READS")) {  // reads a check by kind, key set and key
+        std::map<std::string, std::size_t> n;
+        for (const Address& a : d.addr)
+            for (const Read& r : a.reads)
+                ++n[std::string(1, r.op) + " set " + std::to_string(r.set) + " key " + std::to_string(r.keyno)];
+        for (const auto& [what, count] : n)
+            std::fprintf(stderr, "%s: %s %.2f\n", d.name.c_str(), what.c_str(),
+                         static_cast<double>(count) / static_cast<double>(d.addr.size()));
+    }
     d.bare_ok = ok && d.bare->open(d.dir, map);
     if (!d.bare_ok) {
         std::fprintf(stderr, "%s: no bare reader\n", d.name.c_str());
@@ -605,22 +619,41 @@ void BM_BareSplit(benchmark::State& state) {
     });
 }
 
-void args(benchmark::internal::Benchmark* b) {
-    b->ArgName("set");
-    for (std::size_t s = 0; s < g->set.size(); ++s) b->Arg(static_cast<int>(s));
-}
-
 }  // namespace
+
+// One pass of kovo_ruvo_match2 over each set's table with callgrind collecting
+// (valgrind --tool=callgrind --collect-atstart=no), one dump per set.
+void count_instructions() {
+    kovo_ruvo_addr addr;
+    kovo_ruvo_detail det;
+    for (std::size_t s = 0; s < g->set.size(); ++s) {
+        if (!use(static_cast<int>(s))) continue;
+        const SetData& d = g->set[s];
+        for (const Address& a : d.addr) kovo_ruvo_match2(0, a.line1.c_str(), "", a.last_line.c_str(), &addr, &det);
+        CALLGRIND_TOGGLE_COLLECT;
+        for (const Address& a : d.addr) kovo_ruvo_match2(0, a.line1.c_str(), "", a.last_line.c_str(), &addr, &det);
+        CALLGRIND_TOGGLE_COLLECT;
+        CALLGRIND_DUMP_STATS_AT(d.name.c_str());
+        std::printf("%s: %zu checks\n", d.name.c_str(), d.addr.size());
+    }
+}
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     if (!setup()) return 1;
-    for (auto* b : {benchmark::RegisterBenchmark("BM_LastLineParse", BM_LastLineParse),
-                    benchmark::RegisterBenchmark("BM_BareSplit", BM_BareSplit),
-                    benchmark::RegisterBenchmark("BM_ParseSt", BM_ParseSt),
-                    benchmark::RegisterBenchmark("BM_BareReads", BM_BareReads),
-                    benchmark::RegisterBenchmark("BM_Match", BM_Match)})
-        b->Apply(args);
+    if (std::getenv("RUVO_BENCH_COUNT")) {
+        count_instructions();
+        kovo_ruvo_clean();
+        return 0;
+    }
+    // Set by set, so that a check and its floor run close together in time.
+    for (std::size_t s = 0; s < g->set.size(); ++s)
+        for (auto* b : {benchmark::RegisterBenchmark("BM_LastLineParse", BM_LastLineParse),
+                        benchmark::RegisterBenchmark("BM_BareSplit", BM_BareSplit),
+                        benchmark::RegisterBenchmark("BM_ParseSt", BM_ParseSt),
+                        benchmark::RegisterBenchmark("BM_BareReads", BM_BareReads),
+                        benchmark::RegisterBenchmark("BM_Match", BM_Match)})
+            b->ArgName("set")->Arg(static_cast<int>(s));
     RatioReporter rep;
     benchmark::RunSpecifiedBenchmarks(&rep);
     for (std::size_t s = 0; s < g->set.size(); ++s) {
