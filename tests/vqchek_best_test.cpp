@@ -69,6 +69,38 @@ TEST_F(VqchekBest, SavedCandidateComesBackAfterOtherReads) {
     }
 }
 
+// A reload repeated with no read between comes back from the record already
+// found: views changed meanwhile are restored, the store's position is the
+// reload's (a next read of set 0 continues after it), and a changed postal
+// code or any read between makes it read again.
+TEST_F(VqchekBest, RepeatedReloadRestoresTheViewsAndTheScanPosition) {
+    read_code("K1A0A8");
+    qarn::VQP_2_WRK(*e);
+    read_code("K1A0B2");
+    qarn::WRK_2_VQP(*e);
+    const std::uint64_t reads = e->isam.postal_reads;
+    qarn::LSET_Vqp(*e);
+    e->isam.VQPOST1.street_name.set("CHANGED");
+    qarn::WRK_2_VQP(*e);
+    EXPECT_EQ(e->isam.postal_reads, reads);  // nothing read
+    EXPECT_EQ(code_in_views(), "K1A0A8");
+    EXPECT_EQ(e->isam.VQPOST1.street_name.view().substr(0, 4), "BANK");
+    EXPECT_EQ(e->isam.VQPOST0.record_type, '1');
+    // The key set stands on K1A0A8 under the saved key: the next is K1A0A9.
+    EXPECT_EQ(qarn::IGET(*e, e->chek.Save_key.view(), 1, qarn::KIND_POSTAL, 0, 1, 0), 2);
+    EXPECT_EQ(code_in_views(), "K1A0A9");
+    // A read between: reloaded by reading again.
+    qarn::WRK_2_VQP(*e);
+    EXPECT_GT(e->isam.postal_reads, reads + 1);
+    EXPECT_EQ(code_in_views(), "K1A0A8");
+    // Another saved postal code: read again too.
+    e->chek.Save_PC.set("K1A0A7");
+    const std::uint64_t before = e->isam.postal_reads;
+    qarn::WRK_2_VQP(*e);
+    EXPECT_GT(e->isam.postal_reads, before);
+    EXPECT_EQ(code_in_views(), "K1A0A7");
+}
+
 TEST_F(VqchekBest, BlankSaveKeyLeavesTheViews) {
     read_code("K1A0B2");
     for (const char* key : {"", "   "}) {

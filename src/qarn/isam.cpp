@@ -305,6 +305,7 @@ int Load_Memory(Engine& e, int kind, std::string_view text) {
 
 void Clear_Memory(Engine& e) {
     KeyedReads& k = e.isam;
+    ++k.postal_reads;  // the store may close: no record view is kept over this
     std::memset(&k.VQXREF_M, 0, sizeof k.VQXREF_M);
     std::memset(&k.VQXREF_S, 0, sizeof k.VQXREF_S);
     std::memset(&k.VQWHOLE_BUFFER, 0, sizeof k.VQWHOLE_BUFFER);
@@ -345,6 +346,10 @@ std::int64_t IGET(Engine& e, std::string_view key, int mode, int kind, int keyno
         int rc = mode == 4 ? kit.NXTREC(keyno, &rec) : kit.NXTSET(keyno, &rec);
         if (e.isam.log) [[unlikely]]
             log_read(*e.isam.log, mode == 4 ? 'R' : 'N', set, keyno, {}, rc, rec);
+        if (kind == KIND_POSTAL) {
+            ++e.isam.postal_reads;
+            if (rc == 0) e.isam.last_postal = rec;
+        }
         if (rc != 0) return -1;
         Load_Memory2(e, kind, rec.data(), rec.size());
         return pos + 1;
@@ -357,6 +362,10 @@ std::int64_t IGET(Engine& e, std::string_view key, int mode, int kind, int keyno
     int rc = kit.FRSSET(keyno, target, static_cast<int>(target.size()), &rec);
     if (e.isam.log) [[unlikely]]
         log_read(*e.isam.log, 'F', set, keyno, target, rc, rec);
+    if (kind == KIND_POSTAL) {
+        ++e.isam.postal_reads;
+        if (rc == 0) e.isam.last_postal = rec;
+    }
     if (rc != 0) return -1;
     Load_Memory2(e, kind, rec.data(), rec.size());
     return 0;

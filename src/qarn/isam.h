@@ -189,6 +189,10 @@ struct ReadLog {
 struct KeyedReads {
     store::Kit kit;
     ReadLog* log = nullptr;  // null except while a benchmark records
+    // Postal-record reads tried through IGET (and Clear_Memory calls): while it
+    // stands still, the store's key sets and current postal record stand still.
+    std::uint64_t postal_reads = 0;
+    std::string_view last_postal;  // the postal record last read (a view into the store)
     Field<160> VQWHOLE_BUFFER = {};
     Post0 VQPOST0 = {};
     Post1 VQPOST1 = {};

@@ -230,6 +230,15 @@ struct CheckerState {
     Field<89> Save_key = {};        // its index-0 key (record bytes 0-88)
     Field<6> Save_PC = {};          // its postal code
     WorkRecord PSTWRK = {};
+    // What the last reload of the best candidate found: while no postal record
+    // has been read since and the saved key and postal code are unchanged, a
+    // reload would find the same record and leave the store as it stands.
+    struct Reloaded {
+        std::uint64_t reads = ~std::uint64_t{0};  // e.isam.postal_reads after it
+        std::string_view rec;
+        Field<89> key = {};
+        Field<6> pc = {};
+    } reloaded;
 
     char DELMODE_SINGLE = ' ';      // the candidate's delivery_info_flag
 
