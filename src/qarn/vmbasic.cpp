@@ -209,9 +209,12 @@ long Val(std::string_view s) {
     unsigned long v = 0;
     const unsigned long limit = neg ? static_cast<unsigned long>(LONG_MAX) + 1 : LONG_MAX;
     bool over = false;
+    // Below this, ten times the value plus a digit cannot pass the limit, so
+    // the exact (dividing) test is needed only for the last digits of long numbers.
+    constexpr unsigned long kSafe = static_cast<unsigned long>(LONG_MAX) / 10 - 1;
     for (; i < n && s[i] >= '0' && s[i] <= '9'; ++i) {
         const unsigned d = static_cast<unsigned>(s[i] - '0');
-        if (over || v > (limit - d) / 10) {
+        if (v >= kSafe && (over || v > (limit - d) / 10)) {
             over = true;
             continue;
         }
