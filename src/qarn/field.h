@@ -83,6 +83,11 @@ public:
     void push_back(char c) {
         if (n_ < N) { b_[n_++] = c; b_[n_] = '\0'; }
     }
+    // Takes the first k characters written into data() as the value (at most N).
+    void written(std::size_t k) {
+        n_ = std::min(k, N);
+        b_[n_] = '\0';
+    }
     // Cuts to at most k characters.
     void truncate(std::size_t k) {
         if (k < n_) { n_ = k; b_[n_] = '\0'; }

@@ -130,9 +130,8 @@ EditText Edit(std::string_view s, int code) {
     const int flags = (squeeze ? 1 : 0) | (printable ? 2 : 0) | (no_blanks ? 4 : 0) | (map ? 8 : 0);
     const std::size_t n = end - beg;
     const auto& pass = n <= EditText::capacity ? kEditPass : kEditPassBounded;
-    char buf[EditText::capacity];
-    const std::size_t k = pass[flags](p + beg, n, upper ? kUpper.m : kLower.m, buf);
-    out.assign(std::string_view(buf, k));
+    // The pass writes the result in place, never past the capacity.
+    out.written(pass[flags](p + beg, n, upper ? kUpper.m : kLower.m, out.data()));
     return out;
 }
 
