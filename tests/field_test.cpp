@@ -45,17 +45,17 @@ TEST(Blanks, TrimAndEmptinessAgreeWithAByteLoop) {
     std::uint64_t x = 12345;
     for (int round = 0; round < 200000; ++round) {
         x = x * 6364136223846793005u + 1442695040888963407u;
-        const std::size_t n = (x >> 33) % 25;
+        const std::size_t n = (x >> 33) % 41;
         std::string s;
         for (std::size_t i = 0; i < n; ++i) {
             x = x * 6364136223846793005u + 1442695040888963407u;
             const unsigned r = (x >> 40) % 16;
-            s += r < 12 ? ' ' : r < 14 ? '\t' : 'A';
+            s += r < 11 ? ' ' : r < 13 ? '\t' : r < 14 ? '\x89' : r < 15 ? '\xa0' : 'A';
         }
         std::size_t end = s.size();
         while (end > 0 && (s[end - 1] == ' ' || s[end - 1] == '\t')) --end;
         EXPECT_EQ(qarn::blanks::rtrim(s), std::string_view(s).substr(0, end)) << '[' << s << ']';
-        EXPECT_EQ(qarn::blanks::blank_free_empty(s), s.find('A') == std::string::npos) << '[' << s << ']';
+        EXPECT_EQ(qarn::blanks::blank_free_empty(s), s.find_first_not_of(" \t") == std::string::npos) << '[' << s << ']';
     }
     static_assert(qarn::blanks::rtrim("AB         \t ") == "AB");
     static_assert(qarn::blanks::blank_free_empty("          \t"));
