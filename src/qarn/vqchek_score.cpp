@@ -61,6 +61,28 @@ bool upper_blank_free_is(const Field<W>& f, sv want) {
     return k == want.size();
 }
 
+// Whether Edit(a, NO_BLANKS) equals Edit(b, NO_BLANKS), compared in place.
+bool blank_free_equal(sv a, sv b) {
+    std::size_t i = 0, j = 0;
+    for (;;) {
+        while (i < a.size() && blanks::is_blank(a[i])) ++i;
+        while (j < b.size() && blanks::is_blank(b[j])) ++j;
+        if (i == a.size() || j == b.size()) return i == a.size() && j == b.size();
+        if (a[i++] != b[j++]) return false;
+    }
+}
+
+// Whether Edit(a, TRIM | UPPER) equals Edit(b, TRIM | UPPER), compared in place.
+bool upper_trimmed_equal(sv a, sv b) {
+    a = blanks::rtrim(a);
+    b = blanks::rtrim(b);
+    if (a.size() != b.size()) return false;
+    auto up = [](char ch) { return ch >= 'a' && ch <= 'z' ? static_cast<char>(ch - ('a' - 'A')) : ch; };
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (up(a[i]) != up(b[i])) return false;
+    return true;
+}
+
 Work join(std::initializer_list<sv> parts) {
     Work w;
     for (sv p : parts) w.append(p);
@@ -252,23 +274,23 @@ void apply_rules(Engine& e, char lvr_class, char single_address) {
     bool civic = p0.record_type == '1' || p0.record_type == '2';
     bool no_suite = blanks::blank_free_empty(v.suite_number.view());
     bool has_code = !blanks::blank_free_empty(v.postal_code.view());
-    EditText endn = Edit(p1.end_number.view(), NO_BLANKS);
-    bool one_number = endn.view() == Edit(p1.begin_number.view(), NO_BLANKS).view();
-    EditText end_suite = Edit(p1.end_suite.view(), NO_BLANKS);
-    EditText begin_suite = Edit(p1.begin_suite.view(), NO_BLANKS);
+    // The candidate's fields compared blank-free, where a rule reads them.
+    auto one_number = [&] { return blank_free_equal(p1.end_number.view(), p1.begin_number.view()); };
+    auto no_suites = [&] {
+        return blanks::blank_free_empty(p1.end_suite.view()) && blanks::blank_free_empty(p1.begin_suite.view());
+    };
 
     // Rule I: one address without suites, all but the postal code matched.
-    if (civic && letters_are(t, 1, "NYYYYYYYY") && one_number && no_suite && end_suite.empty() &&
-        begin_suite.empty())
+    if (civic && letters_are(t, 1, "NYYYYYYYY") && one_number() && no_suite && no_suites())
         c.NO_OF_MATCHES += lvr_class == 'Y' ? -1.1 : 1.0;
     // Rule II: a large-volume receiver of one suite, reached without a suite.
     if (civic && letters_are(t, 1, "YYYYYYYYN") && lvr_class == 'Y' &&
-        end_suite.view() == begin_suite.view() && !end_suite.empty() && no_suite)
+        blank_free_equal(p1.end_suite.view(), p1.begin_suite.view()) &&
+        !blanks::blank_free_empty(p1.end_suite.view()) && no_suite)
         c.NO_OF_MATCHES += 2.0;
     // Box Rule II: a single box matched on all but the postal code.
     if (p0.record_type == '3' && letters_are(t, 1, "NYYYYYY") &&
-        Edit(p3.end_box.view(), NO_BLANKS).view() == Edit(p3.begin_box.view(), NO_BLANKS).view() &&
-        has_code)
+        blank_free_equal(p3.end_box.view(), p3.begin_box.view()) && has_code)
         c.NO_OF_MATCHES += 2.0;
     // Rule V: an apartment building beside a fully matched best candidate.
     if (civic && c.BEST_PATTERN.view() == "YYYYYYYYY" && t.view() == "NYYYYYYYY" &&
@@ -276,7 +298,7 @@ void apply_rules(Engine& e, char lvr_class, char single_address) {
         c.NO_OF_MATCHES += 2.0;
     // Rule IV: one address with the suite given, all but the postal code matched.
     if (civic && has_code && letters_are(t, 2, "YYYYYYYY") && letter(t, 1) == 'N' && !no_suite &&
-        single_address == 'Y' && c.BEST_MATCHES < 9.1 && one_number)
+        single_address == 'Y' && c.BEST_MATCHES < 9.1 && one_number())
         c.NO_OF_MATCHES += lvr_class == 'N' ? 3.0 : 2.0;
 }
 
@@ -533,8 +555,7 @@ int Civic_street(Engine& e, Pattern& pattern, int* error_count, Field<30>& muni_
     EditText rn = Edit(road.view(), NO_BLANKS);
 
     // 1. Same name.
-    if (Edit(v.street_name.view(), TRIM | UPPER).view() == Edit(cn, TRIM | UPPER).view())
-        return accept();
+    if (upper_trimmed_equal(v.street_name.view(), cn)) return accept();
 
     // 2. The name's initial letter was read as the direction.
     if (cn.size() > 2 && cn[1] == ' ' &&
