@@ -61,6 +61,19 @@ bool upper_blank_free_is(const Field<W>& f, sv want) {
     return k == want.size();
 }
 
+// Edit(f, NO_BLANKS), or with upper Edit(f, UPPER | NO_BLANKS), of a narrow
+// field, built in place.
+template <std::size_t W>
+Text<W> blank_free(const Field<W>& f, bool upper = false) {
+    Text<W> t;
+    for (char ch : f.view()) {
+        if (blanks::is_blank(ch)) continue;
+        if (upper && ch >= 'a' && ch <= 'z') ch = static_cast<char>(ch - ('a' - 'A'));
+        t.push_back(ch);
+    }
+    return t;
+}
+
 // Whether Edit(a, NO_BLANKS) equals Edit(b, NO_BLANKS), compared in place.
 bool blank_free_equal(sv a, sv b) {
     std::size_t i = 0, j = 0;
@@ -333,8 +346,10 @@ void Chek_mat(Engine& e, int* error_count, long number_value, Field<30>& muni_ke
     cand_muni.lset(p0.municipality.view());
     cand_major.lset(p0.major_community.view());
     for (;;) {
-        Field<30> in;
-        in.lset(Edit(v.municipality.view(), UPPER).view());
+        Field<30> in;  // Edit(municipality, UPPER), padded
+        in.lset(v.municipality.view());
+        for (char& ch : in.b)
+            if (ch >= 'a' && ch <= 'z') ch = static_cast<char>(ch - ('a' - 'A'));
         if (in.view() == cand_muni.view() || in.view() == cand_major.view()) {
             muni_key.lset(p0.major_community.view());
             yes(e, t, blanks::blank_free_empty(v.postal_code.view()) ? 1.1 : 1.0);
@@ -384,8 +399,8 @@ void Chek_mat(Engine& e, int* error_count, long number_value, Field<30>& muni_ke
 
     // Street type.
     {
-        EditText a = Edit(v.street_type.view(), UPPER | NO_BLANKS);
-        EditText b = Edit(p1.street_type.view(), NO_BLANKS);
+        const auto a = blank_free(v.street_type, true);
+        const auto b = blank_free(p1.street_type);
         sv as = a.view(), bs = b.view();
         bool pair = (as == "PL" && bs == "PLACE") || (as == "AV" && bs == "AVE") ||
                     (as == "PLACE" && bs == "PL") || (as == "AVE" && bs == "AV");
@@ -398,7 +413,7 @@ void Chek_mat(Engine& e, int* error_count, long number_value, Field<30>& muni_ke
         } else if (as == bs) {
             append_letter(t, 'Y');
             if (!a.empty() || letter(t, 3) == 'Y') c.NO_OF_MATCHES += 1.0;
-        } else if (bs == "EST" && Edit(v.street_direction.view(), NO_BLANKS).view() == "E") {
+        } else if (bs == "EST" && blank_free(v.street_direction).view() == "E") {
             v.street_type.set(p1.street_type.view());
             v.street_direction.set("");
             yes(e, t);
@@ -406,7 +421,7 @@ void Chek_mat(Engine& e, int* error_count, long number_value, Field<30>& muni_ke
             no(t);
         } else {
             const auto& st = e.tables.VQSTREET;
-            EditText bu = Edit(p1.street_type.view(), UPPER | NO_BLANKS);
+            const auto bu = blank_free(p1.street_type, true);
             int row = -1;
             for (int i = 0, n = rows_of(st); i < n; ++i) {
                 if (upper_blank_free_is(st.field_a[i], bu.view())) {
@@ -431,15 +446,15 @@ void Chek_mat(Engine& e, int* error_count, long number_value, Field<30>& muni_ke
 
     // Direction.
     {
-        EditText a = Edit(v.street_direction.view(), NO_BLANKS);
-        EditText b = Edit(p1.street_direction.view(), NO_BLANKS);
+        const auto a = blank_free(v.street_direction);
+        const auto b = blank_free(p1.street_direction);
         if (a.view() == b.view()) {
             yes(e, t);
         } else if (a.empty()) {
             no(t);
         } else {
             const auto& d = e.tables.VQDIRECT;
-            EditText bu = Edit(b.view(), UPPER);
+            const auto bu = blank_free(p1.street_direction, true);
             int row = -1;
             for (int i = 0, n = rows_of(d); i < n; ++i) {
                 if (upper_blank_free_is(d.field_a[i], bu.view())) {
@@ -447,7 +462,7 @@ void Chek_mat(Engine& e, int* error_count, long number_value, Field<30>& muni_ke
                     break;
                 }
             }
-            if (row >= 0 && upper_blank_free_is(d.field_b[row], Edit(a.view(), UPPER).view())) {
+            if (row >= 0 && upper_blank_free_is(d.field_b[row], blank_free(v.street_direction, true).view())) {
                 v.street_direction.set(p1.street_direction.view());
                 yes(e, t);
             } else {
