@@ -40,6 +40,13 @@ struct AccentIndex {
 };
 constexpr AccentIndex accent_index;
 
+constexpr bool keys_outside_fast_path() {
+    for (const AccentRow& r : accent_chars)
+        if (surely_no_accent_key(static_cast<unsigned char>(r.key))) return false;
+    return true;
+}
+static_assert(keys_outside_fast_path(), "copy_qar copies accent keys unconverted");
+
 }  // namespace
 
 int map_diacritic(int c, int capital) {

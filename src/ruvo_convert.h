@@ -12,6 +12,10 @@ namespace ruvo {
 // c itself when c is no key. c is a byte value; -128..-1 count as 128..255.
 int map_diacritic(int c, int capital);
 
+// Bytes that are surely no accent key: NUL, the blank, letters and the
+// characters between and after them up to 0x7f (checked where the keys are).
+constexpr bool surely_no_accent_key(unsigned char u) { return u == 0 || u == ' ' || (u > 0x40 && u < 0x80); }
+
 // Copies exactly n bytes of src (NULs included) to dst and ends the text
 // there, with its trailing blanks cut. With convert, accent keys become
 // letters: all capitals with upper, else a capital only after a blank.
@@ -25,8 +29,13 @@ inline void copy_qar(char* dst, const char* src, int n, int upper, int convert) 
         std::memcpy(dst, src, static_cast<std::size_t>(n));
     } else {
         for (int i = 0; i < n; ++i) {
+            const auto u = static_cast<unsigned char>(src[i]);
+            if (surely_no_accent_key(u)) {
+                dst[i] = src[i];
+                continue;
+            }
             int capital = upper || (i > 0 && dst[i - 1] == ' ');
-            dst[i] = static_cast<char>(map_diacritic(static_cast<unsigned char>(src[i]), capital));
+            dst[i] = static_cast<char>(map_diacritic(u, capital));
         }
     }
     int end = n;

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
+
+#include "qarn/blanks.h"
 
 using qarn::Field;
 using qarn::Text;
@@ -34,4 +37,26 @@ TEST(Text, AppendsAreCutAtCapacity) {
     t.truncate(2);
     EXPECT_EQ(t.view(), "AB");
     EXPECT_STREQ(t.c_str(), "AB");
+}
+
+// The blank tests skip whole words of spaces: every mix of spaces, tabs and a
+// letter up to three words long answers as a plain byte loop does.
+TEST(Blanks, TrimAndEmptinessAgreeWithAByteLoop) {
+    std::uint64_t x = 12345;
+    for (int round = 0; round < 200000; ++round) {
+        x = x * 6364136223846793005u + 1442695040888963407u;
+        const std::size_t n = (x >> 33) % 41;
+        std::string s;
+        for (std::size_t i = 0; i < n; ++i) {
+            x = x * 6364136223846793005u + 1442695040888963407u;
+            const unsigned r = (x >> 40) % 16;
+            s += r < 11 ? ' ' : r < 13 ? '\t' : r < 14 ? '\x89' : r < 15 ? '\xa0' : 'A';
+        }
+        std::size_t end = s.size();
+        while (end > 0 && (s[end - 1] == ' ' || s[end - 1] == '\t')) --end;
+        EXPECT_EQ(qarn::blanks::rtrim(s), std::string_view(s).substr(0, end)) << '[' << s << ']';
+        EXPECT_EQ(qarn::blanks::blank_free_empty(s), s.find_first_not_of(" \t") == std::string::npos) << '[' << s << ']';
+    }
+    static_assert(qarn::blanks::rtrim("AB         \t ") == "AB");
+    static_assert(qarn::blanks::blank_free_empty("          \t"));
 }

@@ -1,7 +1,10 @@
 // The best candidate: saving its key, reloading it after other reads, and
 // blanking the work records.
 #include <gtest/gtest.h>
-
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <tuple>
@@ -64,6 +67,38 @@ TEST_F(VqchekBest, SavedCandidateComesBackAfterOtherReads) {
         EXPECT_EQ(e->isam.VQPOST1.street_name.view().substr(0, 4), "BANK");
         EXPECT_EQ(e->isam.VQWHOLE_BUFFER.view().substr(145, 6), code);
     }
+}
+
+// A reload repeated with no read between comes back from the record already
+// found: views changed meanwhile are restored, the store's position is the
+// reload's (a next read of set 0 continues after it), and a changed postal
+// code or any read between makes it read again.
+TEST_F(VqchekBest, RepeatedReloadRestoresTheViewsAndTheScanPosition) {
+    read_code("K1A0A8");
+    qarn::VQP_2_WRK(*e);
+    read_code("K1A0B2");
+    qarn::WRK_2_VQP(*e);
+    const std::uint64_t reads = e->isam.postal_reads;
+    qarn::LSET_Vqp(*e);
+    e->isam.VQPOST1.street_name.set("CHANGED");
+    qarn::WRK_2_VQP(*e);
+    EXPECT_EQ(e->isam.postal_reads, reads);  // nothing read
+    EXPECT_EQ(code_in_views(), "K1A0A8");
+    EXPECT_EQ(e->isam.VQPOST1.street_name.view().substr(0, 4), "BANK");
+    EXPECT_EQ(e->isam.VQPOST0.record_type, '1');
+    // The key set stands on K1A0A8 under the saved key: the next is K1A0A9.
+    EXPECT_EQ(qarn::IGET(*e, e->chek.Save_key.view(), 1, qarn::KIND_POSTAL, 0, 1, 0), 2);
+    EXPECT_EQ(code_in_views(), "K1A0A9");
+    // A read between: reloaded by reading again.
+    qarn::WRK_2_VQP(*e);
+    EXPECT_GT(e->isam.postal_reads, reads + 1);
+    EXPECT_EQ(code_in_views(), "K1A0A8");
+    // Another saved postal code: read again too.
+    e->chek.Save_PC.set("K1A0A7");
+    const std::uint64_t before = e->isam.postal_reads;
+    qarn::WRK_2_VQP(*e);
+    EXPECT_GT(e->isam.postal_reads, before);
+    EXPECT_EQ(code_in_views(), "K1A0A7");
 }
 
 TEST_F(VqchekBest, BlankSaveKeyLeavesTheViews) {
@@ -150,6 +185,56 @@ TEST(VqchekRecords, PatternLettersPastTheEndAreUnmatched) {
 }  // namespace
 
 namespace {
+
+// The closeness of two scores as first defined: the difference written with
+// one decimal and read back as a whole number.
+bool formatted_close(double a, double b) {
+    char t[64];
+    std::snprintf(t, sizeof t, "%2.1f", a > b ? a - b : b - a);
+    return std::atol(t) < 1;
+}
+
+// The arithmetic comparison answers as the formatted one over ten million
+// pairs: sums of tenths as scoring builds them, differences within a few
+// thousand steps of 0.95 either way, and differences spread over wide ranges.
+TEST(VqchekRecords, ScoreClosenessEqualsTheFormattedComparison) {
+    std::uint64_t x = 0x9e3779b97f4a7c15u;
+    auto next = [&x] {
+        std::uint64_t z = (x += 0x9e3779b97f4a7c15u);
+        z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9u;
+        z = (z ^ (z >> 27)) * 0x94d049bb133111ebu;
+        return z ^ (z >> 31);
+    };
+    const double tenths[] = {0.1, 0.2, 0.5, 0.9, 1.0, 1.1, 2.0, 0.0};
+    long mismatches = 0, pairs = 0;
+    auto check = [&](double a, double b) {
+        ++pairs;
+        if (qarn::scores_close(a, b) != formatted_close(a, b) && ++mismatches <= 5)
+            ADD_FAILURE() << std::hexfloat << a << " " << b;
+    };
+    for (int i = 0; i < 4'000'000; ++i) {
+        double a = 0, b = 0;
+        for (int k = 0, n = static_cast<int>(next() % 14); k < n; ++k) a += tenths[next() % 8];
+        for (int k = 0, n = static_cast<int>(next() % 14); k < n; ++k) b += tenths[next() % 8];
+        check(a, b);
+    }
+    for (double base : {0.0, 5.0, 6.0, 7.1, 12.3}) {
+        double d = 0.95;
+        for (int i = 0; i < 4000; ++i) d = std::nextafter(d, 0.0);
+        for (int i = 0; i < 8000; ++i, d = std::nextafter(d, 2.0)) {
+            check(base + d, base);
+            check(base, base + d);
+            check(d, 0.0);
+        }
+    }
+    while (pairs < 10'000'000) {
+        const double u = static_cast<double>(next() >> 11) * 0x1.0p-53;
+        const double scale = (next() & 1) ? 3.0 : std::ldexp(1.0, static_cast<int>(next() % 80) - 40);
+        check(u * scale, static_cast<double>(next() % 40) * 0.1);
+    }
+    EXPECT_EQ(mismatches, 0);
+    EXPECT_GE(pairs, 10'000'000);
+}
 
 TEST(VqchekRecords, ScoreClosenessAndPatternTests) {
     EXPECT_TRUE(qarn::scores_close(5.0, 5.5));

@@ -26,8 +26,17 @@ struct Field {
     static constexpr std::size_t width = W;
     char b[W + 1];
 
-    // Length up to the first NUL (never more than W).
-    std::size_t size() const { return ::strnlen(b, W); }
+    // Length up to the first NUL (never more than W); narrow fields are
+    // measured inline, in fewer steps than a call takes.
+    std::size_t size() const {
+        if constexpr (W < 8) {
+            std::size_t n = 0;
+            while (n < W && b[n] != '\0') ++n;
+            return n;
+        } else {
+            return ::strnlen(b, W);
+        }
+    }
     std::string_view view() const { return {b, size()}; }
     operator std::string_view() const { return view(); }
     const char* c_str() const { return b; }
@@ -82,6 +91,11 @@ public:
     }
     void push_back(char c) {
         if (n_ < N) { b_[n_++] = c; b_[n_] = '\0'; }
+    }
+    // Takes the first k characters written into data() as the value (at most N).
+    void written(std::size_t k) {
+        n_ = std::min(k, N);
+        b_[n_] = '\0';
     }
     // Cuts to at most k characters.
     void truncate(std::size_t k) {

@@ -250,7 +250,7 @@ void CHECK_WORD(std::string_view word, int* flag, CaseText& out) {
         "hghlds", "hwy", "lmts", "mt", "mtn", "pk", "pky", "pl", "pt", "pvt", "rg",
         "rd", "rdpt", "sq", "wynd", "mr", "mrs", "mr&mrs", "ng,", "ng", "ltd"};
     for (std::string_view p : kKeep)
-        if (word.starts_with(p)) return;
+        if (!word.empty() && word[0] == p[0] && word.starts_with(p)) return;  // first byte before the call
     if (Edit(xlate(word, "AEIOUY .aeiouy"), 4).size() != word.size()) return;
     for (char c : word) out.push_back(to_upper(c));
     if (flag) *flag = 1;

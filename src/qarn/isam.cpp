@@ -338,6 +338,7 @@ int Load_Memory(Engine& e, int kind, std::string_view text) {
 
 void Clear_Memory(Engine& e) {
     KeyedReads& k = e.isam;
+    ++k.postal_reads;  // the store may close: no record view is kept over this
     std::memset(&k.VQXREF_M, 0, sizeof k.VQXREF_M);
     std::memset(&k.VQXREF_S, 0, sizeof k.VQXREF_S);
     std::memset(&k.VQWHOLE_BUFFER, 0, sizeof k.VQWHOLE_BUFFER);
@@ -349,6 +350,24 @@ void Clear_Memory(Engine& e) {
     std::memset(&k.VQPOST5, 0, sizeof k.VQPOST5);
 }
 
+namespace {
+
+void log_read(ReadLog& log, char op, std::int16_t set, int keyno, std::string_view prefix, int rc,
+              std::string_view rec) {
+    if (log.count < ReadLog::kCapacity) {
+        ReadLog::Read& r = log.reads[log.count];
+        r.rec = rc == 0 ? rec.data() : nullptr;
+        r.set = set;
+        r.keyno = static_cast<std::int8_t>(keyno);
+        r.op = op;
+        r.len = static_cast<std::uint8_t>(std::min(prefix.size(), sizeof r.prefix));
+        std::memcpy(r.prefix, prefix.data(), r.len);
+    }
+    ++log.count;
+}
+
+}  // namespace
+
 std::int64_t IGET(Engine& e, std::string_view key, int mode, int kind, int keyno, std::int64_t pos,
                   std::int16_t set) {
     if (!kind_reads(kind, keyno)) return -1;
@@ -358,6 +377,12 @@ std::int64_t IGET(Engine& e, std::string_view key, int mode, int kind, int keyno
     if (pos != -1) {
         if (pos == std::numeric_limits<std::int64_t>::max()) return -1;
         int rc = mode == 4 ? kit.NXTREC(keyno, &rec) : kit.NXTSET(keyno, &rec);
+        if (e.isam.log) [[unlikely]]
+            log_read(*e.isam.log, mode == 4 ? 'R' : 'N', set, keyno, {}, rc, rec);
+        if (kind == KIND_POSTAL) {
+            ++e.isam.postal_reads;
+            if (rc == 0) e.isam.last_postal = rec;
+        }
         if (rc != 0) return -1;
         Load_Memory2(e, kind, rec.data(), rec.size());
         return pos + 1;
@@ -367,7 +392,14 @@ std::int64_t IGET(Engine& e, std::string_view key, int mode, int kind, int keyno
     std::size_t width = kind == KIND_POSTAL ? (keyno == 0 ? 89 : keyno == 1 ? 6 : 35) : 71;
     std::string_view target = key.substr(0, key.find('\0'));
     if (target.size() > width) target = target.substr(0, width);
-    if (kit.FRSSET(keyno, target, static_cast<int>(target.size()), &rec) != 0) return -1;
+    int rc = kit.FRSSET(keyno, target, static_cast<int>(target.size()), &rec);
+    if (e.isam.log) [[unlikely]]
+        log_read(*e.isam.log, 'F', set, keyno, target, rc, rec);
+    if (kind == KIND_POSTAL) {
+        ++e.isam.postal_reads;
+        if (rc == 0) e.isam.last_postal = rec;
+    }
+    if (rc != 0) return -1;
     Load_Memory2(e, kind, rec.data(), rec.size());
     return 0;
 }

@@ -168,10 +168,31 @@ struct Acnt {
 };
 static_assert(sizeof(Acnt) == 122);
 
+// The keyed reads IGET makes, as the kit sees them, for a benchmark to count
+// and replay bare. Fixed capacity: reads past it are counted, not kept.
+struct ReadLog {
+    struct Read {
+        const char* rec;  // record read (a view into the store), null on failure
+        std::int16_t set;
+        std::int8_t keyno;
+        char op;  // 'F' first of a prefix, 'N' next of the set, 'R' next record in key order
+        std::uint8_t len;
+        char prefix[89];
+    };
+    static constexpr int kCapacity = 512;
+    Read reads[kCapacity];
+    int count = 0;  // reads made since the last clear, kept or not
+};
+
 // The open postal database and the records its reads fill. Shut-down must
 // zero the record members one by one: `kit` is an object, not bytes.
 struct KeyedReads {
     store::Kit kit;
+    ReadLog* log = nullptr;  // null except while a benchmark records
+    // Postal-record reads tried through IGET (and Clear_Memory calls): while it
+    // stands still, the store's key sets and current postal record stand still.
+    std::uint64_t postal_reads = 0;
+    std::string_view last_postal;  // the postal record last read (a view into the store)
     Field<160> VQWHOLE_BUFFER = {};
     Post0 VQPOST0 = {};
     Post1 VQPOST1 = {};

@@ -8,6 +8,9 @@
 
 #include <algorithm>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "qarn/blanks.h"
 #include "qarn/engine.h"
@@ -145,6 +148,44 @@ char first_cap(const Field<W>& f) {
     char c = f.b[0];
     return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c;
 }
+// The rows of a table whose text or field_a begins with a given byte (in
+// capitals), in row order. The first bytes are packed once, so that a word's
+// rows are found sixteen at a time instead of row by row.
+template <int N>
+class FirstBytes {
+public:
+    FirstBytes(const RefTable<N>& t, int n) : n_(n) {
+        for (int i = 0; i < n; ++i) {
+            t_[i] = first_cap(t.text[i]);
+            a_[i] = first_cap(t.field_a[i]);
+        }
+    }
+    // The first row from i on whose text or field_a begins with c; n when none.
+    int next(int i, char c) const {
+#if defined(__SSE2__)
+        const __m128i cc = _mm_set1_epi8(c);
+        for (; i < n_; i = (i | 15) + 1) {
+            const int base = i & ~15;
+            const __m128i t = _mm_loadu_si128(reinterpret_cast<const __m128i*>(t_ + base));
+            const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a_ + base));
+            unsigned m = static_cast<unsigned>(
+                _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(t, cc), _mm_cmpeq_epi8(a, cc))));
+            m &= ~0u << (i - base);
+            if (m) return std::min(base + __builtin_ctz(m), n_);
+        }
+        return n_;
+#else
+        while (i < n_ && t_[i] != c && a_[i] != c) ++i;
+        return i;
+#endif
+    }
+
+private:
+    static constexpr int kPadded = (N + 15) / 16 * 16;
+    int n_;
+    char t_[kPadded] = {};
+    char a_[kPadded] = {};
+};
 // The first two characters of field_a, blank-padded to two.
 template <int N>
 void set_two(Field<2>& f, const RefTable<N>& t, int i) {
@@ -1421,6 +1462,7 @@ void civic_branch(Engine& e, int* error_count, sv province) {
         Text<6> held_type;
         int held_position = 0;
         bool taken = false;
+        const FirstBytes<std::remove_cvref_t<decltype(ST)>::rows> firsts(ST, st_n);
         for (int k = wc; k >= 1 && !taken; --k) {
             if (!W.free(k)) continue;
             const sv w = W.word(k);
@@ -1430,8 +1472,7 @@ void civic_branch(Engine& e, int* error_count, sv province) {
                              [&](sv l) { return begins(w, l); }))
                 continue;
             const auto pw = upper(w);
-            for (int i = 0; i < st_n; ++i) {
-                if (first_cap(ST.text[i]) != w[0] && first_cap(ST.field_a[i]) != w[0]) continue;
+            for (int i = firsts.next(0, w[0]); i < st_n; i = firsts.next(i + 1, w[0])) {
                 const auto t = upper(row_text(ST, i));
                 const auto a = upper(row_a(ST, i));
                 if (w != t.view() && w != a.view()) continue;

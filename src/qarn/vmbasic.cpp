@@ -130,9 +130,8 @@ EditText Edit(std::string_view s, int code) {
     const int flags = (squeeze ? 1 : 0) | (printable ? 2 : 0) | (no_blanks ? 4 : 0) | (map ? 8 : 0);
     const std::size_t n = end - beg;
     const auto& pass = n <= EditText::capacity ? kEditPass : kEditPassBounded;
-    char buf[EditText::capacity];
-    const std::size_t k = pass[flags](p + beg, n, upper ? kUpper.m : kLower.m, buf);
-    out.assign(std::string_view(buf, k));
+    // The pass writes the result in place, never past the capacity.
+    out.written(pass[flags](p + beg, n, upper ? kUpper.m : kLower.m, out.data()));
     return out;
 }
 
@@ -209,9 +208,12 @@ long Val(std::string_view s) {
     unsigned long v = 0;
     const unsigned long limit = neg ? static_cast<unsigned long>(LONG_MAX) + 1 : LONG_MAX;
     bool over = false;
+    // Below this, ten times the value plus a digit cannot pass the limit, so
+    // the exact (dividing) test is needed only for the last digits of long numbers.
+    constexpr unsigned long kSafe = static_cast<unsigned long>(LONG_MAX) / 10 - 1;
     for (; i < n && s[i] >= '0' && s[i] <= '9'; ++i) {
         const unsigned d = static_cast<unsigned>(s[i] - '0');
-        if (over || v > (limit - d) / 10) {
+        if (v >= kSafe && (over || v > (limit - d) / 10)) {
             over = true;
             continue;
         }

@@ -175,12 +175,11 @@ inline void append_letter(Pattern& p, char c) {
 }
 
 // The rounded difference of two scores, |a - b| written with one decimal and
-// read back as a whole number, is below 1.0 (the scores are "close").
-inline bool scores_close(double a, double b) {
-    char t[32];
-    std::snprintf(t, sizeof t, "%2.1f", a > b ? a - b : b - a);
-    return std::atol(t) < 1;
-}
+// read back as a whole number, is below 1.0 (the scores are "close"). Written
+// with one decimal, a finite difference shows "0." exactly when it lies below
+// the decimal 0.95, that is when it is at most the double nearest 0.95 (which
+// lies just below it); so the comparison needs no formatting.
+inline bool scores_close(double a, double b) { return (a > b ? a - b : b - a) <= 0.95; }
 
 // From letter 2 on: a 'Y' and no 'N' (text read up to the NUL).
 inline bool yes_and_no_no_from_2(const Pattern& p) {
@@ -243,6 +242,15 @@ struct CheckerState {
     Field<89> Save_key = {};        // its index-0 key (record bytes 0-88)
     Field<6> Save_PC = {};          // its postal code
     WorkRecord PSTWRK = {};
+    // What the last reload of the best candidate found: while no postal record
+    // has been read since and the saved key and postal code are unchanged, a
+    // reload would find the same record and leave the store as it stands.
+    struct Reloaded {
+        std::uint64_t reads = ~std::uint64_t{0};  // e.isam.postal_reads after it
+        std::string_view rec;
+        Field<89> key = {};
+        Field<6> pc = {};
+    } reloaded;
 
     char DELMODE_SINGLE = ' ';      // the candidate's delivery_info_flag
 

@@ -21,19 +21,31 @@ void VQP_2_WRK(Engine& e) {
 void WRK_2_VQP(Engine& e) {
     CheckerState& c = e.chek;
     if (blanks::blank_free_empty(c.Save_key.view())) return;
+    CheckerState::Reloaded& r = c.reloaded;
+    if (r.reads == e.isam.postal_reads && r.key.view() == c.Save_key.view() &&
+        r.pc.view() == c.Save_PC.view()) {
+        // The reads would end on the same record with the key sets where they are.
+        Load_Memory2(e, KIND_POSTAL, r.rec.data(), r.rec.size());
+        return;
+    }
     std::int64_t pos = IGET(e, c.Save_key.view(), 0, KIND_POSTAL, 0, -1, 0);
     if (pos == -1) {
         // The saved key is gone: the views stay, only the postal code follows the input.
         e.isam.VQPOST0.postal_code.set(e.parse.BEFORE.postal_code.view());
         return;
     }
-    if (blanks::blank_free_empty(c.Save_PC.view())) return;
-    // Several records may share one index-0 key; read on to the saved postal code.
-    while (e.isam.VQPOST0.postal_code.view() != c.Save_PC.view()) {
-        pos = IGET(e, c.Save_key.view(), 1, KIND_POSTAL, 0, pos, 0);
-        if (pos == -1) break;
-        if (!e.isam.VQPOST0.key_area.view().starts_with(c.Save_key.view())) break;
+    if (!blanks::blank_free_empty(c.Save_PC.view())) {
+        // Several records may share one index-0 key; read on to the saved postal code.
+        while (e.isam.VQPOST0.postal_code.view() != c.Save_PC.view()) {
+            pos = IGET(e, c.Save_key.view(), 1, KIND_POSTAL, 0, pos, 0);
+            if (pos == -1) break;
+            if (!e.isam.VQPOST0.key_area.view().starts_with(c.Save_key.view())) break;
+        }
     }
+    r.reads = e.isam.postal_reads;
+    r.rec = e.isam.last_postal;
+    r.key.set(c.Save_key.view());
+    r.pc.set(c.Save_PC.view());
 }
 
 void LSET_Wrk(Engine& e) {

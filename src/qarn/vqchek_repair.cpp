@@ -104,11 +104,19 @@ int against_candidate(Engine& e, int* error_count, Field<30>& muni_key) {
     const sv name = rtrim(V.street_name.view());
 
     // 1. The same ordinal written as a word, digits with ending, or number.
+    const Nums& N = e.tables.NUMS;
     for (int n = 1; n <= 49; ++n) {
-        const sv word = rtrim(e.tables.NUMS.ordinal_words[n].view());
-        const sv digits = rtrim(e.tables.NUMS.ordinal_digits[n].view());
-        const StrText number = Str(n);
-        auto form = [&](sv s) { return s == word ? 1 : s == digits ? 2 : s == number.view() ? 3 : 0; };
+        const char num[2] = {static_cast<char>('0' + (n < 10 ? n : n / 10)), static_cast<char>('0' + n % 10)};
+        const sv number(num, n < 10 ? 1 : 2);  // Str(n)
+        // A text that begins otherwise than all three forms is none of them.
+        auto form = [&](sv s) {
+            if (!s.empty() && s[0] != N.ordinal_words[n].b[0] && s[0] != N.ordinal_digits[n].b[0] &&
+                s[0] != number[0])
+                return 0;
+            const sv word = rtrim(N.ordinal_words[n].view());
+            const sv digits = rtrim(N.ordinal_digits[n].view());
+            return s == word ? 1 : s == digits ? 2 : s == number ? 3 : 0;
+        };
         const int a = form(cand), b = form(name);
         if (a && b && a != b) {
             V.street_name.set(P1.street_name.view());

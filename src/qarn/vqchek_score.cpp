@@ -61,6 +61,41 @@ bool upper_blank_free_is(const Field<W>& f, sv want) {
     return k == want.size();
 }
 
+// Edit(f, NO_BLANKS), or with upper Edit(f, UPPER | NO_BLANKS), of a narrow
+// field, built in place.
+template <std::size_t W>
+Text<W> blank_free(const Field<W>& f, bool upper = false) {
+    Text<W> t;
+    for (char ch : f.view()) {
+        if (blanks::is_blank(ch)) continue;
+        if (upper && ch >= 'a' && ch <= 'z') ch = static_cast<char>(ch - ('a' - 'A'));
+        t.push_back(ch);
+    }
+    return t;
+}
+
+// Whether Edit(a, NO_BLANKS) equals Edit(b, NO_BLANKS), compared in place.
+bool blank_free_equal(sv a, sv b) {
+    std::size_t i = 0, j = 0;
+    for (;;) {
+        while (i < a.size() && blanks::is_blank(a[i])) ++i;
+        while (j < b.size() && blanks::is_blank(b[j])) ++j;
+        if (i == a.size() || j == b.size()) return i == a.size() && j == b.size();
+        if (a[i++] != b[j++]) return false;
+    }
+}
+
+// Whether Edit(a, TRIM | UPPER) equals Edit(b, TRIM | UPPER), compared in place.
+bool upper_trimmed_equal(sv a, sv b) {
+    a = blanks::rtrim(a);
+    b = blanks::rtrim(b);
+    if (a.size() != b.size()) return false;
+    auto up = [](char ch) { return ch >= 'a' && ch <= 'z' ? static_cast<char>(ch - ('a' - 'A')) : ch; };
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (up(a[i]) != up(b[i])) return false;
+    return true;
+}
+
 Work join(std::initializer_list<sv> parts) {
     Work w;
     for (sv p : parts) w.append(p);
@@ -250,23 +285,23 @@ void apply_rules(Engine& e, char lvr_class, char single_address) {
     bool civic = p0.record_type == '1' || p0.record_type == '2';
     bool no_suite = blanks::blank_free_empty(v.suite_number.view());
     bool has_code = !blanks::blank_free_empty(v.postal_code.view());
-    EditText endn = Edit(p1.end_number.view(), NO_BLANKS);
-    bool one_number = endn.view() == Edit(p1.begin_number.view(), NO_BLANKS).view();
-    EditText end_suite = Edit(p1.end_suite.view(), NO_BLANKS);
-    EditText begin_suite = Edit(p1.begin_suite.view(), NO_BLANKS);
+    // The candidate's fields compared blank-free, where a rule reads them.
+    auto one_number = [&] { return blank_free_equal(p1.end_number.view(), p1.begin_number.view()); };
+    auto no_suites = [&] {
+        return blanks::blank_free_empty(p1.end_suite.view()) && blanks::blank_free_empty(p1.begin_suite.view());
+    };
 
     // Rule I: one address without suites, all but the postal code matched.
-    if (civic && letters_are(t, 1, "NYYYYYYYY") && one_number && no_suite && end_suite.empty() &&
-        begin_suite.empty())
+    if (civic && letters_are(t, 1, "NYYYYYYYY") && one_number() && no_suite && no_suites())
         c.NO_OF_MATCHES += lvr_class == 'Y' ? -1.1 : 1.0;
     // Rule II: a large-volume receiver of one suite, reached without a suite.
     if (civic && letters_are(t, 1, "YYYYYYYYN") && lvr_class == 'Y' &&
-        end_suite.view() == begin_suite.view() && !end_suite.empty() && no_suite)
+        blank_free_equal(p1.end_suite.view(), p1.begin_suite.view()) &&
+        !blanks::blank_free_empty(p1.end_suite.view()) && no_suite)
         c.NO_OF_MATCHES += 2.0;
     // Box Rule II: a single box matched on all but the postal code.
     if (p0.record_type == '3' && letters_are(t, 1, "NYYYYYY") &&
-        Edit(p3.end_box.view(), NO_BLANKS).view() == Edit(p3.begin_box.view(), NO_BLANKS).view() &&
-        has_code)
+        blank_free_equal(p3.end_box.view(), p3.begin_box.view()) && has_code)
         c.NO_OF_MATCHES += 2.0;
     // Rule V: an apartment building beside a fully matched best candidate.
     if (civic && c.BEST_PATTERN.view() == "YYYYYYYYY" && t.view() == "NYYYYYYYY" &&
@@ -274,7 +309,7 @@ void apply_rules(Engine& e, char lvr_class, char single_address) {
         c.NO_OF_MATCHES += 2.0;
     // Rule IV: one address with the suite given, all but the postal code matched.
     if (civic && has_code && letters_are(t, 2, "YYYYYYYY") && letter(t, 1) == 'N' && !no_suite &&
-        single_address == 'Y' && c.BEST_MATCHES < 9.1 && one_number)
+        single_address == 'Y' && c.BEST_MATCHES < 9.1 && one_number())
         c.NO_OF_MATCHES += lvr_class == 'N' ? 3.0 : 2.0;
 }
 
@@ -309,8 +344,10 @@ void Chek_mat(Engine& e, int* error_count, long number_value, Field<30>& muni_ke
     cand_muni.lset(p0.municipality.view());
     cand_major.lset(p0.major_community.view());
     for (;;) {
-        Field<30> in;
-        in.lset(Edit(v.municipality.view(), UPPER).view());
+        Field<30> in;  // Edit(municipality, UPPER), padded
+        in.lset(v.municipality.view());
+        for (char& ch : in.b)
+            if (ch >= 'a' && ch <= 'z') ch = static_cast<char>(ch - ('a' - 'A'));
         if (in.view() == cand_muni.view() || in.view() == cand_major.view()) {
             muni_key.lset(p0.major_community.view());
             yes(e, t, blanks::blank_free_empty(v.postal_code.view()) ? 1.1 : 1.0);
@@ -360,8 +397,8 @@ void Chek_mat(Engine& e, int* error_count, long number_value, Field<30>& muni_ke
 
     // Street type.
     {
-        EditText a = Edit(v.street_type.view(), UPPER | NO_BLANKS);
-        EditText b = Edit(p1.street_type.view(), NO_BLANKS);
+        const auto a = blank_free(v.street_type, true);
+        const auto b = blank_free(p1.street_type);
         sv as = a.view(), bs = b.view();
         bool pair = (as == "PL" && bs == "PLACE") || (as == "AV" && bs == "AVE") ||
                     (as == "PLACE" && bs == "PL") || (as == "AVE" && bs == "AV");
@@ -374,7 +411,7 @@ void Chek_mat(Engine& e, int* error_count, long number_value, Field<30>& muni_ke
         } else if (as == bs) {
             append_letter(t, 'Y');
             if (!a.empty() || letter(t, 3) == 'Y') c.NO_OF_MATCHES += 1.0;
-        } else if (bs == "EST" && Edit(v.street_direction.view(), NO_BLANKS).view() == "E") {
+        } else if (bs == "EST" && blank_free(v.street_direction).view() == "E") {
             v.street_type.set(p1.street_type.view());
             v.street_direction.set("");
             yes(e, t);
@@ -382,7 +419,7 @@ void Chek_mat(Engine& e, int* error_count, long number_value, Field<30>& muni_ke
             no(t);
         } else {
             const auto& st = e.tables.VQSTREET;
-            EditText bu = Edit(p1.street_type.view(), UPPER | NO_BLANKS);
+            const auto bu = blank_free(p1.street_type, true);
             int row = -1;
             for (int i = 0, n = rows_of(st); i < n; ++i) {
                 if (upper_blank_free_is(st.field_a[i], bu.view())) {
@@ -407,15 +444,15 @@ void Chek_mat(Engine& e, int* error_count, long number_value, Field<30>& muni_ke
 
     // Direction.
     {
-        EditText a = Edit(v.street_direction.view(), NO_BLANKS);
-        EditText b = Edit(p1.street_direction.view(), NO_BLANKS);
+        const auto a = blank_free(v.street_direction);
+        const auto b = blank_free(p1.street_direction);
         if (a.view() == b.view()) {
             yes(e, t);
         } else if (a.empty()) {
             no(t);
         } else {
             const auto& d = e.tables.VQDIRECT;
-            EditText bu = Edit(b.view(), UPPER);
+            const auto bu = blank_free(p1.street_direction, true);
             int row = -1;
             for (int i = 0, n = rows_of(d); i < n; ++i) {
                 if (upper_blank_free_is(d.field_a[i], bu.view())) {
@@ -423,11 +460,11 @@ void Chek_mat(Engine& e, int* error_count, long number_value, Field<30>& muni_ke
                     break;
                 }
             }
-            if (row >= 0 && upper_blank_free_is(d.field_b[row], Edit(a.view(), UPPER).view())) {
+            if (row >= 0 && upper_blank_free_is(d.field_b[row], blank_free(v.street_direction, true).view())) {
                 // The record's direction only beside its own type (or none):
                 // "ST W" must not become "ST O".
-                EditText kept = Edit(v.street_type.view(), UPPER | NO_BLANKS);
-                EditText own = Edit(p1.street_type.view(), UPPER | NO_BLANKS);
+                const auto kept = blank_free(v.street_type, true);
+                const auto own = blank_free(p1.street_type, true);
                 if (kept.empty() || kept.view() == own.view())
                     v.street_direction.set(p1.street_direction.view());
                 yes(e, t);
@@ -536,8 +573,7 @@ int Civic_street(Engine& e, Pattern& pattern, int* error_count, Field<30>& muni_
     EditText rn = Edit(road.view(), NO_BLANKS);
 
     // 1. Same name.
-    if (Edit(v.street_name.view(), TRIM | UPPER).view() == Edit(cn, TRIM | UPPER).view())
-        return accept();
+    if (upper_trimmed_equal(v.street_name.view(), cn)) return accept();
 
     // 2. The name's initial letter was read as the direction.
     if (cn.size() > 2 && cn[1] == ' ' &&
