@@ -22,6 +22,19 @@ using SpaceText = Text<400>;
 using StrText = Text<99>;
 using XlateText = Text<999>;
 
+// Flag bits of an Edit code, applied in this order.
+constexpr int TRIM = 128;          // trailing blanks cut
+constexpr int LOWER = 64;
+constexpr int UPPER = 32;
+constexpr int SQUEEZE = 16;        // each blank run becomes its first blank
+constexpr int TRIM_LEADING = 8;    // leading blanks cut
+constexpr int PRINTABLE = 4;       // only tab and 32..126 kept
+constexpr int NO_BLANKS = 2;       // every blank removed
+// The common sums.
+constexpr int TRIM_BOTH = TRIM | TRIM_LEADING;
+constexpr int TIDY = TRIM | SQUEEZE | TRIM_LEADING;  // the form in which names compare
+constexpr int PRINTABLE_NO_BLANKS = PRINTABLE | NO_BLANKS;
+
 // Normalises by the flag bits of code: 128 trim trailing blanks, 64 lower,
 // 32 upper, 16 squeeze blank runs, 8 trim leading blanks, 4 printable only,
 // then 2 remove all blanks (1 or 3: a single blank). Blanks are space and tab.

@@ -17,15 +17,6 @@ namespace {
 
 using sv = std::string_view;
 
-// Edit codes of the text forms used here.
-constexpr int TRIM = 128;         // trailing blanks cut
-constexpr int UPPER = 32;
-constexpr int SQUEEZE = 16;
-constexpr int NO_BLANKS = 2;
-constexpr int TIDY = 152;         // both ends trimmed, runs squeezed
-constexpr int TRIM_BOTH = 136;    // both ends trimmed
-constexpr int PRINTABLE_NO_BLANKS = 6;
-
 using Work = Text<200>;  // joined texts: a few fields of at most 151 characters
 
 constexpr int kMaxStreetRepairs = 16;
