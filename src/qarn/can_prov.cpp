@@ -5,6 +5,7 @@
 
 #include "qarn/blanks.h"
 #include "qarn/engine.h"
+#include "qarn/uniq_err.h"
 #include "qarn/vmbasic.h"
 
 namespace qarn {
@@ -135,9 +136,9 @@ int walk(Engine& e, int* error_count, bool input_empty, char& result_state) {
                 result_state = 'V';
                 return 0;
             }
-            Unique_err(e, input_empty ? 49 : 48, error_count);
+            Unique_err(e, input_empty ? PROVINCE_ADDED : PROVINCE, error_count);
             result_state = 'N';
-            Unique_err(e, no_code ? 51 : 50, error_count);
+            Unique_err(e, no_code ? POSTAL_CODE_ADDED : POSTAL_CODE, error_count);
             P.province_found = 1;
             return 1;
         }
@@ -148,7 +149,7 @@ int walk(Engine& e, int* error_count, bool input_empty, char& result_state) {
                 P.code_province = saved;
                 return 0;
             }
-            Unique_err(e, input_empty ? 49 : 48, error_count);
+            Unique_err(e, input_empty ? PROVINCE_ADDED : PROVINCE, error_count);
             B.province_code.set(hit);
             P.code_province.set(hit);
             P.province_found = 1;
@@ -159,14 +160,14 @@ int walk(Engine& e, int* error_count, bool input_empty, char& result_state) {
     if (P.postal_code_ok == 0 && P.province_found == 0) {
         if (input_empty && no_code) {
             result_state = 'N';
-            Unique_err(e, 1, error_count);
+            Unique_err(e, NO_MATCH, error_count);
         } else {
             result_state = 'F';
-            Unique_err(e, 99, error_count);
+            Unique_err(e, NOT_PROCESSABLE, error_count);
         }
     } else {
-        Unique_err(e, input_empty ? 49 : 48, error_count);
-        Unique_err(e, no_code ? 51 : 50, error_count);
+        Unique_err(e, input_empty ? PROVINCE_ADDED : PROVINCE, error_count);
+        Unique_err(e, no_code ? POSTAL_CODE_ADDED : POSTAL_CODE, error_count);
         B.province_code.set(" ");
         B.postal_code.set(" ");
         result_state = 'N';
@@ -206,7 +207,7 @@ void Can_prov(Engine& e, int* error_count) {
             P.postal_code_ok = 0;
             P.code_province.set("  ");
             pc.set(" ");
-            Unique_err(e, 50, error_count);
+            Unique_err(e, POSTAL_CODE, error_count);
             return;
     }
     P.code_province.set(prov);
@@ -237,7 +238,7 @@ int Can_prov2(Engine& e, int* error_count, std::string_view province, char& resu
             for (int i = 0; i < rows; ++i) {
                 if (text == rtrim(T.text[i].view())) {
                     B.province_code.set(row_code(T.field_a[i]));
-                    Unique_err(e, 92, error_count);
+                    Unique_err(e, WORD_ABBREVIATED, error_count);
                     P.province_found = 1;
                     break;
                 }
@@ -257,7 +258,7 @@ int Can_prov2(Engine& e, int* error_count, std::string_view province, char& resu
             m.push_back(' ');
             m.append(muni.substr(dot + 1));
             B.municipality.set(m);
-            Unique_err(e, 46, error_count);
+            Unique_err(e, MUNICIPALITY, error_count);
             muni = rtrim(B.municipality.view());
         }
 
@@ -265,8 +266,8 @@ int Can_prov2(Engine& e, int* error_count, std::string_view province, char& resu
 
         // 3. Nothing but the municipality to go by.
         if (text.empty() && no_code) {
-            Unique_err(e, 51, error_count);
-            if (input_empty) Unique_err(e, 49, error_count);
+            Unique_err(e, POSTAL_CODE_ADDED, error_count);
+            if (input_empty) Unique_err(e, PROVINCE_ADDED, error_count);
             return walk(e, error_count, input_empty, result_state);
         }
 
@@ -275,13 +276,13 @@ int Can_prov2(Engine& e, int* error_count, std::string_view province, char& resu
             if (P.province_found) {
                 if (no_code) {
                     if (muni.empty()) {
-                        Unique_err(e, 47, error_count);
+                        Unique_err(e, MUNICIPALITY_ADDED, error_count);
                         result_state = 'N';
                         return 1;
                     }
                     return 0;
                 }
-                Unique_err(e, 50, error_count);
+                Unique_err(e, POSTAL_CODE, error_count);
                 B.postal_code.set("");
                 return 0;
             }
@@ -291,8 +292,8 @@ int Can_prov2(Engine& e, int* error_count, std::string_view province, char& resu
             const sv coded = rtrim(P.code_province.view());
             if (stated == coded || (coded == "QC" && stated == "PQ")) return 0;
             if (muni.empty()) {
-                Unique_err(e, 47, error_count);
-                Unique_err(e, input_empty ? 49 : 48, error_count);
+                Unique_err(e, MUNICIPALITY_ADDED, error_count);
+                Unique_err(e, input_empty ? PROVINCE_ADDED : PROVINCE, error_count);
                 B.province_code = P.code_province;
                 result_state = 'N';
                 return 1;
@@ -301,11 +302,11 @@ int Can_prov2(Engine& e, int* error_count, std::string_view province, char& resu
             const bool by_code = municipality_in(e, P.code_province.view());
             if (by_code && !by_text) {
                 B.province_code = P.code_province;
-                Unique_err(e, 48, error_count);
+                Unique_err(e, PROVINCE, error_count);
                 return 0;
             }
             if (by_text && !by_code) {
-                Unique_err(e, 50, error_count);
+                Unique_err(e, POSTAL_CODE, error_count);
                 return 0;
             }
             return walk(e, error_count, input_empty, result_state);
@@ -320,8 +321,8 @@ int Can_prov2(Engine& e, int* error_count, std::string_view province, char& resu
                 const sv code = row_code(T.field_a[i]);
                 B.province_code.set(code);
                 P.province_found = 1;
-                Unique_err(e, 48, error_count);
-                Unique_err(e, 81, error_count);
+                Unique_err(e, PROVINCE, error_count);
+                Unique_err(e, APPROXIMATE, error_count);
                 P.province_text.set(code);
                 restart = true;
                 break;
@@ -330,7 +331,7 @@ int Can_prov2(Engine& e, int* error_count, std::string_view province, char& resu
         if (restart) continue;
         if (P.postal_code_ok == 0) return 1;
         B.province_code = P.code_province;
-        Unique_err(e, input_empty ? 49 : 48, error_count);
+        Unique_err(e, input_empty ? PROVINCE_ADDED : PROVINCE, error_count);
         return 0;
     }
 }

@@ -163,8 +163,8 @@ bool word_test(std::string_view a, std::string_view b) {
 
 char COMPARE(std::string_view given, std::string_view reference) {
     // 1. Tidied forms.
-    Name a(Edit(given, 152));
-    Name b(Edit(reference, 152));
+    Name a(Edit(given, TIDY));
+    Name b(Edit(reference, TIDY));
     if (a.empty() || b.empty()) return 'N';
     if (a == b.view()) return 'Y';
 
@@ -251,7 +251,7 @@ void CHECK_WORD(std::string_view word, int* flag, CaseText& out) {
         "rd", "rdpt", "sq", "wynd", "mr", "mrs", "mr&mrs", "ng,", "ng", "ltd"};
     for (std::string_view p : kKeep)
         if (!word.empty() && word[0] == p[0] && word.starts_with(p)) return;  // first byte before the call
-    if (Edit(xlate(word, "AEIOUY .aeiouy"), 4).size() != word.size()) return;
+    if (Edit(xlate(word, "AEIOUY .aeiouy"), PRINTABLE).size() != word.size()) return;
     for (char c : word) out.push_back(to_upper(c));
     if (flag) *flag = 1;
 }
@@ -321,7 +321,7 @@ CaseText SHIFT_CASE(char* text, std::size_t cap) {
     if (blanks::blank_free_empty(in)) return CaseText(" ");
 
     // Tidied and lower case (152 plus 64), written back: never longer than before.
-    const EditText low = Edit(in, 152 + 64);
+    const EditText low = Edit(in, TIDY | LOWER);
     const std::size_t back = std::min(low.size(), cap - 1);
     std::memmove(text, low.data(), back);
     text[back] = '\0';
@@ -342,7 +342,7 @@ CaseText SHIFT_CASE(char* text, std::size_t cap) {
         if (at == rest.npos || rest[at] == '^') break;  // a caret in the text ends it there
         rest.remove_prefix(at + 1);
     }
-    return CaseText(Edit(out, 136));
+    return CaseText(Edit(out, TRIM_BOTH));
 }
 
 }  // namespace qarn

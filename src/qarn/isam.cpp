@@ -425,7 +425,7 @@ namespace trow = layout::table_row;
 namespace erow = layout::errmsg_row;
 
 // The record's text upper-cased, trailing blanks kept.
-Text<35> upper(std::string_view s) { return Text<35>(Edit(s, 32).view()); }
+Text<35> upper(std::string_view s) { return Text<35>(Edit(s, UPPER).view()); }
 
 char code_of(std::string_view rec) { return rec.size() > trow::entry_code.at ? rec[trow::entry_code.at] : ' '; }
 

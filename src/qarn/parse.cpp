@@ -292,7 +292,7 @@ void Lonesome_char(Engine& e, int* error_count, char letter) {
         if (!digit19(W.word(2))) return;
         if (digit19(W.word(3))) {
             W.set_word(1, "APT");
-            Unique_err(e, 89, error_count);
+            Unique_err(e, LONE_A_AS_APT, error_count);
         } else {
             p.BEFORE.suite_number.set(one);
             W.use(1);
@@ -305,7 +305,7 @@ void Lonesome_char(Engine& e, int* error_count, char letter) {
         if (designators.find(W.word(i - 1)) != sv::npos) return;
         if (!digit19(W.word(i + 1))) return;
         W.set_word(i, "APT");
-        Unique_err(e, 89, error_count);
+        Unique_err(e, LONE_A_AS_APT, error_count);
         return;
     }
     sv next = W.word(i + 1);
@@ -317,7 +317,7 @@ void Lonesome_char(Engine& e, int* error_count, char letter) {
     for (int j = i; j < wc; ++j) p.Street.word_slot[j] = p.Street.word_slot[j + 1];
     p.Street.word_slot[wc].clear();
     --wc;
-    Unique_err(e, 8, error_count);
+    Unique_err(e, CIVIC_SUFFIX, error_count);
 }
 
 int Suite_hyphen(Engine& e) {
@@ -366,7 +366,7 @@ void Search_direct(Engine& e, int* error_count) {
             if (same(T.text[i], w)) {
                 set_two(dir, T, i);
                 W.lang_append(T.code[i]);
-                Unique_err(e, i <= 19 ? 92 : 14, error_count);
+                Unique_err(e, i <= 19 ? WORD_ABBREVIATED : STREET_DIRECTION, error_count);
             } else if (same(T.field_a[i], w)) {
                 set_two(dir, T, i);
                 sv a = row_a(T, i);
@@ -387,7 +387,7 @@ void Search_direct(Engine& e, int* error_count) {
         if (w.empty()) return;
         for (int i = 0; i < n; ++i) {
             if (!same(T.text[i], w) && !same(T.field_a[i], w)) continue;
-            Unique_err(e, i <= 14 ? 92 : 14, error_count);
+            Unique_err(e, i <= 14 ? WORD_ABBREVIATED : STREET_DIRECTION, error_count);
             sv a = row_a(T, i);
             if (a == "N" || a == "S") {
                 char two[2] = {a[0], d0};
@@ -439,8 +439,8 @@ void Post_install(Engine& e, int* error_count) {
         const sv text = row_text(T, h);
         const sv fa = T.field_a[h].view();
         if (h == 14 || h == 16 || h == 19 || h == 20) {
-            err(42);
-            err(81);
+            err(INSTALLATION_TYPE);
+            err(APPROXIMATE);
         }
 
         if (begins(text, "BOX")) {
@@ -457,10 +457,10 @@ void Post_install(Engine& e, int* error_count) {
                 W.use(k - 1);
                 if (begins(W.word(k - 2), "POST")) {
                     W.use(k - 2);
-                    err(92);
+                    err(WORD_ABBREVIATED);
                 }
             } else {
-                err(30);
+                err(BOX_DESIGNATOR);
             }
             W.use(k);
             B.box_type.set("PO Box");
@@ -469,7 +469,7 @@ void Post_install(Engine& e, int* error_count) {
                 B.box_number.set(W.word(k + 2));
                 W.use(k + 1);
                 W.use(k + 2);
-                err(30);
+                err(BOX_DESIGNATOR);
             } else if (kind == 1) {
                 B.box_number.set(W.word(k + 1));
                 W.use(k + 1);
@@ -485,14 +485,14 @@ void Post_install(Engine& e, int* error_count) {
         };
         if (begins(fa, "PO") && box_word(next)) {
             if (!begins(next, "BOX")) {
-                err(28);
-                err(81);
+                err(BOX_WORD_FORM);
+                err(APPROXIMATE);
             }
             W.use(k);
             W.use(k + 1);
             int num = k + 2;
             if (begins(W.word(k + 2), "#")) {
-                err(30);
+                err(BOX_DESIGNATOR);
                 W.use(k + 2);
                 num = k + 3;
             }
@@ -546,7 +546,7 @@ void Post_install(Engine& e, int* error_count) {
                 if (!is_blank(c)) t.push_back(c);
             return t;
         };
-        if (nospace(T.text[h].view()).view() != nospace(fa).view()) err(92);
+        if (nospace(T.text[h].view()).view() != nospace(fa).view()) err(WORD_ABBREVIATED);
         B.installation_type = T.field_a[h];
         W.lang_append(T.code[h]);
         W.use(k);
@@ -641,14 +641,14 @@ void Find_delmode(Engine& e, int* error_count) {
             if (blank_free_len(N) != blank_free_len(w)) continue;
         } else if (N == "RURAL") {
             if (w.size() > 5 && w != "RURALE") {
-                err(20);
-                err(81);
+                err(DELIVERY_MODE_INCONSISTENT);
+                err(APPROXIMATE);
                 W.set_word(k, "RURALE");
                 w = W.word(k);
             }
         } else if (blank_free_len(N) != blank_free_len(w)) {
-            err(20);
-            err(81);
+            err(DELIVERY_MODE_INCONSISTENT);
+            err(APPROXIMATE);
         }
         W.lang_append(T.code[r]);
         if ((begins(N, "MR") || begins(N, "SS") || begins(N, "RR") || begins(N, "GD")) &&
@@ -661,20 +661,20 @@ void Find_delmode(Engine& e, int* error_count) {
                 B.box_type.set("CP");
                 if (begins(N, "CASE")) {
                     if (W.word(k + 1) == "POSTALE") {
-                        err(92);
+                        err(WORD_ABBREVIATED);
                     } else {
-                        err(30);
-                        err(81);
+                        err(BOX_DESIGNATOR);
+                        err(APPROXIMATE);
                     }
                     W.use(k + 1);
                     after_case = true;
                 }
                 if (begins(N, "POSTALE") && begins(W.word(k - 1), "C")) {
                     if (W.word(k - 1) == "CASE") {
-                        err(92);
+                        err(WORD_ABBREVIATED);
                     } else {
-                        err(30);
-                        err(81);
+                        err(BOX_DESIGNATOR);
+                        err(APPROXIMATE);
                     }
                     W.use(k - 1);
                 }
@@ -690,7 +690,7 @@ void Find_delmode(Engine& e, int* error_count) {
             W.use(k);
             int j = k + 1;
             if (begins(W.word(k + 1), "#")) {
-                err(30);
+                err(BOX_DESIGNATOR);
                 W.use(k + 1);
                 ++j;
             }
@@ -705,18 +705,18 @@ void Find_delmode(Engine& e, int* error_count) {
         if (begins(A, "GD")) {
             if ((begins(N, "GEN") && !begins(w, "GENERAL")) ||
                 (begins(N, "DEL") && !begins(w, "DELIVERY"))) {
-                err(36);
-                err(81);
+                err(GENERAL_DELIVERY);
+                err(APPROXIMATE);
             }
             if (begins(N, "GEN")) {
                 sv nx = W.word(k + 1);
                 if (nx.substr(0, 3) == "DEL") {
                     W.use(k + 1);
                     if (nx == "DELIVERY") {
-                        err(92);
+                        err(WORD_ABBREVIATED);
                     } else {
-                        err(36);
-                        err(81);
+                        err(GENERAL_DELIVERY);
+                        err(APPROXIMATE);
                         p.GD_FLAG.set("G");
                     }
                 } else {
@@ -732,8 +732,8 @@ void Find_delmode(Engine& e, int* error_count) {
                 if (begins(pv, "GEN") || begins(pv, "GEMERAL") || begins(pv, "GNERAL")) {
                     W.use(k - 1);
                     if (pv != "GENERAL") {
-                        err(36);
-                        err(81);
+                        err(GENERAL_DELIVERY);
+                        err(APPROXIMATE);
                         p.GD_FLAG.set("G");
                     }
                 } else {
@@ -767,7 +767,7 @@ void Find_delmode(Engine& e, int* error_count) {
             if (w == "MOBILE") {
                 if (!begins(W.word(k + 1), "ROUTE")) return;
                 W.use(k + 1);
-                err(92);
+                err(WORD_ABBREVIATED);
                 next_taken = true;
             } else if (!(starts_digit(W.word(k + 1)) || wc == 1)) {
                 return;
@@ -784,10 +784,10 @@ void Find_delmode(Engine& e, int* error_count) {
                 if (begins(nx, "R")) {
                     W.use(k + 1);
                     if (nx == "RESTANTE") {
-                        err(92);
+                        err(WORD_ABBREVIATED);
                     } else {
-                        err(36);
-                        err(81);
+                        err(GENERAL_DELIVERY);
+                        err(APPROXIMATE);
                         p.GD_FLAG.set("P");
                     }
                     set_gd();
@@ -804,10 +804,10 @@ void Find_delmode(Engine& e, int* error_count) {
                 if (!begins(pv, "P")) return;
                 W.use(k - 1);
                 if (pv == "POSTE") {
-                    err(92);
+                    err(WORD_ABBREVIATED);
                 } else {
-                    err(36);
-                    err(81);
+                    err(GENERAL_DELIVERY);
+                    err(APPROXIMATE);
                     p.GD_FLAG.set("P");
                 }
                 set_gd();
@@ -822,12 +822,12 @@ void Find_delmode(Engine& e, int* error_count) {
                 sv pv = W.word(k - 1);
                 if (!begins(pv, "R")) continue;
                 if (pv != "ROUTE") {
-                    err(24);
-                    err(81);
+                    err(SERVICE_TYPE);
+                    err(APPROXIMATE);
                 }
                 W.use(k);
                 W.use(k - 1);
-                err(92);
+                err(WORD_ABBREVIATED);
                 ++svc;
                 N = name_of(svc);
             }
@@ -835,13 +835,13 @@ void Find_delmode(Engine& e, int* error_count) {
                 bool to_3 = false;
                 if (begins(W.word(k - 1), "R")) {
                     if (W.word(k - 1) != "RURAL") {
-                        err(24);
-                        err(81);
+                        err(SERVICE_TYPE);
+                        err(APPROXIMATE);
                     }
                     ++svc;
                     W.use(k);
                     W.use(k - 1);
-                    err(92);
+                    err(WORD_ABBREVIATED);
                     to_3 = begins(W.word(k + 1), "R");
                 } else {
                     if (!begins(W.word(k + 1), "R")) continue;
@@ -849,13 +849,13 @@ void Find_delmode(Engine& e, int* error_count) {
                 }
                 if (to_3) {
                     if (!begins(W.word(k + 1), "RURALE")) {
-                        err(24);
-                        err(81);
+                        err(SERVICE_TYPE);
+                        err(APPROXIMATE);
                     }
                     ++svc;
                     W.use(k);
                     W.use(k + 1);
-                    err(92);
+                    err(WORD_ABBREVIATED);
                     next_taken = true;
                 }
                 pair = true;
@@ -864,22 +864,22 @@ void Find_delmode(Engine& e, int* error_count) {
             if (w == "RURAL") {
                 if (begins(W.word(k + 1), "R")) {
                     if (W.word(k + 1) != "ROUTE") {
-                        err(24);
-                        err(81);
+                        err(SERVICE_TYPE);
+                        err(APPROXIMATE);
                     }
                     W.use(k);
                     W.use(k + 1);
-                    err(92);
+                    err(WORD_ABBREVIATED);
                     pair = true;
                     next_taken = true;
                 } else if (begins(W.word(k - 1), "R")) {
                     if (!begins(W.word(k - 1), "ROUTE")) {
-                        err(24);
-                        err(81);
+                        err(SERVICE_TYPE);
+                        err(APPROXIMATE);
                     }
                     W.use(k);
                     W.use(k - 1);
-                    err(92);
+                    err(WORD_ABBREVIATED);
                     pair = true;
                 }
                 if (!pair) continue;
@@ -887,21 +887,21 @@ void Find_delmode(Engine& e, int* error_count) {
             if (begins(w, "SERVICE")) {
                 if (begins(W.word(k - 1), "S")) {
                     if (!begins(W.word(k - 1), "SUBURBAN")) {
-                        err(24);
-                        err(81);
+                        err(SERVICE_TYPE);
+                        err(APPROXIMATE);
                     }
                     W.use(k);
                     W.use(k - 1);
-                    err(92);
+                    err(WORD_ABBREVIATED);
                     pair = true;
                 } else if (begins(W.word(k + 1), "S")) {
                     if (!begins(W.word(k + 1), "SUBURBAIN")) {
-                        err(24);
-                        err(81);
+                        err(SERVICE_TYPE);
+                        err(APPROXIMATE);
                     }
                     W.use(k);
                     W.use(k + 1);
-                    err(92);
+                    err(WORD_ABBREVIATED);
                     pair = true;
                     next_taken = true;
                 }
@@ -911,16 +911,16 @@ void Find_delmode(Engine& e, int* error_count) {
         if (begins(fa_of(svc), "SS")) {
             if (begins(W.word(k + 1), "SERVICE")) {
                 W.use(k + 1);
-                err(92);
+                err(WORD_ABBREVIATED);
                 next_taken = true;
             } else if (begins(W.word(k + 1), "RTE")) {
-                err(24);
+                err(SERVICE_TYPE);
                 W.use(k);
                 W.use(k + 1);
                 next_taken = true;
             } else if (rtrim(W.word(k - 1)) == "SERVICE") {
                 W.use(k - 1);
-                err(92);
+                err(WORD_ABBREVIATED);
             } else if (!begins(w, "SS") && !pair) {
                 continue;
             }
@@ -943,7 +943,7 @@ void Find_delmode(Engine& e, int* error_count) {
         int j = next_taken ? k + 2 : k + 1;
         if (!W.free(j)) return;
         if (begins(W.word(j), "#")) {
-            err(24);
+            err(SERVICE_TYPE);
             W.use(j);
             ++j;
             if (!W.free(j)) return;
@@ -976,10 +976,10 @@ bool range_word(Engine& e, Words& W, int k, int* error_count) {
     sv w = W.word(k);
     if (begins(w, "RGE")) {
         W.set_word(k, "RANGE");
-        Unique_err(e, 80, error_count);
+        Unique_err(e, ADDRESS_FORM, error_count);
     } else if (begins(w, "TWP")) {
         W.set_word(k, "TOWNSHIP");
-        Unique_err(e, 80, error_count);
+        Unique_err(e, ADDRESS_FORM, error_count);
     }
     w = W.word(k);
     return begins(w, "RANGE") || begins(w, "TOWNSHIP");
@@ -1067,8 +1067,8 @@ int Streetnum_suite(Engine& e, int* error_count, int* work, int* fraction, sv pr
 
         if (begins(pat, "NYY")) {
             to_extra({S(1)});
-            err(16);
-            err(81);
+            err(SUITE_DESIGNATOR);
+            err(APPROXIMATE);
             return 0;
         }
         if (c.n == 3) {
@@ -1126,13 +1126,13 @@ int Streetnum_suite(Engine& e, int* error_count, int* work, int* fraction, sv pr
                     B.civic_number.set(W.word(1)); B.street_name.set(W.word(2));
                     B.suite_number.set(W.word(5));
                     W.use(1); W.use(2); W.use(4); W.use(5);
-                    err(16);
+                    err(SUITE_DESIGNATOR);
                 } else if (!blank_free_empty(B.street_type.view()) &&
                            !blank_free_empty(B.street_direction.view()) && at == "1256") {
                     B.civic_number.set(W.word(1)); B.street_name.set(W.word(2));
                     B.suite_number.set(W.word(6));
                     W.use(1); W.use(2); W.use(5); W.use(6);
-                    err(16);
+                    err(SUITE_DESIGNATOR);
                 }
                 general = true;
             } else if (pat == "YNYN") {
@@ -1331,12 +1331,12 @@ void civic_branch(Engine& e, int* error_count, sv province) {
         if (found == "APP" && (w == "APPARTEMENT" || w == "APPART")) {
             W.set_word(k, "APP");
             w = W.word(k);
-            err(92);
+            err(WORD_ABBREVIATED);
         }
         if (found == "UNIT" && w == "UNITE") ++r;
-        if (found == "#") err(16);
-        if (found == "APARTMENT") err(92);
-        if (r == 0) err(16);
+        if (found == "#") err(SUITE_DESIGNATOR);
+        if (found == "APARTMENT") err(WORD_ABBREVIATED);
+        if (r == 0) err(SUITE_DESIGNATOR);
         const bool in_table = r < loaded(SU);
         const sv rtext = in_table ? row_text(SU, r) : sv{};
         if (at != 0 || w.size() > rtext.size()) continue;
@@ -1385,7 +1385,7 @@ void civic_branch(Engine& e, int* error_count, sv province) {
             }
             B.suite_designator.set(designator);
             W.use(i);
-            if (written_out) err(92);
+            if (written_out) err(WORD_ABBREVIATED);
         }
         // Descriptor words go to the extra information.
         static constexpr sv floor_words[] = {"FL", "FLR", "FLOOR", "ETAGE"};
@@ -1446,7 +1446,7 @@ void civic_branch(Engine& e, int* error_count, sv province) {
         B.street_type.set(v->type);
         for (char c : v->letters) W.lang_front(c);
         W.use(k);
-        err(12);
+        err(STREET_TYPE);
         break;
     }
 
@@ -1476,7 +1476,7 @@ void civic_branch(Engine& e, int* error_count, sv province) {
                 const auto t = upper(row_text(ST, i));
                 const auto a = upper(row_a(ST, i));
                 if (w != t.view() && w != a.view()) continue;
-                if (w == t.view() && w != a.view()) err(92);
+                if (w == t.view() && w != a.view()) err(WORD_ABBREVIATED);
                 const char code = ST.code[i];
                 const sv pp = taken ? sv{} : pw.view();
                 sv form;        // held form, when the row is held back
@@ -1593,7 +1593,8 @@ void parse_st(Engine& e, int* error_count, sv province) {
 
     // Capitals, blank runs squeezed, leading blanks cut.
     const int len = std::clamp(p.ADDR_LEN, 0, static_cast<int>(p.ADDR_LINES_123.size()));
-    const auto text = Edit(sv(p.ADDR_LINES_123.b, static_cast<std::size_t>(len)), 56);
+    const auto text =
+        Edit(sv(p.ADDR_LINES_123.b, static_cast<std::size_t>(len)), UPPER | SQUEEZE | TRIM_LEADING);
     p.word_count = 1;
     split_up(e, text.view());
     remove_empties(e);
@@ -1612,7 +1613,7 @@ void parse_st(Engine& e, int* error_count, sv province) {
                     auto t = join<60>(B.installation_type.view(), B.installation_qualifier.view());
                     B.installation_qualifier.set(tidy<60>(t.view(), true, false).view());
                 }
-                err(92);
+                err(WORD_ABBREVIATED);
                 B.installation_type.set("STN");
                 W.use(i);
                 if (W.exactly_free(i + 1)) {
@@ -1655,13 +1656,13 @@ void parse_st(Engine& e, int* error_count, sv province) {
                     B.service_type.set(type);
                     B.route_number.set(w(num));
                     for (int k = 1; k <= n; ++k) W.use(k);
-                    err(24);
+                    err(SERVICE_TYPE);
                 };
                 auto box = [&](int n, sv type, int num) {
                     B.box_type.set(type);
                     B.box_number.set(w(num));
                     for (int k = 1; k <= n; ++k) W.use(k);
-                    err(30);
+                    err(BOX_DESIGNATOR);
                 };
                 if (avail(4) && begins(w(1), "R") && begins(w(3), "R")) route(4, "RR", 4);
                 if (avail(3)) {
@@ -1723,7 +1724,7 @@ void parse_st(Engine& e, int* error_count, sv province) {
                     }
                     if (hit) {
                         for (int k = 1; k <= last; ++k) W.use(k);
-                        err(36);
+                        err(GENERAL_DELIVERY);
                     }
                 }
             }

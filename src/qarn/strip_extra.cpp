@@ -87,9 +87,10 @@ constexpr InstallForm kInstallForms[] = {
 // equals abbr compared the same way; " " when none does.
 template <int N>
 Text<35> long_form(const RefTable<N>& t, sv abbr) {
-    const EditText a = Edit(abbr, 34);
+    const EditText a = Edit(abbr, UPPER | NO_BLANKS);
     for (int i = 0; i < t.count && i < t.rows; ++i)
-        if (Edit(t.field_a[i].view(), 34) == a.view()) return Text<35>(Edit(t.text[i].view(), 34));
+        if (Edit(t.field_a[i].view(), UPPER | NO_BLANKS) == a.view())
+            return Text<35>(Edit(t.text[i].view(), UPPER | NO_BLANKS));
     return Text<35>(" ");
 }
 
@@ -100,7 +101,7 @@ bool nonblank(sv s) { return !blanks::blank_free_empty(s); }
 int strip_extra(Engine& e, const ParsedAddress& rec, std::string_view extra, Text<49>& out,
                 std::string_view extra_sequence) {
     const ParsedAddress& before = e.parse.BEFORE;
-    Work t(Edit(extra, 152));  // cut to its first 49 characters
+    Work t(Edit(extra, TIDY));  // cut to its first 49 characters
 
     const char type_code[2] = {rec.record_type, rec.address_type};
     const sv code(type_code, 2);
@@ -123,7 +124,7 @@ int strip_extra(Engine& e, const ParsedAddress& rec, std::string_view extra, Tex
             street_long = long_form(e.tables.VQSTREET, rec.street_type.view());
             dir_long = long_form(e.tables.VQDIRECT, rec.street_direction.view());
         } else {
-            const EditText it = Edit(rec.installation_type.view(), 152);
+            const EditText it = Edit(rec.installation_type.view(), TIDY);
             for (const InstallForm& f : kInstallForms) {
                 if (f.whole ? it.view() == f.code : it.view().starts_with(f.code)) {
                     own = f.own;
@@ -134,14 +135,15 @@ int strip_extra(Engine& e, const ParsedAddress& rec, std::string_view extra, Tex
 
         bool components = true;
         if (civic) {
-            const EditText mine = Edit(join({rec.street_name.view(), rec.municipality.view()}), 2);
+            const EditText mine =
+                Edit(join({rec.street_name.view(), rec.municipality.view()}), NO_BLANKS);
             const EditText parsed =
-                Edit(join({before.street_name.view(), before.municipality.view()}), 2);
+                Edit(join({before.street_name.view(), before.municipality.view()}), NO_BLANKS);
             if (mine.view() == parsed.view()) {
                 components = false;
             } else {
                 // Street words: a word of T that holds one goes, with its blank.
-                const EditText street = Edit(rec.street_name.view(), 152);
+                const EditText street = Edit(rec.street_name.view(), TIDY);
                 each_word(street.view(), [&](sv word) {
                     const XlateText w = bare_word(word);
                     if (w.empty()) return;  // a dot alone is no word
@@ -149,7 +151,7 @@ int strip_extra(Engine& e, const ParsedAddress& rec, std::string_view extra, Tex
                     if (o > 0) cut_word(t, o);
                     else if (Pos(w.view(), t.view(), 1) > 0) t = Work(" ");
                 });
-                const EditText muni = Edit(rec.municipality.view(), 128);
+                const EditText muni = Edit(rec.municipality.view(), TRIM);
                 each_word(muni.view(), [&](sv word) {
                     const XlateText w = bare_word(word);
                     if (w.empty()) return;
@@ -162,7 +164,7 @@ int strip_extra(Engine& e, const ParsedAddress& rec, std::string_view extra, Tex
         if (components) {
             const int k = civic ? 6 : 2;
             for (int i = 0; i <= k; ++i) {
-                t = Work(Edit(t.view(), 136));
+                t = Work(Edit(t.view(), TRIM_BOTH));
                 sv field;
                 if (civic) {
                     switch (i) {
@@ -181,7 +183,7 @@ int strip_extra(Engine& e, const ParsedAddress& rec, std::string_view extra, Tex
                     default: field = rec.installation_qualifier.view(); break;
                     }
                 }
-                const EditText w = Edit(field, 128);
+                const EditText w = Edit(field, TRIM);
                 if (w.empty()) continue;
                 const int wl = static_cast<int>(w.size());
                 const int p = Pos(join({t.view(), " "}).view(), join({w.view(), " "}).view(), 1);
@@ -216,10 +218,10 @@ int strip_extra(Engine& e, const ParsedAddress& rec, std::string_view extra, Tex
                           same(other) ||
                           same(join({own, " ", rec.installation_qualifier.view()}).view());
                 if (!dropped) {
-                    const EditText q = Edit(rec.installation_qualifier.view(), 128);
+                    const EditText q = Edit(rec.installation_qualifier.view(), TRIM);
                     const std::size_t qb = q.view().find(' ');
                     if (qb != sv::npos) {
-                        const EditText r = Edit(q.view().substr(qb + 1), 128);
+                        const EditText r = Edit(q.view().substr(qb + 1), TRIM);
                         const int rl = static_cast<int>(r.size());
                         // Whole words only: a tail "PARC" leaves "PARCELLE" alone.
                         const Joined tb = join({t.view(), " "});
@@ -242,7 +244,7 @@ int strip_extra(Engine& e, const ParsedAddress& rec, std::string_view extra, Tex
         }
     }
 
-    out = Text<49>(Edit(t.view(), 144));
+    out = Text<49>(Edit(t.view(), TRIM | SQUEEZE));
     return nonblank(out.view()) ? 1 : 0;
 }
 

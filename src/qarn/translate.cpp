@@ -14,7 +14,7 @@ namespace qarn {
 namespace {
 
 // Capitals with trailing blanks cut.
-EditText upper_trimmed(std::string_view s) { return Edit(s, 160); }
+EditText upper_trimmed(std::string_view s) { return Edit(s, TRIM | UPPER); }
 
 }  // namespace
 
@@ -42,18 +42,18 @@ void Trans_late(Engine& e, ParsedAddress& rec, const ParsedAddress& before, int*
     if (std::strncmp(rec.installation_type.b, post3.installation_type.b, 5) == 0) return;
     rec.installation_type.set(post3.installation_type.view());
     if (std::strncmp(post3.installation_type.b, before.installation_type.b, 5) != 0)
-        Unique_err(e, 83, error_count);
+        Unique_err(e, LANGUAGE_OR_ACCENTS, error_count);
 
     if (blanks::blank_free_empty(rec.box_type.view())) return;
     const std::string_view type = post3.installation_type.view();
     if (type.starts_with("STN")) {
-        if (Edit(before.box_type.view(), 32).view().starts_with("CP")) Unique_err(e, 83, error_count);
+        if (Edit(before.box_type.view(), UPPER).view().starts_with("CP")) Unique_err(e, LANGUAGE_OR_ACCENTS, error_count);
         rec.box_type.set("PO Box");
     } else if (type.starts_with("SUCC")) {
-        if (Edit(rec.box_type.view(), 32).view().starts_with("PO BOX")) {
+        if (Edit(rec.box_type.view(), UPPER).view().starts_with("PO BOX")) {
             rec.box_type.set("CP");
-            if (Edit(before.box_type.view(), 32).view().starts_with("PO BOX"))
-                Unique_err(e, 83, error_count);
+            if (Edit(before.box_type.view(), UPPER).view().starts_with("PO BOX"))
+                Unique_err(e, LANGUAGE_OR_ACCENTS, error_count);
         }
     }
 }

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "qarn/engine.h"
+#include "qarn/uniq_err.h"
 #include "qarn/vmbasic.h"
 #include "qarn/vqchek_driver.h"
 
@@ -29,7 +30,7 @@ bool untyped(const ParsedAddress& r) { return r.record_type == ' ' || r.address_
 // Upper-cases a field in place.
 template <std::size_t W>
 void to_capitals(Field<W>& f) {
-    f.set(Edit(f.view(), 32));
+    f.set(Edit(f.view(), UPPER));
 }
 
 // The slot of a type code in type_presence (11, 21, 32, 42, 52), or -1.
@@ -75,13 +76,13 @@ void accept_as_is(Engine& e, const address_rec& in, address_rec& out, check_resu
 void reread_as_rural_route(Engine& e, CheckRun& run, check_result& result) {
     ParsedAddress& v = e.parse.VALID;
     ParsedAddress& b = e.parse.BEFORE;
-    EditText name = Edit(v.street_name.view(), 128);
+    EditText name = Edit(v.street_name.view(), TRIM);
     std::size_t blank = name.view().find(' ');
     sv first = blank == sv::npos ? name.view() : name.view().substr(0, blank);
     sv rest = blank == sv::npos ? sv(" ") : name.view().substr(blank + 1);
 
     if (has_text(v.civic_number.view())) {
-        EditText type = Edit(v.street_type.view(), 34);
+        EditText type = Edit(v.street_type.view(), UPPER | NO_BLANKS);
         sv extra = e.parse.EXTRA_INFO.view();
         sv civic = v.civic_number.view(), st = v.street_type.view();
         sv suite = v.suite_number.view(), nm = name.view();
@@ -96,13 +97,13 @@ void reread_as_rural_route(Engine& e, CheckRun& run, check_result& result) {
             str_unlim_join(words, {extra, " ", first, " ", civic, " ", rest, " ", suite});
         else
             str_unlim_join(words, {extra, " ", nm, " ", civic, " ", st});
-        e.parse.EXTRA_INFO.set(Edit(words, 152));
+        e.parse.EXTRA_INFO.set(Edit(words, TIDY));
         e.parse.EXTRA_SEQUENCE.set("YYYYY");
     } else if (blank != sv::npos) {
         b.installation_type.set(first);
         b.installation_qualifier.set(rest);
     } else {
-        b.installation_type.set(Edit(name.view(), 2));
+        b.installation_type.set(Edit(name.view(), NO_BLANKS));
     }
 
     e.chek.ALTMUNI_SPELL = 'N';
@@ -163,7 +164,7 @@ void reset_check(Engine& e, check_param& param, const address_rec& in, check_res
     result.output_language = ' ';
     result.lvr_address = 'N';
 
-    EditText delay = Edit(param.t_delay_text.view(), 128);
+    EditText delay = Edit(param.t_delay_text.view(), TRIM);
     c.T_DELAY = delay.empty() ? 99 : static_cast<int>(Val(delay));
     run.line1_limit =
         param.line1_limit.view() == "99" ? 100 : static_cast<int>(Val(param.line1_limit.view()));
@@ -171,18 +172,18 @@ void reset_check(Engine& e, check_param& param, const address_rec& in, check_res
 }
 
 void assemble_lines(Engine& e, const check_param& param, address_rec& in) {
-    in.address_line_1.set(Edit(in.address_line_1.view(), 128));
-    in.address_line_2.set(Edit(in.address_line_2.view(), 128));
+    in.address_line_1.set(Edit(in.address_line_1.view(), TRIM));
+    in.address_line_2.set(Edit(in.address_line_2.view(), TRIM));
     if (in.address_line_1.empty() && in.address_line_2.empty()) {
         const check_components& p = param.comp;
         char line[256];
         str_unlim_join(line, {p.suite_number, " ", p.suite_designator, " ", p.civic_number, " ",
                               p.street_name, " ", p.street_type, " ", p.street_direction});
-        in.address_line_1.set(Edit(line, 152));
+        in.address_line_1.set(Edit(line, TIDY));
         str_unlim_join(line, {p.box_number, " ", p.box_type, " ", p.installation_area, " ",
                               p.installation_type, " ", p.general_delivery, " ", p.route_number,
                               " ", p.service_type});
-        in.address_line_2.set(Edit(line, 152));
+        in.address_line_2.set(Edit(line, TIDY));
     }
     e.chek.UNCORRECT1.set(in.address_line_1.view());
     e.chek.UNCORRECT2.set(in.address_line_2.view());
@@ -190,9 +191,9 @@ void assemble_lines(Engine& e, const check_param& param, address_rec& in) {
 }
 
 int country_refused(Engine& e, const address_rec& in, check_result& result, int* error_count) {
-    EditText country = Edit(in.country.view(), 2);
+    EditText country = Edit(in.country.view(), NO_BLANKS);
     if (country.empty() || country.view().substr(0, 3) == "CAN") return 0;
-    Unique_err(e, 99, error_count);
+    Unique_err(e, NOT_PROCESSABLE, error_count);
     result.result_state = 'F';
     return 1;
 }
@@ -259,12 +260,12 @@ int initialize(Engine& e, int* error_count, int line2_limit, address_rec& in, ad
     e.chek.STREET_MATCH = 0;
 
     // A US ZIP code: five digits, or ten characters beginning with five.
-    EditText code = Edit(in.postal_code.view(), 2);
+    EditText code = Edit(in.postal_code.view(), NO_BLANKS);
     if (code.size() == 5 || code.size() == 10) {
         bool zip = true;
         for (int i = 0; i < 5; ++i) zip = zip && ascii_digit(code[i]);
         if (zip) {
-            Unique_err(e, 99, error_count);
+            Unique_err(e, NOT_PROCESSABLE, error_count);
             result.result_state = 'F';
             return 1;
         }
@@ -276,9 +277,9 @@ int initialize(Engine& e, int* error_count, int line2_limit, address_rec& in, ad
     if (ascii_letter(pc[0]) && ascii_digit(pc[1]) && ascii_letter(pc[2]) && ascii_digit(pc[3]) &&
         ascii_letter(pc[4]) && ascii_digit(pc[5])) {
         e.prov.postal_code_ok = 1;
-        if (Edit(in.postal_code.view(), 128).size() > 6) Unique_err(e, 80, error_count);
+        if (Edit(in.postal_code.view(), TRIM).size() > 6) Unique_err(e, ADDRESS_FORM, error_count);
     } else if (code.empty()) {
-        Unique_err(e, 51, error_count);
+        Unique_err(e, POSTAL_CODE_ADDED, error_count);
     }
     if (pc[1] == '0') e.chek.SKIPRURAL = 'Y';
 
@@ -295,10 +296,10 @@ int initialize(Engine& e, int* error_count, int line2_limit, address_rec& in, ad
     b.name_line.set(in.name_line.view());
 
     if (line2_limit > 0)
-        str_unlim_join(e.parse.ADDR_LINES_123, {Edit(in.address_line_1.view(), 136), " ",
-                                                Edit(in.address_line_2.view(), 136), " ^"});
+        str_unlim_join(e.parse.ADDR_LINES_123, {Edit(in.address_line_1.view(), TRIM_BOTH), " ",
+                                                Edit(in.address_line_2.view(), TRIM_BOTH), " ^"});
     else
-        str_unlim_join(e.parse.ADDR_LINES_123, {Edit(in.address_line_1.view(), 136), " ^"});
+        str_unlim_join(e.parse.ADDR_LINES_123, {Edit(in.address_line_1.view(), TRIM_BOTH), " ^"});
     e.parse.ADDR_LEN = static_cast<int>(e.parse.ADDR_LINES_123.size());
     b.municipality.set(in.municipality.view());
 
@@ -308,7 +309,7 @@ int initialize(Engine& e, int* error_count, int line2_limit, address_rec& in, ad
     static constexpr Alias aliases[] = {{"PEI", "PE"},  {"MAN", "MB"},  {"NFLD", "NL"},
                                         {"SASK", "SK"}, {"ONT", "ON"},  {"NWT", "NT"},
                                         {"ALTA", "AB"}, {"QUE", "QC"},  {"PQ", "QC"}};
-    EditText province = Edit(in.province.view(), 2);
+    EditText province = Edit(in.province.view(), NO_BLANKS);
     for (const Alias& a : aliases) {
         if (province == a.old_form) {
             e.chek.ALT_PROV.set(a.old_form);
@@ -338,7 +339,7 @@ void decide_record_type(Engine& e) {
         // A bare name beside a route is no street: it goes to the extra text.
         char words[256];
         str_unlim_join(words, {e.parse.EXTRA_INFO.view(), " ", b.street_name.view()});
-        e.parse.EXTRA_INFO.set(Edit(words, 152));
+        e.parse.EXTRA_INFO.set(Edit(words, TIDY));
         b.street_name.set("");
         type('4', '2');
     } else if (street) {
@@ -355,7 +356,7 @@ int settle_province(Engine& e, const address_rec& in, check_result& result, int*
     Chek_prov(e, in.province.view());
     if (Can_prov2(e, error_count, in.province.view(), result.result_state) != 1) return 0;
     if (e.prov.postal_code_ok == 0 && e.prov.province_found == 0) {
-        Unique_err(e, 99, error_count);
+        Unique_err(e, NOT_PROCESSABLE, error_count);
         result.result_state = 'F';
     }
     return 1;
@@ -397,12 +398,12 @@ int post_checks(Engine& e, CheckRun& run, check_result& result) {
     const ParsedAddress& v = e.parse.VALID;
     if (has_text(v.suite_designator.view()) && !has_text(v.suite_number.view()) &&
         c.SKIPRURAL == 'N') {
-        Unique_err(e, 19, &run.error_count);
+        Unique_err(e, SUITE_NUMBER_ADDED, &run.error_count);
         result.result_state = 'N';
     }
     if (run.ambiguity_flag == 'Y' && c.BEST_PATTERN.view().find('N') == sv::npos) {
-        Unique_err(e, 50, &run.error_count);
-        Unique_err(e, 93, &run.error_count);
+        Unique_err(e, POSTAL_CODE, &run.error_count);
+        Unique_err(e, PARITY_OR_AMBIGUOUS, &run.error_count);
         result.result_state = 'N';
     }
     const Pattern& p = c.THIS_PATTERN;
@@ -420,11 +421,11 @@ void best_pattern_check(Engine& e, int* error_count, check_result& result) {
     Pattern& bp = c.BEST_PATTERN;
     if (letter(bp, 2) == 'N' && letter(bp, 3) == 'N') {
         result.result_state = 'N';
-        Unique_err(e, 50, error_count);
+        Unique_err(e, POSTAL_CODE, error_count);
     }
     if (bp.view().find('Y') == sv::npos) {
         result.result_state = 'N';
-        Unique_err(e, 1, error_count);
+        Unique_err(e, NO_MATCH, error_count);
         return;
     }
     if (c.SKIPRURAL == 'Y') return;
@@ -439,7 +440,7 @@ void best_pattern_check(Engine& e, int* error_count, check_result& result) {
         int err = 0;
         switch (k) {
         case 1:
-            err = 50;
+            err = POSTAL_CODE;
             if (rt >= '1' && rt <= '4') {
                 set_letter(bp, 7, 'N');
             } else if (rt == '5') {
@@ -447,16 +448,24 @@ void best_pattern_check(Engine& e, int* error_count, check_result& result) {
                 length = 6;
             }
             break;
-        case 2: err = 46; break;
-        case 3: err = civic ? 10 : 40; break;
-        case 4: err = civic ? 12 : 42; break;
-        case 5: err = civic ? 14 : 44; break;
-        case 6: err = civic ? 93 : rt == '3' ? 31 : rt == '4' ? 24 : rt == '5' ? 36 : 0; break;
-        case 7: err = civic ? 6 : rt == '3' ? 32 : rt == '4' ? 26 : 0; break;
-        case 8: err = 8; break;
-        case 9: err = 18; break;
-        case 10: err = 24; break;
-        case 11: err = 36; break;
+        case 2: err = MUNICIPALITY; break;
+        case 3: err = civic ? STREET_NAME : INSTALLATION_AREA; break;
+        case 4: err = civic ? STREET_TYPE : INSTALLATION_TYPE; break;
+        case 5: err = civic ? STREET_DIRECTION : INSTALLATION_QUALIFIER; break;
+        case 6:
+            err = civic       ? PARITY_OR_AMBIGUOUS
+                  : rt == '3' ? BOX_DESIGNATOR_ADDED
+                  : rt == '4' ? SERVICE_TYPE
+                  : rt == '5' ? GENERAL_DELIVERY
+                              : 0;
+            break;
+        case 7:
+            err = civic ? CIVIC_NUMBER : rt == '3' ? BOX_NUMBER : rt == '4' ? ROUTE_NUMBER : 0;
+            break;
+        case 8: err = CIVIC_SUFFIX; break;
+        case 9: err = SUITE_NUMBER; break;
+        case 10: err = SERVICE_TYPE; break;
+        case 11: err = GENERAL_DELIVERY; break;
         default: break;
         }
         if (err != 0) Unique_err(e, err, error_count);
@@ -464,7 +473,7 @@ void best_pattern_check(Engine& e, int* error_count, check_result& result) {
 }
 
 void lone_ordinal_cleanup(Engine& e, int error_count) {
-    if (error_count == 1 && e.err.PARAM_ERR[0] == 82 &&
+    if (error_count == 1 && e.err.PARAM_ERR[0] == ORDINAL &&
         !has_text(e.parse.VALID.street_name.view()) && !has_text(e.parse.BEFORE.street_name.view()))
         e.err.PARAM_ERR[0] = 0;
 }
@@ -489,22 +498,22 @@ void run_check(Engine& e, check_param& param, address_rec& in, check_result& res
     reset_check(e, param, in, result, run);
     assemble_lines(e, param, in);
     if (country_refused(e, in, result, ec)) return;
-    e.parse.EXTRA_INFO.set(Edit(e.parse.EXTRA_INFO.view(), 24));
+    e.parse.EXTRA_INFO.set(Edit(e.parse.EXTRA_INFO.view(), SQUEEZE | TRIM_LEADING));
     if (initialize(e, ec, run.line2_limit, in, out, result) == 1) return;
 
     ParsedAddress& b = e.parse.BEFORE;
-    b.name_line.set(Edit(in.name_line.view(), 128));
-    b.municipality.set(Edit(in.municipality.view(), 128));
+    b.name_line.set(Edit(in.name_line.view(), TRIM));
+    b.municipality.set(Edit(in.municipality.view(), TRIM));
     e.parse.EXTRA_SEQUENCE.set("");
     parse_st(e, ec, in.province.view());
     decide_record_type(e);
 
     b.postal_code.set("");
-    EditText code = Edit(in.postal_code.view(), 2);
+    EditText code = Edit(in.postal_code.view(), NO_BLANKS);
     if (!code.empty())
         b.postal_code.set(code.view().substr(0, 6));
     else
-        Unique_err(e, 51, ec);
+        Unique_err(e, POSTAL_CODE_ADDED, ec);
 
     if (settle_province(e, in, result, ec)) return;
 

@@ -61,7 +61,8 @@ int To_fix_or_not(Engine& e, Pattern& this_pattern, Pattern& best_pattern, char&
 
     // 1. The candidate's province.
     if (V.province_code.view() != P0.province_code.view() && lvr == 'N') {
-        Unique_err(e, blank_free_empty(V.province_code.view()) ? 49 : 48, error_count);
+        Unique_err(e, blank_free_empty(V.province_code.view()) ? PROVINCE_ADDED : PROVINCE,
+                   error_count);
         V.province_code.set(P0.province_code.view());
     }
 
@@ -70,7 +71,7 @@ int To_fix_or_not(Engine& e, Pattern& this_pattern, Pattern& best_pattern, char&
     if (station) {
         const sv s = blank_free_empty(c.SAVE_SHORTNAME.view()) ? V.municipality.view()
                                                                : c.SAVE_SHORTNAME.view();
-        if (Edit(V.installation_area.view(), 2).view() == Edit(s, 2).view() &&
+        if (Edit(V.installation_area.view(), NO_BLANKS).view() == Edit(s, NO_BLANKS).view() &&
             blank_free_empty(e.parse.BEFORE.installation_area.view()))
             V.installation_area.blank();
     }
@@ -110,8 +111,8 @@ int To_fix_or_not(Engine& e, Pattern& this_pattern, Pattern& best_pattern, char&
     if (a == 0 && n == 1 && c.SKIPRURAL == 'Y' && letters(p, 1, "YYYYY"))
         return forced_acceptance();
 
-    Text<8> sr(Edit(V.service_type.view(), 2).view());
-    sr.append(Edit(V.route_number.view(), 2).view());
+    Text<8> sr(Edit(V.service_type.view(), NO_BLANKS).view());
+    sr.append(Edit(V.route_number.view(), NO_BLANKS).view());
 
     // 7. A civic input against a street-served best candidate.
     if (rt == '1' && saved.starts_with("2")) {
@@ -129,7 +130,7 @@ int To_fix_or_not(Engine& e, Pattern& this_pattern, Pattern& best_pattern, char&
     // 8. No route needed: general delivery, or an urban postal code.
     if (letters(p, 2, "YY") && letters(p, 6, "YYYY") && !blank_free_empty(V.civic_number.view()) &&
         sr.empty() &&
-        (Edit(e.isam.VQPOST2.service_type.view(), 128).view() == "GD" ||
+        (Edit(e.isam.VQPOST2.service_type.view(), TRIM).view() == "GD" ||
          !rural_code(P0.postal_code.view()))) {
         Text<15> t(p.view().substr(0, 9));
         t.append("YY");
@@ -147,7 +148,9 @@ int To_fix_or_not(Engine& e, Pattern& this_pattern, Pattern& best_pattern, char&
         if (letters(p, 1, "YY") && letters(p, 6, "YYYY")) return n > 1 ? 1 : 0;
         if (letter(p, 1) == 'Y' && letter(p, 6) == 'Y' && above(B, 6.0) && c.STREET_MATCH > 1 &&
             letter(p, 7) == 'N') {
-            Unique_err(e, blank_free_empty(V.civic_number.view()) ? 7 : 6, error_count);
+            Unique_err(e,
+                       blank_free_empty(V.civic_number.view()) ? CIVIC_NUMBER_ADDED : CIVIC_NUMBER,
+                       error_count);
             V.province_code.set(P0.province_code.view());
             return refuse();
         }

@@ -71,7 +71,7 @@ void prepend_extra(Engine& e, sv text) {
 // A text of several words with more than four letters goes to the extra information.
 void move_to_extra_if_long(Engine& e, sv text) {
     sv t = rtrim(text);
-    if (t.find(' ') != sv::npos && Edit(t, 2).size() > 4) prepend_extra(e, t);
+    if (t.find(' ') != sv::npos && Edit(t, NO_BLANKS).size() > 4) prepend_extra(e, t);
 }
 
 // Blanks and ASCII punctuation except '&' and '@' removed.
@@ -120,7 +120,7 @@ int against_candidate(Engine& e, int* error_count, Field<30>& muni_key) {
         const int a = form(cand), b = form(name);
         if (a && b && a != b) {
             V.street_name.set(P1.street_name.view());
-            Unique_err(e, 82, error_count);
+            Unique_err(e, ORDINAL, error_count);
             return 1;
         }
     }
@@ -133,13 +133,13 @@ int against_candidate(Engine& e, int* error_count, Field<30>& muni_key) {
             Text<30> t(name.substr(0, pos - 1));
             t.append(name.substr(pos + 1));
             V.street_name.set(t.view());
-            Unique_err(e, 82, error_count);
+            Unique_err(e, ORDINAL, error_count);
             return 1;
         }
         if (str_FIND_FIRST_SUBSTRING(cand, pos, num, {"ST", "ND", "RD", "TH"}) && pos > 1 &&
             cand.substr(0, pos - 1) == name) {
             V.street_name.set(P1.street_name.view());
-            Unique_err(e, 82, error_count);
+            Unique_err(e, ORDINAL, error_count);
             return 1;
         }
     }
@@ -155,7 +155,7 @@ int against_candidate(Engine& e, int* error_count, Field<30>& muni_key) {
         V.municipality.set(e.isam.VQPOST0.major_community.view());
         muni_key.lset(e.isam.VQPOST0.major_community.view());
         set_letter(e.chek.THIS_PATTERN, 2, 'Y');
-        Unique_err(e, 47, error_count);
+        Unique_err(e, MUNICIPALITY_ADDED, error_count);
     }
     return -1;
 }
@@ -207,7 +207,7 @@ int Num_prob(Engine& e, int* error_count, Field<30>& muni_key, int mode) {
     xkey.append(V.street_name.view());
     // The type as the field holds it: an emptied type fits every old type.
     const Field<30> old_name = padded<30>(V.street_name.view());
-    const EditText type = Edit(V.street_type.view(), 32);
+    const EditText type = Edit(V.street_type.view(), UPPER);
     const Field<2> dir = padded<2>(V.street_direction.view());
     XrefS& X = e.isam.VQXREF_S;
     for (std::int64_t pos = IGET(e, xkey, 0, KIND_STREET_XREF, 3, -1, 3); pos != -1;
@@ -223,8 +223,8 @@ int Num_prob(Engine& e, int* error_count, Field<30>& muni_key, int mode) {
             if (ends) break;
             continue;
         }
-        Unique_err(e, 10, error_count);
-        Unique_err(e, 84, error_count);
+        Unique_err(e, STREET_NAME, error_count);
+        Unique_err(e, CROSS_REFERENCE, error_count);
         c.SAVE_OLD_STRNAME.set(V.street_name.view());
         c.SAVE_OLD_STRTYPE.set(V.street_type.view());
         c.SAVE_OLD_STRDIR.set(V.street_direction.view());
@@ -236,8 +236,8 @@ int Num_prob(Engine& e, int* error_count, Field<30>& muni_key, int mode) {
     }
 
     // 5. Take the candidate's name.
-    Unique_err(e, 10, error_count);
-    Unique_err(e, 81, error_count);
+    Unique_err(e, STREET_NAME, error_count);
+    Unique_err(e, APPROXIMATE, error_count);
     const Post1& P1 = e.isam.VQPOST1;
     const sv cand = rtrim(P1.street_name.view());
     const Text<30> s_name = stripped(name), s_cand = stripped(cand);
@@ -254,11 +254,11 @@ int Num_prob(Engine& e, int* error_count, Field<30>& muni_key, int mode) {
         const sv number = cand.substr(first_digit, end - first_digit);
         // The civic number was the road's number only when a suite is left to
         // be the real civic number.
-        if (Edit(V.civic_number.view(), 2).view() == number &&
+        if (Edit(V.civic_number.view(), NO_BLANKS).view() == number &&
             !blank_free_empty(V.suite_number.view())) {
             V.civic_number.set(V.suite_number.view());
             V.suite_number.set(" ");
-        } else if (Edit(V.suite_number.view(), 2).view().starts_with(number)) {
+        } else if (Edit(V.suite_number.view(), NO_BLANKS).view().starts_with(number)) {
             V.suite_number.set("");
         }
         V.civic_suffix = ' ';
@@ -270,12 +270,13 @@ int Num_prob(Engine& e, int* error_count, Field<30>& muni_key, int mode) {
 int Bad_muni(Engine& e, int* error_count) {
     ParsedAddress& V = e.parse.VALID;
     CheckerState& c = e.chek;
-    if (Edit(V.municipality.view(), 4 + 2).empty() || c.ALTMUNI_SPELL != 'N') return 1;
+    if (Edit(V.municipality.view(), PRINTABLE_NO_BLANKS).empty() || c.ALTMUNI_SPELL != 'N')
+        return 1;
     c.ALTMUNI_SPELL = 'Y';
 
     // 2. A municipality that exists as written needs no repair.
-    if (Edit(V.municipality.view(), 2).view() !=
-        Edit(e.isam.VQPOST0.major_community.view(), 2).view()) {
+    if (Edit(V.municipality.view(), NO_BLANKS).view() !=
+        Edit(e.isam.VQPOST0.major_community.view(), NO_BLANKS).view()) {
         SavedCandidate saved(e);
         Key key;
         key.push_back(V.record_type);
@@ -299,11 +300,11 @@ int Bad_muni(Engine& e, int* error_count) {
     mkey.append(padded<30>(V.municipality.view()).view());
     if (IGET(e, mkey, 0, KIND_MUNI_XREF, 10, -1, 10) != -1) {
         if (GOSUB17900(e, mkey) == 'Y') {
-            Unique_err(e, 84, error_count);
+            Unique_err(e, CROSS_REFERENCE, error_count);
             c.SAVE_SHORTNAME.set(V.municipality.view());
         } else {
             V.province_code.set(e.isam.VQXREF_M.official_province.view());
-            Unique_err(e, 46, error_count);
+            Unique_err(e, MUNICIPALITY, error_count);
         }
         V.municipality.set(e.isam.VQXREF_M.official_name.view());
         return 0;
@@ -315,8 +316,8 @@ int Bad_muni(Engine& e, int* error_count) {
     for (sv ref : {first, e.isam.VQPOST0.major_community.view()}) {
         if (COMPARE(V.municipality.view(), ref) == 'Y') {
             V.municipality.set(ref);
-            Unique_err(e, 46, error_count);
-            Unique_err(e, 81, error_count);
+            Unique_err(e, MUNICIPALITY, error_count);
+            Unique_err(e, APPROXIMATE, error_count);
             return 0;
         }
     }
@@ -360,17 +361,17 @@ void Delmode_cor(Engine& e, char ambiguity_flag, int* error_count) {
                 V.installation_area.set("");
                 set_letter(T, 5, 'Y');
             } else if (c.SKIPRURAL == 'N') {
-                Unique_err(e, 40, error_count);
+                Unique_err(e, INSTALLATION_AREA, error_count);
             }
             move_to_extra_if_long(e, V.installation_area.view());
             V.installation_area.set(" ");
         } else if (cand_area != rtrim(V.municipality.view())) {
             if (blank_free_empty(V.installation_area.view())) {
                 V.installation_area.set(P3.installation_area.view());
-                Unique_err(e, 41, error_count);
+                Unique_err(e, INSTALLATION_AREA_ADDED, error_count);
             } else if (rtrim(V.installation_area.view()) != cand_area) {
                 V.installation_area.set(P3.installation_area.view());
-                Unique_err(e, 40, error_count);
+                Unique_err(e, INSTALLATION_AREA, error_count);
             }
         }
         set_letter(T, 3, 'Y');
@@ -383,27 +384,27 @@ void Delmode_cor(Engine& e, char ambiguity_flag, int* error_count) {
     if (c.DELMODE_SINGLE == 'Y') {
         if (!blank_free_empty(V.installation_type.view()) &&
             rtrim(V.installation_type.view()) != cand_type) {
-            Unique_err(e, 42, error_count);
+            Unique_err(e, INSTALLATION_TYPE, error_count);
             V.installation_type.set(P3.installation_type.view());
         }
         if (!blank_free_empty(V.installation_qualifier.view()) &&
             rtrim(V.installation_qualifier.view()) != rtrim(cand_qual)) {
-            if (!qual_in_line1) Unique_err(e, 44, error_count);
+            if (!qual_in_line1) Unique_err(e, INSTALLATION_QUALIFIER, error_count);
             move_to_extra_if_long(e, V.installation_qualifier.view());
             V.installation_qualifier.set(cand_qual);
         }
         if (!blank_free_empty(V.installation_type.view())) {
             if (blank_free_empty(cand_qual)) {
-                Unique_err(e, 43, error_count);
+                Unique_err(e, INSTALLATION_TYPE_ADDED, error_count);
                 V.installation_type.set(" ");
             } else if (blank_free_empty(V.installation_qualifier.view())) {
-                Unique_err(e, 45, error_count);
+                Unique_err(e, INSTALLATION_QUALIFIER_ADDED, error_count);
                 V.installation_qualifier.set(cand_qual);
             }
         }
         if (!blank_free_empty(V.installation_qualifier.view()) &&
             blank_free_empty(V.installation_type.view())) {
-            Unique_err(e, 43, error_count);
+            Unique_err(e, INSTALLATION_TYPE_ADDED, error_count);
             V.installation_type.set(P3.installation_type.view());
         }
         VQP_2_WRK(e);
@@ -422,26 +423,29 @@ void Delmode_cor(Engine& e, char ambiguity_flag, int* error_count) {
             c.BEST_PATTERN.set(T.view());
             if (!blank_free_empty(V.installation_area.view())) {
                 V.installation_area.set(" ");
-                Unique_err(e, 40, error_count);
+                Unique_err(e, INSTALLATION_AREA, error_count);
             }
         } else if (blank_free_empty(V.installation_area.view())) {
             V.installation_area.set(P3.installation_area.view());
-            Unique_err(e, 41, error_count);
+            Unique_err(e, INSTALLATION_AREA_ADDED, error_count);
             VQP_2_WRK(e);
             set_letter(T, 3, 'Y');
             c.BEST_PATTERN.set(T.view());
         }
     } else if (head == "YYYNY") {
-        Unique_err(e, blank_free_empty(V.installation_type.view()) ? 43 : 42, error_count);
+        Unique_err(e,
+                   blank_free_empty(V.installation_type.view()) ? INSTALLATION_TYPE_ADDED
+                                                                : INSTALLATION_TYPE,
+                   error_count);
         V.installation_type.set(P3.installation_type.view());
         VQP_2_WRK(e);
         set_letter(T, 4, 'Y');
         c.BEST_PATTERN.set(T.view());
     } else if (head == "YYYYN") {
         if (blank_free_empty(V.installation_qualifier.view()))
-            Unique_err(e, 45, error_count);
+            Unique_err(e, INSTALLATION_QUALIFIER_ADDED, error_count);
         else if (!qual_in_line1)
-            Unique_err(e, 44, error_count);
+            Unique_err(e, INSTALLATION_QUALIFIER, error_count);
         move_to_extra_if_long(e, V.installation_qualifier.view());
         V.installation_qualifier.set(cand_qual);
         VQP_2_WRK(e);

@@ -28,7 +28,7 @@ Line join(std::initializer_list<sv> parts) {
 }
 
 // Tidied: both ends trimmed and blank runs squeezed.
-EditText tidy(std::initializer_list<sv> parts) { return Edit(join(parts).view(), 152); }
+EditText tidy(std::initializer_list<sv> parts) { return Edit(join(parts).view(), TIDY); }
 
 bool nonblank(sv s) { return !blanks::blank_free_empty(s); }
 
@@ -112,7 +112,7 @@ void Build::settle_extra() {
             V.service_type.blank();
             V.route_number.blank();
         } else {
-            raise(20);
+            raise(DELIVERY_MODE_INCONSISTENT);
             result.result_state = 'N';
         }
     }
@@ -124,10 +124,12 @@ void Build::settle_extra() {
             X.set(left.view());
             if (param.leftover_rule == 'Y') {
                 result.result_state = 'N';
-                raise(86);
+                raise(LEFTOVER_TEXT);
             }
         }
-        if (Edit(X.view(), 34).view() != Edit(out.extra_information.view(), 34).view()) raise(86);
+        if (Edit(X.view(), UPPER | NO_BLANKS).view() !=
+            Edit(out.extra_information.view(), UPPER | NO_BLANKS).view())
+            raise(LEFTOVER_TEXT);
     }
 }
 
@@ -136,29 +138,29 @@ void Build::settle_extra() {
 void Build::limits() {
     if (nonblank(param.street_limit.view()) &&
         Val(param.street_limit.view()) <
-            static_cast<long>(Edit(V.street_name.view(), 128).size())) {
-        raise(72);
+            static_cast<long>(Edit(V.street_name.view(), TRIM).size())) {
+        raise(STREET_NAME_TOO_LONG);
         result.result_state = 'N';
         return;
     }
     if (!nonblank(param.municipality_limit.view())) return;
     const long limit = Val(param.municipality_limit.view());
-    const EditText muni = Edit(V.municipality.view(), 128);
+    const EditText muni = Edit(V.municipality.view(), TRIM);
     if (limit >= static_cast<long>(muni.size())) return;
 
     // A shorter official alternate name among the cross-references.
     const Line key = join({"M", V.province_code.view(), "1", V.municipality.view()});
     const XrefM& x = e.isam.VQXREF_M;
     std::int64_t pos = IGET(e, key.view(), 0, KIND_MUNI_XREF, 16, -1, 16);
-    while (pos != -1 && Edit(x.official_name.view(), 128).view() == muni.view()) {
-        if (static_cast<long>(Edit(x.alternate_name.view(), 128).size()) <= limit) {
-            raise(73);
+    while (pos != -1 && Edit(x.official_name.view(), TRIM).view() == muni.view()) {
+        if (static_cast<long>(Edit(x.alternate_name.view(), TRIM).size()) <= limit) {
+            raise(MUNICIPALITY_SHORT_NAME);
             V.municipality.set(x.alternate_name.view());
             return;
         }
         pos = IGET(e, key.view(), 4, KIND_MUNI_XREF, 16, pos, 16);
     }
-    raise(73);
+    raise(MUNICIPALITY_SHORT_NAME);
     result.result_state = 'N';
 }
 
@@ -167,11 +169,11 @@ void Build::limits() {
 // row of that other form. 'B' when the rows do not tell.
 template <int N>
 char own_language(const RefTable<N>& st, int row) {
-    const EditText a = Edit(st.field_a[row].view(), 160);
-    const EditText b = Edit(st.field_b[row].view(), 160);
+    const EditText a = Edit(st.field_a[row].view(), TRIM | UPPER);
+    const EditText b = Edit(st.field_b[row].view(), TRIM | UPPER);
     if (b.empty() || b.view() == a.view()) return 'B';
     for (int i = 0; i < st.count && i < st.rows; ++i) {
-        if (Edit(st.field_a[i].view(), 160).view() != b.view()) continue;
+        if (Edit(st.field_a[i].view(), TRIM | UPPER).view() != b.view()) continue;
         if (st.code[i] == 'E') return 'F';
         if (st.code[i] == 'F') return 'E';
         return 'B';
@@ -185,7 +187,7 @@ void Build::language() {
     lang = 'E';
     int row = -1;  // the street type's row
     if (V.record_type == '1' || V.record_type == '2') {
-        const EditText t = Edit(V.street_type.view(), 160);
+        const EditText t = Edit(V.street_type.view(), TRIM | UPPER);
         if (!t.empty()) {
             const auto& st = e.tables.VQSTREET;
             for (int i = 0; i < st.count && i < st.rows; ++i) {
@@ -194,7 +196,7 @@ void Build::language() {
                 sv a = st.field_a[i].view();
                 while (!a.empty() && (a.back() == ' ' || a.back() == '\t')) a.remove_suffix(1);
                 if (a.size() != t.size()) continue;
-                if (Edit(st.field_a[i].view(), 160) == t.view()) {
+                if (Edit(st.field_a[i].view(), TRIM | UPPER) == t.view()) {
                     lang = st.code[i];
                     c.Trans_type.set(st.field_b[i].view());
                     street_row = true;
@@ -209,7 +211,7 @@ void Build::language() {
             else if (tv.starts_with("AV")) lang = 'F';
         }
     } else {
-        const EditText t = Edit(e.isam.VQPOST3.installation_type.view(), 160);
+        const EditText t = Edit(e.isam.VQPOST3.installation_type.view(), TRIM | UPPER);
         if (!t.empty()) {
             Field<30> key;
             key.lset(t.view());
@@ -219,7 +221,7 @@ void Build::language() {
     }
 
     Field<10>& orig = e.parse.Orig_language;
-    orig.set(Edit(orig.view(), 2).view());
+    orig.set(Edit(orig.view(), NO_BLANKS).view());
     if (orig.b[0] == 'B') {
         orig.b[0] = orig.b[1];
         if (orig.b[0] == '\0') orig.set("");
@@ -228,18 +230,18 @@ void Build::language() {
     // the province: else it turns an English BLVD into the French BOUL.
     const bool asked = param.language_choice == 'E' || param.language_choice == 'F';
     if (lang == 'B' && asked && row >= 0) lang = own_language(e.tables.VQSTREET, row);
-    if (lang == 'B') lang = Edit(V.province_code.view(), 128).view().starts_with("QC") ? 'F' : 'E';
+    if (lang == 'B') lang = Edit(V.province_code.view(), TRIM).view().starts_with("QC") ? 'F' : 'E';
 
     // A street type matched by no row in this check has no other-language form.
     const sv trans = street_row ? c.Trans_type.view() : sv();
     switch (param.language_choice) {
     case 'E':
-        if (orig.view().find('F') != sv::npos) raise(83);
+        if (orig.view().find('F') != sv::npos) raise(LANGUAGE_OR_ACCENTS);
         if (lang == 'F') Trans_late(e, V, B, error_count, trans, e.isam.VQPOST3);
         lang = 'E';
         break;
     case 'F':
-        if (orig.view().find('E') != sv::npos) raise(83);
+        if (orig.view().find('E') != sv::npos) raise(LANGUAGE_OR_ACCENTS);
         if (lang == 'E') Trans_late(e, V, B, error_count, trans, e.isam.VQPOST3);
         lang = 'F';
         break;
@@ -255,40 +257,50 @@ void Build::language() {
 // that name exists.
 template <std::size_t W>
 bool Build::accent(Field<W>& name) {
-    const EditText key = Edit(name.view(), 128);
+    const EditText key = Edit(name.view(), TRIM);
     if (key.empty()) return false;
     if (IGET(e, key.view(), 0, KIND_ACCENT, 12, -1, 11) == -1) return false;
     // The read finds the first name that begins with the key: only the name
     // itself counts, not a longer one.
-    if (Edit(e.isam.VQACNT.plain_name.view(), 128).view() != key.view()) return false;
-    name.set(Edit(e.isam.VQACNT.accented_name.view(), 128).view());
+    if (Edit(e.isam.VQACNT.plain_name.view(), TRIM).view() != key.view()) return false;
+    name.set(Edit(e.isam.VQACNT.accented_name.view(), TRIM).view());
     return true;
 }
 
 void Build::accents() {
     const Post0& p0 = e.isam.VQPOST0;
-    const EditText m = Edit(V.municipality.view(), 2);
+    const EditText m = Edit(V.municipality.view(), NO_BLANKS);
     const char ma = p0.municipality_accent;
-    const bool by_major = (ma == 'A' || ma == 'B') && Edit(p0.major_community.view(), 2) == m.view();
-    const bool by_muni = (ma == 'B' || ma == 'M') && Edit(p0.municipality.view(), 2) == m.view();
-    if ((by_major || by_muni) && accent(V.municipality)) raise(83);
+    const bool by_major = (ma == 'A' || ma == 'B') && Edit(p0.major_community.view(), NO_BLANKS) == m.view();
+    const bool by_muni =
+        (ma == 'B' || ma == 'M') && Edit(p0.municipality.view(), NO_BLANKS) == m.view();
+    if ((by_major || by_muni) && accent(V.municipality)) raise(LANGUAGE_OR_ACCENTS);
 
     const KeyedReads& k = e.isam;
     switch (V.record_type) {
     case '1':
-        if (k.VQPOST1.name_accent == 'Y') { accent(V.street_name); raise(83); }
+        if (k.VQPOST1.name_accent == 'Y') { accent(V.street_name); raise(LANGUAGE_OR_ACCENTS); }
         break;
     case '2':
-        if (k.VQPOST2.name_accent == 'Y') { accent(V.street_name); raise(83); }
+        if (k.VQPOST2.name_accent == 'Y') { accent(V.street_name); raise(LANGUAGE_OR_ACCENTS); }
         break;
     case '3':
-        if (k.VQPOST3.name_accent == 'Y') { accent(V.installation_qualifier); raise(83); }
+        if (k.VQPOST3.name_accent == 'Y') {
+            accent(V.installation_qualifier);
+            raise(LANGUAGE_OR_ACCENTS);
+        }
         break;
     case '4':
-        if (k.VQPOST4.name_accent == 'Y') { accent(V.installation_qualifier); raise(83); }
+        if (k.VQPOST4.name_accent == 'Y') {
+            accent(V.installation_qualifier);
+            raise(LANGUAGE_OR_ACCENTS);
+        }
         break;
     case '5':
-        if (k.VQPOST5.name_accent == 'Y') { accent(V.installation_qualifier); raise(83); }
+        if (k.VQPOST5.name_accent == 'Y') {
+            accent(V.installation_qualifier);
+            raise(LANGUAGE_OR_ACCENTS);
+        }
         break;
     default:
         break;
@@ -299,7 +311,7 @@ void Build::held_back() {
     if (nonblank(c.SAVE_SHORTNAME.view())) {
         V.municipality.set(c.SAVE_SHORTNAME.view());
         const sv area = e.isam.VQPOST3.installation_area.view();
-        if (V.address_type == '2' && Edit(V.municipality.view(), 128).view() != Edit(area, 128).view())
+        if (V.address_type == '2' && Edit(V.municipality.view(), TRIM).view() != Edit(area, TRIM).view())
             V.installation_area.set(area);
     }
     if (nonblank(c.SAVE_OLD_STRNAME.view())) {
@@ -314,11 +326,11 @@ void Build::held_back() {
 template <std::size_t W, std::size_t S>
 void cased(bool mixed, Field<W>& target, Field<S>& source) {
     if (mixed) target.set(SHIFT_CASE(source).view());
-    else target.set(Edit(source.view(), 32).view());
+    else target.set(Edit(source.view(), UPPER).view());
 }
 template <std::size_t W, std::size_t S>
 void capitals(Field<W>& target, const Field<S>& source) {
-    target.set(Edit(source.view(), 32).view());
+    target.set(Edit(source.view(), UPPER).view());
 }
 
 void Build::casing() {
@@ -337,7 +349,7 @@ void Build::casing() {
     cased(mixed, r.installation_qualifier, V.installation_qualifier);
     cased(mixed, r.general_delivery, V.general_delivery);
     if (mixed) {
-        X.set(Edit(X.view(), 136).view());
+        X.set(Edit(X.view(), TRIM_BOTH).view());
         if (!X.empty()) X.set(SHIFT_CASE(X).view());
     } else {
         capitals(X, X);
@@ -347,7 +359,7 @@ void Build::casing() {
     capitals(r.civic_number, V.civic_number);
     capitals(r.street_direction, V.street_direction);
     capitals(r.route_number, V.route_number);
-    r.service_type.set(Left(Edit(V.service_type.view(), 32).view(), 2).view());
+    r.service_type.set(Left(Edit(V.service_type.view(), UPPER).view(), 2).view());
     const char s = V.civic_suffix;
     r.civic_suffix = (s == ' ' || s == '\0') ? ' '
                                              : static_cast<char>(std::toupper(static_cast<unsigned char>(s)));
@@ -365,8 +377,8 @@ bool Build::lines() {
     Text<8> prefix;
 
     if (V.record_type == '1' || V.record_type == '2') {
-        const EditText d = Edit(r.suite_designator.view(), 160);
-        const EditText s = Edit(r.suite_number.view(), 128);
+        const EditText d = Edit(r.suite_designator.view(), TRIM | UPPER);
+        const EditText s = Edit(r.suite_number.view(), TRIM);
         Line tail;
         // The hyphen marker of a suite that matching took away shapes nothing.
         if (s.empty() && d.view().starts_with("HYPHEN")) r.suite_designator.blank();
@@ -375,16 +387,16 @@ bool Build::lines() {
         } else {
             prefix = Text<8>(join({s.view(), "-"}).view());
             hyphen = d.view().starts_with("HYPHEN");
-            if (d.empty()) raise(16);
+            if (d.empty()) raise(SUITE_DESIGNATOR);
         }
         suited = !prefix.empty();
         if (V.record_type == '1') {
-            r.civic_number.set(Edit(r.civic_number.view(), 2).view());
+            r.civic_number.set(Edit(r.civic_number.view(), NO_BLANKS).view());
             full = tidy({prefix.view(), r.civic_number.view(), suffix.view(), " ", street_part.view(),
                          " ", r.street_direction.view(), " ", tail.view()});
         } else {
             // The number's field padding must not part it from its suffix.
-            const EditText number = Edit(r.civic_number.view(), 128);
+            const EditText number = Edit(r.civic_number.view(), TRIM);
             full = tidy({prefix.view(), number.view(), suffix.view(), " ", street_part.view(), " ",
                          r.street_direction.view(), " ", tail.view(), " ", r.service_type.view(), " ",
                          r.route_number.view(), " ", r.box_type.view(), " ", r.box_number.view()});
@@ -469,14 +481,14 @@ void Build::compare_and_rules() {
                           r.municipality.view(), " ", r.province.view(), " ", r.country.view(), " ",
                           r.postal_code.view()})
                         .view(),
-                    184);
+                    TIDY | UPPER);
     };
     const EditText before = text8(in, c.UNCORRECT1.view(), c.UNCORRECT2.view());
     const EditText after = text8(out, out.address_line_1.view(), out.address_line_2.view());
     const bool differ = before.view() != after.view();
     if (count() == 0) {
-        if (before.size() != after.size()) raise(80);
-        else if (differ) raise(90);
+        if (before.size() != after.size()) raise(ADDRESS_FORM);
+        else if (differ) raise(ABBREVIATIONS_ONLY);
     } else if (!differ) {
         for (int i = 0; i < 4; ++i) err()[i] = 0;
         *error_count = 0;
@@ -485,7 +497,7 @@ void Build::compare_and_rules() {
     bool province_flag = false;
     if (differ)
         for (int i = 0; i < count() && i < ErrorList::capacity; ++i)
-            if (err()[i] == 48 || err()[i] == 49) province_flag = true;
+            if (err()[i] == PROVINCE || err()[i] == PROVINCE_ADDED) province_flag = true;
 
     if (!province_flag && nonblank(c.ALT_PROV.view())) {
         out.province.set(c.ALT_PROV.view());
@@ -494,7 +506,7 @@ void Build::compare_and_rules() {
 
     // Cosmetic-error rule.
     auto text4 = [](sv l1, sv l2, sv muni, sv code) {
-        return Edit(join({l1, " ", l2, " ", muni, " ", code}).view(), 184);
+        return Edit(join({l1, " ", l2, " ", muni, " ", code}).view(), TIDY | UPPER);
     };
     const EditText before2 =
         text4(c.UNCORRECT1.view(), c.UNCORRECT2.view(), in.municipality.view(), in.postal_code.view());
@@ -511,19 +523,22 @@ void Build::compare_and_rules() {
         give_back_variant = rule == 'Y' && count() == 1;
         accept_variant = rule == 'C' && count() == 1;
     }
-    if (give_back_variant && one_of(err()[0], {75, 83, 84, 90, 92})) {
+    if (give_back_variant && one_of(err()[0], {75, LANGUAGE_OR_ACCENTS, CROSS_REFERENCE,
+                                               ABBREVIATIONS_ONLY, WORD_ABBREVIATED})) {
         empty_list();
         plain_return();
         result.comp = param.comp;
         result.result_state = 'V';
-    } else if (accept_variant && one_of(err()[0], {75, 83, 84, 86, 90, 92})) {
+    } else if (accept_variant &&
+               one_of(err()[0], {75, LANGUAGE_OR_ACCENTS, CROSS_REFERENCE, LEFTOVER_TEXT,
+                                 ABBREVIATIONS_ONLY, WORD_ABBREVIATED})) {
         result.result_state = 'V';
     }
 
     // Rural postal codes: leftover text or a changed form alone is accepted.
     if (c.SKIPRURAL == 'Y' && count() == 1 &&
-        Edit(out.postal_code.view(), 128).view() == Edit(in.postal_code.view(), 128).view() &&
-        one_of(err()[0], {86, 80})) {
+        Edit(out.postal_code.view(), TRIM).view() == Edit(in.postal_code.view(), TRIM).view() &&
+        one_of(err()[0], {LEFTOVER_TEXT, ADDRESS_FORM})) {
         result.result_state = 'V';
         empty_list();
         plain_return();
@@ -535,7 +550,7 @@ void Build::final_steps() {
     std::int64_t* stat = e.start.VQSTAT_REC;
     const char lvr = e.isam.VQPOST0.lvr_flag;
     char& state = result.result_state;
-    if (lvr == 'X' && count() == 1 && one_of(err()[0], {18, 19})) {
+    if (lvr == 'X' && count() == 1 && one_of(err()[0], {SUITE_NUMBER, SUITE_NUMBER_ADDED})) {
         ++stat[205];
         state = 'N';
     }
@@ -570,7 +585,7 @@ void Build::final_steps() {
         const int n = err()[j];
         const int row = (n >= 0 && n <= 99) ? n : 0;
         result.message_slot[j].set(e.tables.PARAM_MSG[row].view().substr(0, 30));
-        if (n == 99 || n == 1) break;
+        if (n == NOT_PROCESSABLE || n == NO_MATCH) break;
     }
 
     auto fill = [](auto& f) { f.lset(f.view()); };
@@ -626,7 +641,7 @@ void Finish_up(Engine& e, int* error_count, int line1_limit, int line2_limit, ad
     if (not_processable) state = 'F';
     if (state == 'F') {
         std::int32_t* err = e.err.PARAM_ERR;
-        err[0] = 99;
+        err[0] = NOT_PROCESSABLE;
         for (int i = 1; i <= 4; ++i) err[i] = 0;
         *error_count = 1;
     }
@@ -678,12 +693,12 @@ void Finish_up(Engine& e, int* error_count, int line1_limit, int line2_limit, ad
         b.street_part = Line(e.chek.Result_language == 'F'
                                  ? tidy({r.street_type.view(), " ", r.street_name.view()}).view()
                                  : tidy({r.street_name.view(), " ", r.street_type.view()}).view());
-        if (Edit(e.parse.BEFORE.street_name.view(), 160).view() == Edit(r.street_name.view(), 160).view())
-            Unique_err(e, -82, error_count);
+        if (Edit(e.parse.BEFORE.street_name.view(), TRIM | UPPER).view() == Edit(r.street_name.view(), TRIM | UPPER).view())
+            Unique_err(e, -ORDINAL, error_count);
     }
 
     if (!b.lines()) {
-        b.raise(70);
+        b.raise(LINES_TOO_LONG);
         state = 'N';
         b.plain_return();
         b.final_steps();

@@ -351,7 +351,7 @@ void Chek_mat(Engine& e, int* error_count, long number_value, Field<30>& muni_ke
     }
 
     // A large-volume receiver's PO box keeps the input's code and municipality.
-    if (e.prov.LVRVALID.b[0] == 'Y' && same_code && e.err.PARAM_ERR[0] == 50 &&
+    if (e.prov.LVRVALID.b[0] == 'Y' && same_code && e.err.PARAM_ERR[0] == POSTAL_CODE &&
         v.record_type == '3') {
         t.set("YYYYYYY");
         c.NO_OF_MATCHES = 8.0;
@@ -372,7 +372,7 @@ void Chek_mat(Engine& e, int* error_count, long number_value, Field<30>& muni_ke
     if (v.address_type == '2') {
         Station_address(e, t, error_count, param);
         apply_rules(e, lvr_class, single_address);
-        if (c.TRANSLATED == 'Y') Unique_err(e, 83, error_count);
+        if (c.TRANSLATED == 'Y') Unique_err(e, LANGUAGE_OR_ACCENTS, error_count);
         return;
     }
 
@@ -534,7 +534,7 @@ void Chek_mat(Engine& e, int* error_count, long number_value, Field<30>& muni_ke
     else single_address = suite_position(e, number, single_address);
 
     apply_rules(e, lvr_class, single_address);
-    if (c.TRANSLATED == 'Y') Unique_err(e, 83, error_count);
+    if (c.TRANSLATED == 'Y') Unique_err(e, LANGUAGE_OR_ACCENTS, error_count);
 }
 
 int Civic_street(Engine& e, Pattern& pattern, int* error_count, Field<30>& muni_key) {
@@ -587,7 +587,7 @@ int Civic_street(Engine& e, Pattern& pattern, int* error_count, Field<30>& muni_
             char next = l + 1 < name.size() ? name[l + 1] : '\0';
             if (next == cand_dir[0]) {
                 v.street_direction.set(p1.street_direction.view());
-                Unique_err(e, 14, error_count);
+                Unique_err(e, STREET_DIRECTION, error_count);
             } else {
                 append_extra(e, Right(name, static_cast<int>(l) + 1).view());
             }
@@ -668,8 +668,8 @@ int Civic_street(Engine& e, Pattern& pattern, int* error_count, Field<30>& muni_
             Edit(v.suite_number.view(), TRIM).view() == r5.view()) {
             v.suite_number.set("");
             take_name();
-            Unique_err(e, 10, error_count);
-            Unique_err(e, 81, error_count);
+            Unique_err(e, STREET_NAME, error_count);
+            Unique_err(e, APPROXIMATE, error_count);
             return accept();
         }
         if (l5.view() == "ROUTE" && vt.view() == "RTE" &&
@@ -739,7 +739,8 @@ int Civic_street(Engine& e, Pattern& pattern, int* error_count, Field<30>& muni_
                     v.suite_number.set(civic_and_suffix(v).view());
                     v.civic_number.set(Left(v.street_name.view(), 6).view());
                 }
-                if (e.parse.Orig_language.b[0] != dt.code[i]) Unique_err(e, 10, error_count);
+                if (e.parse.Orig_language.b[0] != dt.code[i])
+                    Unique_err(e, STREET_NAME, error_count);
                 take_name();
                 v.street_direction.blank();
                 v.civic_suffix = ' ';
@@ -763,13 +764,15 @@ int Civic_street(Engine& e, Pattern& pattern, int* error_count, Field<30>& muni_
         if (v.street_name.view().starts_with("HIGHWAY")) {
             EditText suite = Edit(v.suite_number.view(), TRIM_BOTH);
             if (suite.view() == Edit(Right(cn, 8).view(), TRIM_BOTH).view()) {
-                if (!v.street_type.view().starts_with("HWY")) Unique_err(e, 13, error_count);
+                if (!v.street_type.view().starts_with("HWY"))
+                    Unique_err(e, STREET_TYPE_ADDED, error_count);
                 v.suite_number.set(" ");
                 take_name();
                 return accept();
             }
         } else if (is_digit(v.street_name.b[0]) && Val(v.street_name.view()) == Val(road.view())) {
-            if (Pos(before.street_name.view(), "HIGHWAY", 1) > 0) Unique_err(e, 13, error_count);
+            if (Pos(before.street_name.view(), "HIGHWAY", 1) > 0)
+                Unique_err(e, STREET_TYPE_ADDED, error_count);
             take_name();
             v.street_type.set(p1.street_type.view());
             return accept();
@@ -947,8 +950,8 @@ void Station_address(Engine& e, Pattern& pattern, int* error_count, const check_
                     Work x = join({v.installation_qualifier.view(), " ", extra.view()});
                     extra.set(x.view());
                 }
-                Unique_err(e, 44, error_count);
-                Unique_err(e, 81, error_count);
+                Unique_err(e, INSTALLATION_QUALIFIER, error_count);
+                Unique_err(e, APPROXIMATE, error_count);
                 v.installation_qualifier.set(p3.installation_qualifier.view());
             } else if ((vu.view() == "BUREAU-CHEF" && cu.view() == "MAIN") ||
                        (vu.view() == "MAIN" && cu.view() == "BUREAU-CHEF")) {
@@ -1000,7 +1003,7 @@ void Lock_box(Engine& e, Pattern& pattern, int* error_count) {
     if (!blanks::blank_free_empty(v.box_type.view())) {
         yes(e, pattern);
     } else {
-        Unique_err(e, 31, error_count);
+        Unique_err(e, BOX_DESIGNATOR_ADDED, error_count);
         no(pattern);
     }
 
@@ -1070,13 +1073,13 @@ void Gen_del(Engine& e, Pattern& pattern, int* error_count) {
         // French installations take poste restante; GD_FLAG keeps its wording.
         if (no_word) {
             v.general_delivery.set("PR");
-            Unique_err(e, 37, error_count);
+            Unique_err(e, GENERAL_DELIVERY_ADDED, error_count);
         }
     } else if (begins({"LCD", "PO", "RPO", "CMC", "CDO", "STN"})) {
         if (no_word) {
             v.general_delivery.set("GD");
             e.parse.GD_FLAG.set("G");
-            Unique_err(e, 37, error_count);
+            Unique_err(e, GENERAL_DELIVERY_ADDED, error_count);
         }
     }
     yes(e, pattern);

@@ -135,7 +135,7 @@ StrText value_text(std::string_view s) { return Str(static_cast<int>(Val(s))); }
 // A box number as its field holds it, blanks and leading zeros gone: a
 // lettered box ("A10") keeps its letters, a numeric one reads as its value.
 EditText box_text(std::string_view s) {
-    EditText t = Edit(s, 2);
+    EditText t = Edit(s, NO_BLANKS);
     std::string_view v = t.view();
     const std::size_t z = v.find_first_not_of('0');
     if (z == std::string_view::npos) return v.empty() ? t : EditText("0");
@@ -147,9 +147,9 @@ EditText box_text(std::string_view s) {
 void take_province(Search& s) {
     ParsedAddress& v = s.e.parse.VALID;
     std::string_view cand = s.e.isam.VQPOST0.province_code.view();
-    EditText had = Edit(v.province_code.view(), 128);
+    EditText had = Edit(v.province_code.view(), TRIM);
     if (!had.view().starts_with(cand)) {
-        raise(s, had.empty() ? 49 : 48);
+        raise(s, had.empty() ? PROVINCE_ADDED : PROVINCE);
         v.province_code.set(cand);
     }
 }
@@ -161,15 +161,15 @@ void take_province(Search& s) {
 // road's own number, parked in the suite by the parser.
 bool highway_number_typed(const Engine& e) {
     const ParsedAddress& v = e.parse.VALID;
-    if (Edit(v.street_name.view(), 128).view() != "HIGHWAY" ||
+    if (Edit(v.street_name.view(), TRIM).view() != "HIGHWAY" ||
         !blank_free_empty(v.suite_designator.view()) || blank_free_empty(v.suite_number.view()))
         return false;
     const WordArray& w = e.parse.Street;
     const int n = std::min(e.parse.word_count, WordArray::max_words);
     for (int i = 1; i < n; ++i) {
-        if (Edit(w.word_slot[i].view(), 128).view() == "HIGHWAY")
-            return Edit(w.word_slot[i + 1].view(), 128).view() ==
-                   Edit(v.suite_number.view(), 152).view();
+        if (Edit(w.word_slot[i].view(), TRIM).view() == "HIGHWAY")
+            return Edit(w.word_slot[i + 1].view(), TRIM).view() ==
+                   Edit(v.suite_number.view(), TIDY).view();
     }
     return false;
 }
@@ -183,17 +183,17 @@ int correct_street_name(Search& s) {
     // name nor a suite.
     std::string_view cand_name = p1.street_name.view();
     if (cand_name.starts_with("HIGHWAY") && highway_number_typed(e) &&
-        Edit(v.suite_number.view(), 152).view() != Edit(Right(cand_name, 8).view(), 152).view()) {
+        Edit(v.suite_number.view(), TIDY).view() != Edit(Right(cand_name, 8).view(), TIDY).view()) {
         s.result_state = 'N';
         return 0;
     }
-    int code = trimmed_empty(v.street_name.view()) ? 11 : 10;
+    int code = trimmed_empty(v.street_name.view()) ? STREET_NAME_ADDED : STREET_NAME;
     // The test reads the name as its blank-padded field: a name that the street
     // phase left as parsed (shorter than the field) goes to the extra text too.
     Field<30> padded{};
     padded.lset(v.street_name.view());
     if (padded.view().find(' ') != std::string_view::npos) {
-        set_extra(e, {e.parse.EXTRA_INFO.view(), " ", Edit(v.street_name.view(), 128).view()});
+        set_extra(e, {e.parse.EXTRA_INFO.view(), " ", Edit(v.street_name.view(), TRIM).view()});
         v.street_name.set("");
     }
     std::string_view cand = p1.street_name.view();
@@ -226,20 +226,21 @@ int correct_qualifier(Search& s) {
     ParsedAddress& v = e.parse.VALID;
     std::string_view cand = e.isam.VQPOST3.installation_qualifier.view();
     int code = 0;
-    EditText vq = Edit(v.installation_qualifier.view(), 128);
+    EditText vq = Edit(v.installation_qualifier.view(), TRIM);
     if (!vq.empty()) {
-        code = 44;
+        code = INSTALLATION_QUALIFIER;
     } else {
-        EditText cq = Edit(cand, 128);
-        if (cq.view() == Edit(v.installation_area.view(), 128).view() &&
-            cq.view() == Edit(v.municipality.view(), 128).view()) {
+        EditText cq = Edit(cand, TRIM);
+        if (cq.view() == Edit(v.installation_area.view(), TRIM).view() &&
+            cq.view() == Edit(v.municipality.view(), TRIM).view()) {
             v.municipality.set("");
         } else {
-            code = 45;
+            code = INSTALLATION_QUALIFIER_ADDED;
         }
     }
-    if (vq.view().find(' ') != std::string_view::npos && Edit(vq.view(), 2).size() > 4 &&
-        Edit(cand, 128).view() == Edit(e.parse.BEFORE.installation_qualifier.view(), 128).view()) {
+    if (vq.view().find(' ') != std::string_view::npos && Edit(vq.view(), NO_BLANKS).size() > 4 &&
+        Edit(cand, TRIM).view() ==
+            Edit(e.parse.BEFORE.installation_qualifier.view(), TRIM).view()) {
         set_extra(e, {vq.view(), " ", e.parse.EXTRA_INFO.view()});
     }
     v.installation_qualifier.lset(cand);
@@ -257,8 +258,8 @@ int correct_suite(Search& s) {
         s.result_state = 'N';
         return 0;
     }
-    int code = blank_free_empty(v.suite_number.view()) ? 19 : 18;
-    EditText st = Edit(p1.begin_suite.view(), 2);
+    int code = blank_free_empty(v.suite_number.view()) ? SUITE_NUMBER_ADDED : SUITE_NUMBER;
+    EditText st = Edit(p1.begin_suite.view(), NO_BLANKS);
     std::string_view field = p1.begin_suite.view();
     std::size_t p = 0;
     for (std::size_t i = 0; i < field.size(); ++i) {
@@ -291,30 +292,31 @@ int correct_position(Search& s, int k) {
     int code = 0;
     switch (k) {
     case 1:
-        code = had(s.in.postal_code.view()) ? 50 : 51;
+        code = had(s.in.postal_code.view()) ? POSTAL_CODE : POSTAL_CODE_ADDED;
         v.postal_code.lset(p0.postal_code.view());
         break;
     case 2:
-        code = had(v.municipality.view()) ? 46 : 47;
+        code = had(v.municipality.view()) ? MUNICIPALITY : MUNICIPALITY_ADDED;
         v.municipality.lset(p0.municipality.view());
         take_province(s);
         break;
     case 3:
         if (civic) return correct_street_name(s);
-        code = had(v.installation_area.view()) ? 40 : 41;
-        if (Edit(p3.installation_area.view(), 2).view() == Edit(v.municipality.view(), 2).view())
+        code = had(v.installation_area.view()) ? INSTALLATION_AREA : INSTALLATION_AREA_ADDED;
+        if (Edit(p3.installation_area.view(), NO_BLANKS).view() ==
+            Edit(v.municipality.view(), NO_BLANKS).view())
             v.installation_area.set("");
         else
             v.installation_area.lset(p3.installation_area.view());
         break;
     case 4:
         if (civic) {
-            code = blank_free_empty(v.street_type.view()) ? 13 : 12;
-            EditText was = Edit(v.street_type.view(), 128);
+            code = blank_free_empty(v.street_type.view()) ? STREET_TYPE_ADDED : STREET_TYPE;
+            EditText was = Edit(v.street_type.view(), TRIM);
             v.street_type.lset(p1.street_type.view());
             const auto& t = e.tables.VQSTREET;
             for (int i = 0; i < t.count && i < t.rows; ++i) {
-                if (Edit(t.field_a[i].view(), 160).view() == was.view()) {
+                if (Edit(t.field_a[i].view(), TRIM | UPPER).view() == was.view()) {
                     e.chek.Result_language = t.code[i];
                     Field<10>& lang = e.parse.Orig_language;
                     if (lang.empty()) lang.set(std::string_view(&t.code[i], 1));
@@ -323,33 +325,34 @@ int correct_position(Search& s, int k) {
                 }
             }
         } else {
-            code = blank_free_empty(v.installation_type.view()) ? 43 : 42;
+            code = blank_free_empty(v.installation_type.view()) ? INSTALLATION_TYPE_ADDED
+                                                                : INSTALLATION_TYPE;
             v.installation_type.lset(p3.installation_type.view());
         }
         break;
     case 5:
         if (!civic) return correct_qualifier(s);
         {
-            EditText dir = Edit(v.street_direction.view(), 128);
+            EditText dir = Edit(v.street_direction.view(), TRIM);
             if (dir.empty()) {
-                code = 15;
+                code = STREET_DIRECTION_ADDED;
             } else if (dir.size() == 1 && blank_free_empty(p1.street_direction.view()) &&
                        v.civic_suffix == ' ' && e.parse.DIR_CHUNK < 3) {
                 v.civic_suffix = dir[0];  // a one-letter "direction" was the civic suffix
-                code = 8;
+                code = CIVIC_SUFFIX;
             } else {
-                code = 14;
+                code = STREET_DIRECTION;
             }
             v.street_direction.lset(p1.street_direction.view());
             // Beside a kept type of the other language ("BLVD" on a "BOUL ... O"
             // record) the direction is written in that language too: "W", not "O".
-            EditText kept = Edit(v.street_type.view(), 34);
-            EditText own = Edit(p1.street_type.view(), 34);
+            EditText kept = Edit(v.street_type.view(), UPPER | NO_BLANKS);
+            EditText own = Edit(p1.street_type.view(), UPPER | NO_BLANKS);
             if (!kept.empty() && !own.empty() && kept.view() != own.view()) {
-                EditText d = Edit(p1.street_direction.view(), 160);
+                EditText d = Edit(p1.street_direction.view(), TRIM | UPPER);
                 const auto& t = e.tables.VQDIRECT;
                 for (int i = 0; !d.empty() && i < t.count && i < t.rows; ++i) {
-                    if (Edit(t.field_a[i].view(), 160).view() == d.view()) {
+                    if (Edit(t.field_a[i].view(), TRIM | UPPER).view() == d.view()) {
                         v.street_direction.lset(t.field_b[i].view());
                         break;
                     }
@@ -359,11 +362,11 @@ int correct_position(Search& s, int k) {
         break;
     case 6:
         if (v.record_type == '4') {
-            code = blank_free_empty(v.service_type.view()) ? 25 : 24;
+            code = blank_free_empty(v.service_type.view()) ? SERVICE_TYPE_ADDED : SERVICE_TYPE;
             v.service_type.lset(e.isam.VQPOST4.service_type.view());
         } else if (v.record_type == '3') {
             if (had(v.box_type.view())) return 0;
-            EditText it = Edit(p3.installation_type.view(), 128);
+            EditText it = Edit(p3.installation_type.view(), TRIM);
             auto begins = [&](std::initializer_list<std::string_view> l) {
                 for (std::string_view w : l)
                     if (it.view().starts_with(w)) return true;
@@ -371,7 +374,7 @@ int correct_position(Search& s, int k) {
             };
             if (begins({"CC", "BDP", "CSP", "PDF", "CPC", "SUCC"})) v.box_type.lset("CP");
             else if (begins({"LCD", "PO", "RPO", "CMC", "CDO", "STN"})) v.box_type.lset("PO Box");
-            code = 31;
+            code = BOX_DESIGNATOR_ADDED;
         }
         break;
     case 7:
@@ -381,7 +384,7 @@ int correct_position(Search& s, int k) {
                 return 0;
             }
             const bool had_civic = had(v.civic_number.view());
-            code = had_civic ? 6 : 7;
+            code = had_civic ? CIVIC_NUMBER : CIVIC_NUMBER_ADDED;
             if (v.postal_code.b[1] == '0' && had_civic) {
                 s.result_state = 'N';
                 return 0;
@@ -391,15 +394,16 @@ int correct_position(Search& s, int k) {
             set_letter(e.chek.THIS_PATTERN, 6, 'Y');
         } else if (v.record_type == '3') {
             if (p3.begin_box.view() != p3.end_box.view()) return 0;
-            code = had(v.box_number.view()) ? 32 : 33;
+            code = had(v.box_number.view()) ? BOX_NUMBER : BOX_NUMBER_ADDED;
             v.box_number.lset(box_text(p3.begin_box.view()).view());
         } else if (v.record_type == '4') {
-            code = had(v.route_number.view()) ? 26 : 27;
+            code = had(v.route_number.view()) ? ROUTE_NUMBER : ROUTE_NUMBER_ADDED;
             GOSUB17500(e);
         }
         break;
     case 8:
-        code = (v.civic_suffix != '\0' && v.civic_suffix != ' ') ? 8 : 9;
+        code =
+            (v.civic_suffix != '\0' && v.civic_suffix != ' ') ? CIVIC_SUFFIX : CIVIC_SUFFIX_ADDED;
         if (p1.begin_suffix == p1.end_suffix && p1.begin_number.view() == p1.end_number.view())
             v.civic_suffix = p1.begin_suffix;
         else
@@ -408,11 +412,11 @@ int correct_position(Search& s, int k) {
     case 9:
         return correct_suite(s);
     case 10:
-        code = blank_free_empty(v.service_type.view()) ? 25 : 24;
+        code = blank_free_empty(v.service_type.view()) ? SERVICE_TYPE_ADDED : SERVICE_TYPE;
         v.service_type.lset(e.isam.VQPOST2.service_type.view());
         break;
     case 11: {
-        code = blank_free_empty(v.route_number.view()) ? 27 : 26;
+        code = blank_free_empty(v.route_number.view()) ? ROUTE_NUMBER_ADDED : ROUTE_NUMBER;
         const char tc[2] = {v.record_type, v.address_type};
         Cor_route(e, std::string_view(tc, 2), v.route_number);
         break;
@@ -437,7 +441,7 @@ void accept_by_xref(Search& s) {
         k.append(muni.view());
         if (get(s, k.view(), 0, KIND_MUNI_XREF, 10, -1, 10) != -1 &&
             GOSUB17900(e, k.view()) == 'Y') {
-            raise(s, 84);
+            raise(s, CROSS_REFERENCE);
             set_letter(best, 2, 'Y');
         }
     }
@@ -448,7 +452,7 @@ void accept_by_xref(Search& s) {
     };
     if (is(1, "YY") && is(6, "YYYY") && v.address_type == '1' &&
         (letter(best, 3) == 'N' || letter(best, 4) == 'N' || letter(best, 5) == 'N')) {
-        EditText type = Edit(v.street_type.view(), 32);
+        EditText type = Edit(v.street_type.view(), UPPER);
         Key k;
         k.push_back('S');
         k.append(v.province_code.view());
@@ -466,7 +470,7 @@ void accept_by_xref(Search& s) {
                 set_letter(best, 3, 'Y');
                 set_letter(best, 4, 'Y');
                 set_letter(best, 5, 'Y');
-                raise(s, 84);
+                raise(s, CROSS_REFERENCE);
             }
         }
     }
@@ -492,7 +496,7 @@ End correction(Search& s) {
             v.record_type = '1';
             v.service_type.set(" ");
             v.route_number.set(" ");
-            raise(s, 22);
+            raise(s, ROUTE_AS_CIVIC);
             positions = 9;
         } else if (blank_free_empty(v.civic_number.view()) && v.postal_code.b[1] == '0') {
             s.result_state = 'N';
@@ -550,9 +554,9 @@ Key variant_text(Search& s, int i) {
     Engine& e = s.e;
     const ParsedAddress& v = e.parse.VALID;
     std::string_view n = v.street_name.view();
-    EditText t = Edit(v.street_type.view(), 2);
-    EditText d = Edit(v.street_direction.view(), 2);
-    EditText trimmed = Edit(n, 128);
+    EditText t = Edit(v.street_type.view(), NO_BLANKS);
+    EditText d = Edit(v.street_direction.view(), NO_BLANKS);
+    EditText trimmed = Edit(n, TRIM);
     Key out;
     auto cut_last_word = [&](std::string_view prefix) {
         std::size_t b = trimmed.view().rfind(' ');
@@ -586,7 +590,7 @@ Key variant_text(Search& s, int i) {
             Key j(w);
             j.append(" ");
             j.append(n);
-            out.assign(Edit(j.view(), 24).view());
+            out.assign(Edit(j.view(), SQUEEZE | TRIM_LEADING).view());
         }
         break;
     }
@@ -594,10 +598,11 @@ Key variant_text(Search& s, int i) {
         if (t.empty()) cut_last_word("");
         break;
     case 5:
-        if (Edit(t.view(), 32).view() == "ST") cut_last_word("ST ");
+        if (Edit(t.view(), UPPER).view() == "ST") cut_last_word("ST ");
         break;
     case 6:
-        if (t.view() == "ST" && Edit(n, 2).size() < 5 && blank_free_empty(v.postal_code.view()) &&
+        if (t.view() == "ST" && Edit(n, NO_BLANKS).size() < 5 &&
+            blank_free_empty(v.postal_code.view()) &&
             !blank_free_empty(e.parse.EXTRA_INFO.view())) {
             out.append("ST ");
             out.append(e.parse.EXTRA_INFO.view());
@@ -606,10 +611,10 @@ Key variant_text(Search& s, int i) {
     case 7:
         if (blank_free_empty(n) && !t.empty()) {
             const auto& tab = e.tables.VQSTREET;
-            EditText want = Edit(t.view(), 34);
+            EditText want = Edit(t.view(), UPPER | NO_BLANKS);
             for (int r = 0; r < tab.count && r < tab.rows; ++r)
-                if (Edit(tab.field_a[r].view(), 34).view() == want.view())
-                    out.assign(Edit(tab.text[r].view(), 34).view());
+                if (Edit(tab.field_a[r].view(), UPPER | NO_BLANKS).view() == want.view())
+                    out.assign(Edit(tab.text[r].view(), UPPER | NO_BLANKS).view());
         }
         break;
     case 8: {
@@ -618,7 +623,7 @@ Key variant_text(Search& s, int i) {
             Key j(n);
             j.append(" ");
             j.append(w);
-            out.assign(Edit(j.view(), 24).view());
+            out.assign(Edit(j.view(), SQUEEZE | TRIM_LEADING).view());
         }
         break;
     }
@@ -628,7 +633,7 @@ Key variant_text(Search& s, int i) {
             Key j(n.substr(b + 1));
             j.append(" ");
             j.append(t.view());
-            out.assign(Edit(j.view(), 176).view());
+            out.assign(Edit(j.view(), TRIM | UPPER | SQUEEZE).view());
         }
         break;
     }
@@ -646,7 +651,7 @@ void variant_changes(Search& s, int i, bool other_type) {
     if (other_type) {
         v.record_type = v.record_type == '1' ? '2' : '1';
         if (v.record_type == '1') {
-            if (!blank_free_empty(v.service_type.view())) raise(s, 22);
+            if (!blank_free_empty(v.service_type.view())) raise(s, ROUTE_AS_CIVIC);
             v.service_type.set("");
             v.route_number.set("");
             e.chek.BEST_PATTERN.set(Left(e.chek.THIS_PATTERN.view(), 9).view());
@@ -677,9 +682,9 @@ void variant_changes(Search& s, int i, bool other_type) {
 bool work_out_number(Search& s) {
     Engine& e = s.e;
     std::string_view name = e.parse.BEFORE.street_name.view();
-    EditText bare = Edit(name, 2);
+    EditText bare = Edit(name, NO_BLANKS);
     for (int j = 0; j < 50; ++j) {
-        if (bare.view() == Edit(e.tables.NUMS.ordinal_words[j].view(), 2).view()) {
+        if (bare.view() == Edit(e.tables.NUMS.ordinal_words[j].view(), NO_BLANKS).view()) {
             s.street_number_text.set(Str(j).view());
             s.ordinal_word_tried = 'Y';
             break;
@@ -722,7 +727,7 @@ Step numbered_streets(Search& s) {
         std::string_view name = v.street_name.view();
         char last = num.empty() || num.size() > name.size() ? '\0' : name[num.size() - 1];
         std::string_view sfx = last == '1' ? "ST" : last == '2' ? "ND" : last == '3' ? "RD" : "TH";
-        EditText bare = Edit(name, 2);
+        EditText bare = Edit(name, NO_BLANKS);
         if (bare.view() == "11" || bare.view() == "12" || bare.view() == "13") sfx = "TH";
         Text<40> t(num);
         t.append(sfx);
@@ -753,22 +758,22 @@ Step street_cross_reference(Search& s) {
     k.append(muni.view());
     k.append(v.street_name.view());
     if (get(s, k.view(), 0, KIND_STREET_XREF, 3, -1, 3) != -1) {
-        EditText name = Edit(v.street_name.view(), 128);
+        EditText name = Edit(v.street_name.view(), TRIM);
         const XrefS& x = e.isam.VQXREF_S;
         std::int64_t pos = get(s, k.view(), 1, KIND_STREET_XREF, 3, -1, 3);
         for (;;) {
             // The key is a prefix: an entry of a longer name (OLD MILLER under
             // OLD MILL) ends the walk and is not this street's.
-            if (pos == -1 || Edit(x.old_street_name.view(), 128).view() != name.view()) break;
+            if (pos == -1 || Edit(x.old_street_name.view(), TRIM).view() != name.view()) break;
             // Type and direction as their fields hold them, so that a missing
             // type fits only a blank old type.
             Field<6> type{};
-            type.lset(Edit(v.street_type.view(), 32).view());
+            type.lset(Edit(v.street_type.view(), UPPER).view());
             Field<2> dir{};
             dir.lset(v.street_direction.view());
             if (x.old_street_type.view().starts_with(type.view()) &&
                 dir.view() == x.old_street_direction.view()) {
-                raise(s, 84);
+                raise(s, CROSS_REFERENCE);
                 c.SAVE_OLD_STRNAME.set(v.street_name.view());
                 c.SAVE_OLD_STRTYPE.set(v.street_type.view());
                 c.SAVE_OLD_STRDIR.set(v.street_direction.view());
@@ -835,18 +840,18 @@ void station_prefixes(Search& s) {
     const char rt = v.record_type;
     if ((rt == '5' && p.starts_with("YNYYYY")) || (rt == '4' && p.starts_with("YNYYYYY")) ||
         (rt == '3' && p.starts_with("YNYYYYY"))) {
-        raise(s, trimmed_empty(v.municipality.view()) ? 47 : 46);
+        raise(s, trimmed_empty(v.municipality.view()) ? MUNICIPALITY_ADDED : MUNICIPALITY);
         v.municipality.lset(e.isam.VQPOST0.major_community.view());
         set_letter(c.THIS_PATTERN, 2, 'Y');
         copy(c.BEST_PATTERN, c.THIS_PATTERN);
         take_province(s);
     } else if (rt == '4' && p.starts_with("YYYYYNY") && s.ambiguity_flag == 'N') {
-        raise(s, blank_free_empty(v.service_type.view()) ? 25 : 24);
+        raise(s, blank_free_empty(v.service_type.view()) ? SERVICE_TYPE_ADDED : SERVICE_TYPE);
         v.service_type.lset(e.isam.VQPOST4.service_type.view());
         set_letter(c.THIS_PATTERN, 6, 'Y');
         copy(c.BEST_PATTERN, c.THIS_PATTERN);
     } else if (rt == '4' && p.starts_with("YYYYYYN") && s.ambiguity_flag == 'N') {
-        raise(s, blank_free_empty(v.route_number.view()) ? 27 : 26);
+        raise(s, blank_free_empty(v.route_number.view()) ? ROUTE_NUMBER_ADDED : ROUTE_NUMBER);
         GOSUB17500(e);  // the route's normal form keeps a letter ("002A" is 2A)
         v.route_number.lset(v.route_number.view());
         set_letter(c.THIS_PATTERN, 7, 'Y');
@@ -938,7 +943,7 @@ void street_phase(Search& s) {
             }
             break;
         case Step::street: {
-            EditText name = Edit(v.street_name.view(), 128);
+            EditText name = Edit(v.street_name.view(), TRIM);
             if (name.empty()) {
                 step = Step::variants;
                 break;
@@ -972,13 +977,13 @@ void street_phase(Search& s) {
         case Step::after_walk: {
             WRK_2_VQP(e);
             copy(c.THIS_PATTERN, c.BEST_PATTERN);
-            EditText vm = Edit(v.municipality.view(), 128);
-            EditText bm = Edit(e.parse.BEFORE.municipality.view(), 128);
-            EditText cm = Edit(e.isam.VQPOST0.municipality.view(), 128);
+            EditText vm = Edit(v.municipality.view(), TRIM);
+            EditText bm = Edit(e.parse.BEFORE.municipality.view(), TRIM);
+            EditText cm = Edit(e.isam.VQPOST0.municipality.view(), TRIM);
             if (!bm.view().starts_with(vm.view()) && bm.view() == cm.view()) {
                 v.municipality.lset(e.parse.BEFORE.municipality.view());
-                raise(s, -46);
-                raise(s, -81);
+                raise(s, -MUNICIPALITY);
+                raise(s, -APPROXIMATE);
             }
             if (letter(c.THIS_PATTERN, 3) == 'N' && s.full_match_count == 0 &&
                 s.street_retry == 'N') {
@@ -1028,7 +1033,7 @@ PcEnd postal_code_phase(Search& s) {
     s.search_key.set(v.postal_code.view());
     if (get(s, s.search_key.view(), 0, KIND_POSTAL, 1, -1, 1) == -1) {
         v.postal_code.set(" ");
-        raise(s, 50);
+        raise(s, POSTAL_CODE);
         LSET_Wrk(e);
         c.THIS_PATTERN.set("N");
         c.BEST_PATTERN.set("N");
@@ -1096,9 +1101,9 @@ PcEnd postal_code_phase(Search& s) {
         Text<32> own;
         own.push_back(b.address_type);
         own.append(b.municipality.view());
-        if (s.pc_candidate_count == 0 &&
-            Edit(own.view(), 2).view() == Edit(s.skipped_community.view(), 2).view()) {
-            raise(s, 20);
+        if (s.pc_candidate_count == 0 && Edit(own.view(), NO_BLANKS).view() ==
+                                             Edit(s.skipped_community.view(), NO_BLANKS).view()) {
+            raise(s, DELIVERY_MODE_INCONSISTENT);
             c.THIS_PATTERN.set("N");
             c.BEST_PATTERN.set("N");
             s.result_state = 'N';
@@ -1110,7 +1115,7 @@ PcEnd postal_code_phase(Search& s) {
     }
 
     WRK_2_VQP(e);
-    if (c.SKIPRURAL == 'Y' && Edit(c.THIS_PATTERN.view(), 2).view() == "N") {
+    if (c.SKIPRURAL == 'Y' && Edit(c.THIS_PATTERN.view(), NO_BLANKS).view() == "N") {
         accept(s, true, 0);
         return PcEnd::return_now;
     }
@@ -1132,7 +1137,7 @@ PcEnd postal_code_phase(Search& s) {
         }
     }
     if (blank_free_empty(v.municipality.view())) {
-        raise(s, 47);
+        raise(s, MUNICIPALITY_ADDED);
         v.municipality.lset(k.VQPOST1.municipality.view());
         s.muni_key.lset(k.VQPOST1.municipality.view());
         c.VQWHOLE_SAVE.set(k.VQWHOLE_BUFFER.view());
@@ -1144,7 +1149,7 @@ PcEnd postal_code_phase(Search& s) {
     if (v.address_type == '1' && k.VQPOST0.address_type == '1' &&
         blank_free_empty(v.street_name.view())) {
         v.street_name.lset(k.VQPOST1.street_name.view());
-        raise(s, 11);
+        raise(s, STREET_NAME_ADDED);
         set_letter(c.THIS_PATTERN, 3, 'Y');
         const long civic = Val(v.civic_number.view());
         const bool single = civic == Val(k.VQPOST1.begin_number.view()) &&

@@ -73,7 +73,7 @@ const Field<60>* accent_of(Engine& e, std::string_view name) {
     Field<60> key;
     key.lset(name);
     if (IGET(e, key.view(), 0, KIND_ACCENT, KEY_ACCENT, -1, SET_ACCENT) == -1) return nullptr;
-    if (Edit(e.isam.VQACNT.plain_name.view(), 128).view() != name) return nullptr;
+    if (Edit(e.isam.VQACNT.plain_name.view(), TRIM).view() != name) return nullptr;
     return &e.isam.VQACNT.accented_name;
 }
 
@@ -172,8 +172,8 @@ void check_accents(Engine& e, search_report& rep) {
     const char type = k.VQPOST0.record_type;
 
     if (k.VQPOST0.municipality_accent == 'A' || k.VQPOST0.municipality_accent == 'B') {
-        if (const Field<60>* acc = accent_of(e, Edit(k.VQPOST0.municipality.view(), 128)))
-            rep.municipality.set(Edit(Left(acc->view(), 30), 128));
+        if (const Field<60>* acc = accent_of(e, Edit(k.VQPOST0.municipality.view(), TRIM)))
+            rep.municipality.set(Edit(Left(acc->view(), 30), TRIM));
     }
 
     bool street = type == '1' || type == '2';
@@ -186,14 +186,14 @@ void check_accents(Engine& e, search_report& rep) {
     if (name_accent != 'Y') return;
     // Street names come from the civic view for types 1 and 2 alike (same
     // bytes); qualifiers from the PO-box view for every station type.
-    auto name = street ? Edit(k.VQPOST1.street_name.view(), 136)
-                       : Edit(k.VQPOST3.installation_qualifier.view(), 136);
+    auto name = street ? Edit(k.VQPOST1.street_name.view(), TRIM_BOTH)
+                       : Edit(k.VQPOST3.installation_qualifier.view(), TRIM_BOTH);
     const Field<60>* acc = accent_of(e, name);
     if (!acc) return;
     if (street)
-        rep.street_name.set(Edit(acc->view(), 128));
+        rep.street_name.set(Edit(acc->view(), TRIM));
     else
-        rep.installation_qualifier.set(Edit(acc->view(), 128));
+        rep.installation_qualifier.set(Edit(acc->view(), TRIM));
 }
 
 }  // namespace qarn
