@@ -3,11 +3,11 @@
 // directory whose invented records make every address deliverable.
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <string>
 #include <vector>
 
 #include "alloc_counter.h"  // the checks below must allocate nothing
+#include "match_case.h"
 #include "ruvo.h"
 #include "store_fixture.h"
 
@@ -73,20 +73,9 @@ protected:
     void TearDown() override { kovo_ruvo_clean(); }
 };
 
-struct Case {
-    const char* what;
-    int flags;
-    const char* line1;
-    const char* line2;
-    const char* last_line;
-    const char* status;
-    const char* out_line1;
-    const char* municipality;
-    const char* province;
-    const char* postal_code;
-    const char* unit;
-    const char* extra;
-};
+// Rows name what, flags, the three lines, state, line 1, municipality,
+// province, postal code, unit number and extra information, in that order.
+using match_case::Case;
 
 constexpr int EN = KOVO_RUVO_MATCH_LANG_ENGLISH;
 constexpr int FR = KOVO_RUVO_MATCH_LANG_FRENCH;
@@ -183,23 +172,8 @@ const Case kCases[] = {
 TEST_F(MatchForms, AddressTable) {
     for (const Case& k : kCases) {
         SCOPED_TRACE(k.what);
-        kovo_ruvo_addr addr;
-        kovo_ruvo_detail_ext x;
-        std::memset(&addr, 'Z', sizeof addr);
-        std::memset(&x, 'Z', sizeof x);
         // Every row is deliverable: valid or corrected.
-        EXPECT_EQ(kovo_ruvo_match3(k.flags, k.line1, k.line2, k.last_line, &addr, &x), 0);
-        char msg[64];
-        kovo_ruvo_geterr(msg, sizeof msg);
-        SCOPED_TRACE(msg);
-        EXPECT_STREQ(x.status, k.status);
-        EXPECT_STREQ(addr.address_line_1, k.out_line1);
-        EXPECT_STREQ(addr.address_line_2, "");
-        EXPECT_STREQ(addr.municipality, k.municipality);
-        EXPECT_STREQ(addr.province, k.province);
-        EXPECT_STREQ(addr.postal_code, k.postal_code);
-        EXPECT_STREQ(x.detail.unit_number, k.unit);
-        EXPECT_STREQ(x.extra_information, k.extra);
+        EXPECT_EQ(match_case::check(k).result, 0);
     }
 }
 

@@ -5,314 +5,405 @@
 // general failure.
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <filesystem>
-#include <string>
 
+#include "match_case.h"
 #include "ruvo.h"
 #include "sample_library.h"
 
 namespace {
 
-using sample_library::geterr;
-
 using MatchSample2 = sample_library::SampleLibrary;
 
-// One address and what the caller gets back. Null expectations are not checked.
-struct Case {
-    const char* what;
-    int flags;
-    const char* line1;
-    const char* last_line;
-    int code;             // result and kovo_ruvo_geterr code
-    const char* message;  // kovo_ruvo_geterr text
-    const char* status;   // extension status letter
-    const char* out_line1;
-    const char* municipality;
-    const char* province;
-    const char* postal_code;
-    const char* civic;
-    const char* street_name;
-    const char* street_type;
-    const char* direction;
-    const char* delivery;  // designator, "/", number
-    const char* language;
-    const char* lvr;
-    const char* rural;
-    const char* installation_type;
-    const char* qualifier;
-    const char* extra;
-};
+using match_case::Case;
 
 const Case kCases[] = {
     // PO boxes.
-    {"box in the range of its code", 0, "PO BOX 600 STN MAIN", "KINGSTON ON K7L4V2", 0, "No error",
-     "V", "PO Box 600 Stn Main", "Kingston", "ON", "K7L 4V2", "", "", "", "", "PO Box/600", "en",
-     "N", "N", "Stn", "Main", ""},
-    {"box out of its code's range, the code of that range scores alike (50, 32)", 0,
-     "PO BOX 600 STN MAIN", "KINGSTON ON K7L4V1", 7, "BOX NUMBER DIFFERS", "N",
-     "PO BOX 600 STN MAIN", "KINGSTON", "ON", "K7L 4V1", "", "", "", "", "/", "", "N", "N", "",
-     "", ""},
-    {"box at another station", 0, "PO BOX 250 STN A", "KINGSTON ON K7K5E1", 0, "No error", "V",
-     "PO Box 250 Stn A", "Kingston", "ON", "K7K 5E1", "", "", "", "", "PO Box/250", "en", "N", "N",
-     "Stn", "A", ""},
-    {"wrong installation type for the qualifier (42)", 0, "PO BOX 250 STN PRINCESS",
-     "KINGSTON ON K7M8S1", 0, "No error", "C", "PO Box 250 RPO Princess", "Kingston", "ON",
-     "K7M 8S1", "", "", "", "", "PO Box/250", "en", "N", "N", "RPO", "Princess", ""},
-    {"CP at a Quebec station", 0, "CP 150 SUCC BUREAU-CHEF", "SAINT-JEAN-SUR-RICHELIEU QC J3B6Z1",
-     0, "No error", "V", "CP 150 Succ Bureau-Chef", "Saint-Jean-Sur-Richelieu", "QC", "J3B 6Z1",
-     "", "", "", "", "CP/150", "fr", "N", "N", "Succ", "Bureau-Chef", ""},
-    {"CASE POSTALE written out, station added (92, 43, 45)", 0, "CASE POSTALE 150",
-     "SAINT-JEAN-SUR-RICHELIEU QC J3B6Z1", 0, "No error", "C", "CP 150 Succ Bureau-Chef",
-     "Saint-Jean-Sur-Richelieu", "QC", "J3B 6Z1", "", "", "", "", "CP/150", "fr", "N", "N", "Succ",
-     "Bureau-Chef", ""},
-    {"PO BOX in Quebec keeps its designator (43, 45)", 0, "PO BOX 150",
-     "SAINT-JEAN-SUR-RICHELIEU QC J3B6Z1", 0, "No error", "C", "PO Box 150 Succ Bureau-Chef",
-     "Saint-Jean-Sur-Richelieu", "QC", "J3B 6Z1", "", "", "", "", "PO Box/150", "fr", "N", "N",
-     "Succ", "Bureau-Chef", ""},
-    {"single box of a large-volume receiver, station added", 0, "PO BOX 2000",
-     "KINGSTON ON K7L4V4", 0, "No error", "C", "PO Box 2000 Stn Main", "Kingston", "ON", "K7L 4V4",
-     "", "", "", "", "PO Box/2000", "en", "Y", "N", "Stn", "Main", ""},
-    {"rural box out of range: accepted as entered", 0, "PO BOX 400", "HARROWSMITH ON K0H1V0", 0,
-     "No error", "V", "PO BOX 400", "HARROWSMITH", "ON", "K0H 1V0", "", "", "", "", "/", "en", "N",
-     "Y", "", "", ""},
+    {.what = "box in the range of its code", .line1 = "PO BOX 600 STN MAIN",
+     .last_line = "KINGSTON ON K7L4V2", .status = "V", .out_line1 = "PO Box 600 Stn Main",
+     .municipality = "Kingston", .province = "ON", .postal_code = "K7L 4V2", .extra = "", .code = 0,
+     .message = "No error", .civic_number = "", .street_name = "", .street_type = "",
+     .direction = "", .delivery = "PO Box/600", .installation_type = "Stn",
+     .installation_qualifier = "Main", .language = "en", .lvr = "N", .rural = "N"},
+    {.what = "box out of its code's range, the code of that range scores alike (50, 32)",
+     .line1 = "PO BOX 600 STN MAIN", .last_line = "KINGSTON ON K7L4V1", .status = "N",
+     .out_line1 = "PO BOX 600 STN MAIN", .municipality = "KINGSTON", .province = "ON",
+     .postal_code = "K7L 4V1", .extra = "", .code = 7, .message = "BOX NUMBER DIFFERS",
+     .civic_number = "", .street_name = "", .street_type = "", .direction = "", .delivery = "/",
+     .installation_type = "", .installation_qualifier = "", .language = "", .lvr = "N",
+     .rural = "N"},
+    {.what = "box at another station", .line1 = "PO BOX 250 STN A",
+     .last_line = "KINGSTON ON K7K5E1", .status = "V", .out_line1 = "PO Box 250 Stn A",
+     .municipality = "Kingston", .province = "ON", .postal_code = "K7K 5E1", .extra = "", .code = 0,
+     .message = "No error", .civic_number = "", .street_name = "", .street_type = "",
+     .direction = "", .delivery = "PO Box/250", .installation_type = "Stn",
+     .installation_qualifier = "A", .language = "en", .lvr = "N", .rural = "N"},
+    {.what = "wrong installation type for the qualifier (42)", .line1 = "PO BOX 250 STN PRINCESS",
+     .last_line = "KINGSTON ON K7M8S1", .status = "C", .out_line1 = "PO Box 250 RPO Princess",
+     .municipality = "Kingston", .province = "ON", .postal_code = "K7M 8S1", .extra = "", .code = 0,
+     .message = "No error", .civic_number = "", .street_name = "", .street_type = "",
+     .direction = "", .delivery = "PO Box/250", .installation_type = "RPO",
+     .installation_qualifier = "Princess", .language = "en", .lvr = "N", .rural = "N"},
+    {.what = "CP at a Quebec station", .line1 = "CP 150 SUCC BUREAU-CHEF",
+     .last_line = "SAINT-JEAN-SUR-RICHELIEU QC J3B6Z1", .status = "V",
+     .out_line1 = "CP 150 Succ Bureau-Chef", .municipality = "Saint-Jean-Sur-Richelieu",
+     .province = "QC", .postal_code = "J3B 6Z1", .extra = "", .code = 0, .message = "No error",
+     .civic_number = "", .street_name = "", .street_type = "", .direction = "",
+     .delivery = "CP/150", .installation_type = "Succ", .installation_qualifier = "Bureau-Chef",
+     .language = "fr", .lvr = "N", .rural = "N"},
+    {.what = "CASE POSTALE written out, station added (92, 43, 45)", .line1 = "CASE POSTALE 150",
+     .last_line = "SAINT-JEAN-SUR-RICHELIEU QC J3B6Z1", .status = "C",
+     .out_line1 = "CP 150 Succ Bureau-Chef", .municipality = "Saint-Jean-Sur-Richelieu",
+     .province = "QC", .postal_code = "J3B 6Z1", .extra = "", .code = 0, .message = "No error",
+     .civic_number = "", .street_name = "", .street_type = "", .direction = "",
+     .delivery = "CP/150", .installation_type = "Succ", .installation_qualifier = "Bureau-Chef",
+     .language = "fr", .lvr = "N", .rural = "N"},
+    {.what = "PO BOX in Quebec keeps its designator (43, 45)", .line1 = "PO BOX 150",
+     .last_line = "SAINT-JEAN-SUR-RICHELIEU QC J3B6Z1", .status = "C",
+     .out_line1 = "PO Box 150 Succ Bureau-Chef", .municipality = "Saint-Jean-Sur-Richelieu",
+     .province = "QC", .postal_code = "J3B 6Z1", .extra = "", .code = 0, .message = "No error",
+     .civic_number = "", .street_name = "", .street_type = "", .direction = "",
+     .delivery = "PO Box/150", .installation_type = "Succ", .installation_qualifier = "Bureau-Chef",
+     .language = "fr", .lvr = "N", .rural = "N"},
+    {.what = "single box of a large-volume receiver, station added", .line1 = "PO BOX 2000",
+     .last_line = "KINGSTON ON K7L4V4", .status = "C", .out_line1 = "PO Box 2000 Stn Main",
+     .municipality = "Kingston", .province = "ON", .postal_code = "K7L 4V4", .extra = "", .code = 0,
+     .message = "No error", .civic_number = "", .street_name = "", .street_type = "",
+     .direction = "", .delivery = "PO Box/2000", .installation_type = "Stn",
+     .installation_qualifier = "Main", .language = "en", .lvr = "Y", .rural = "N"},
+    {.what = "rural box out of range: accepted as entered", .line1 = "PO BOX 400",
+     .last_line = "HARROWSMITH ON K0H1V0", .status = "V", .out_line1 = "PO BOX 400",
+     .municipality = "HARROWSMITH", .province = "ON", .postal_code = "K0H 1V0", .extra = "",
+     .code = 0, .message = "No error", .civic_number = "", .street_name = "", .street_type = "",
+     .direction = "", .delivery = "/", .installation_type = "", .installation_qualifier = "",
+     .language = "en", .lvr = "N", .rural = "Y"},
     // Rural routes.
-    {"rural route", 0, "RR 2", "HARROWSMITH ON K0H1V0", 0, "No error", "V", "RR 2", "Harrowsmith",
-     "ON", "K0H 1V0", "", "", "", "", "RR/2", "en", "N", "Y", "", "", ""},
-    {"route number not at the rural code: accepted as entered", 0, "RR 5",
-     "HARROWSMITH ON K0H1V0", 0, "No error", "V", "RR 5", "HARROWSMITH", "ON", "K0H 1V0", "", "",
-     "", "", "/", "en", "N", "Y", "", "", ""},
-    {"suburban service, route number corrected (43, 45, 26)", 0, "SS 3", "KINGSTON ON K7L4W1", 0,
-     "No error", "C", "SS 1 Stn Main", "Kingston", "ON", "K7L 4W1", "", "", "", "", "SS/1", "en",
-     "N", "N", "Stn", "Main", ""},
-    {"RR where the code holds SS (24)", 0, "RR 1", "KINGSTON ON K7L4W1", 0, "No error", "C",
-     "SS 1 Stn Main", "Kingston", "ON", "K7L 4W1", "", "", "", "", "SS/1", "en", "N", "N", "Stn",
-     "Main", ""},
-    {"mobile route at its station", 0, "MR 2 STN MAIN", "KINGSTON ON K7L4W2", 0, "No error", "V",
-     "MR 2 Stn Main", "Kingston", "ON", "K7L 4W2", "", "", "", "", "MR/2", "en", "N", "N", "Stn",
-     "Main", ""},
-    {"rural route in rural Quebec", 0, "RR 1", "SAINT-PAUL-DE-L'ILE-AUX-NOIX QC J0J1G0", 0,
-     "No error", "V", "RR 1", "Saint-Paul-De-L'Ile-Aux-Noix", "QC", "J0J 1G0", "", "", "", "",
-     "RR/1", "fr", "N", "Y", "", "", ""},
+    {.what = "rural route", .line1 = "RR 2", .last_line = "HARROWSMITH ON K0H1V0", .status = "V",
+     .out_line1 = "RR 2", .municipality = "Harrowsmith", .province = "ON", .postal_code = "K0H 1V0",
+     .extra = "", .code = 0, .message = "No error", .civic_number = "", .street_name = "",
+     .street_type = "", .direction = "", .delivery = "RR/2", .installation_type = "",
+     .installation_qualifier = "", .language = "en", .lvr = "N", .rural = "Y"},
+    {.what = "route number not at the rural code: accepted as entered", .line1 = "RR 5",
+     .last_line = "HARROWSMITH ON K0H1V0", .status = "V", .out_line1 = "RR 5",
+     .municipality = "HARROWSMITH", .province = "ON", .postal_code = "K0H 1V0", .extra = "",
+     .code = 0, .message = "No error", .civic_number = "", .street_name = "", .street_type = "",
+     .direction = "", .delivery = "/", .installation_type = "", .installation_qualifier = "",
+     .language = "en", .lvr = "N", .rural = "Y"},
+    {.what = "suburban service, route number corrected (43, 45, 26)", .line1 = "SS 3",
+     .last_line = "KINGSTON ON K7L4W1", .status = "C", .out_line1 = "SS 1 Stn Main",
+     .municipality = "Kingston", .province = "ON", .postal_code = "K7L 4W1", .extra = "", .code = 0,
+     .message = "No error", .civic_number = "", .street_name = "", .street_type = "",
+     .direction = "", .delivery = "SS/1", .installation_type = "Stn",
+     .installation_qualifier = "Main", .language = "en", .lvr = "N", .rural = "N"},
+    {.what = "RR where the code holds SS (24)", .line1 = "RR 1", .last_line = "KINGSTON ON K7L4W1",
+     .status = "C", .out_line1 = "SS 1 Stn Main", .municipality = "Kingston", .province = "ON",
+     .postal_code = "K7L 4W1", .extra = "", .code = 0, .message = "No error", .civic_number = "",
+     .street_name = "", .street_type = "", .direction = "", .delivery = "SS/1",
+     .installation_type = "Stn", .installation_qualifier = "Main", .language = "en", .lvr = "N",
+     .rural = "N"},
+    {.what = "mobile route at its station", .line1 = "MR 2 STN MAIN",
+     .last_line = "KINGSTON ON K7L4W2", .status = "V", .out_line1 = "MR 2 Stn Main",
+     .municipality = "Kingston", .province = "ON", .postal_code = "K7L 4W2", .extra = "", .code = 0,
+     .message = "No error", .civic_number = "", .street_name = "", .street_type = "",
+     .direction = "", .delivery = "MR/2", .installation_type = "Stn",
+     .installation_qualifier = "Main", .language = "en", .lvr = "N", .rural = "N"},
+    {.what = "rural route in rural Quebec", .line1 = "RR 1",
+     .last_line = "SAINT-PAUL-DE-L'ILE-AUX-NOIX QC J0J1G0", .status = "V", .out_line1 = "RR 1",
+     .municipality = "Saint-Paul-De-L'Ile-Aux-Noix", .province = "QC", .postal_code = "J0J 1G0",
+     .extra = "", .code = 0, .message = "No error", .civic_number = "", .street_name = "",
+     .street_type = "", .direction = "", .delivery = "RR/1", .installation_type = "",
+     .installation_qualifier = "", .language = "fr", .lvr = "N", .rural = "Y"},
     // Streets served by a route.
-    {"street served by a route", 0, "100 COLEBROOK RD RR 1", "HARROWSMITH ON K0H1V0", 0,
-     "No error", "V", "100 Colebrook Rd RR 1", "Harrowsmith", "ON", "K0H 1V0", "100", "Colebrook",
-     "Rd", "", "RR/1", "en", "N", "Y", "", "", ""},
-    {"served street, wrong route at a rural code: accepted as entered", 0,
-     "100 COLEBROOK RD RR 2", "HARROWSMITH ON K0H1V0", 0, "No error", "V",
-     "100 COLEBROOK RD RR 2", "HARROWSMITH", "ON", "K0H 1V0", "", "", "", "", "/", "en", "N", "Y",
-     "", "", ""},
-    {"served street, even side", 0, "1500 PORTLAND RD RR 2", "SYDENHAM ON K0H2T0", 0, "No error",
-     "V", "1500 Portland Rd RR 2", "Sydenham", "ON", "K0H 2T0", "1500", "Portland", "Rd", "",
-     "RR/2", "en", "N", "Y", "", "", ""},
-    {"served street, route number corrected (26)", 0, "100 UNITY RD SS 2", "KINGSTON ON K7L4W1", 0,
-     "No error", "C", "100 Unity Rd SS 1", "Kingston", "ON", "K7L 4W1", "100", "Unity", "Rd", "",
-     "SS/1", "en", "N", "N", "", "", ""},
-    {"served street at an urban code needs no route", 0, "100 UNITY RD", "KINGSTON ON K7L4W1", 0,
-     "No error", "V", "100 Unity Rd", "Kingston", "ON", "K7L 4W1", "100", "Unity", "Rd", "", "/",
-     "en", "N", "N", "", "", ""},
-    {"French served street", 0, "100 MONTEE GUAY RR 1", "LACOLLE QC J0J1J0", 0, "No error", "V",
-     "100 Montee Guay RR 1", "Lacolle", "QC", "J0J 1J0", "100", "Guay", "Montee", "", "RR/1", "fr",
-     "N", "Y", "", "", ""},
+    {.what = "street served by a route", .line1 = "100 COLEBROOK RD RR 1",
+     .last_line = "HARROWSMITH ON K0H1V0", .status = "V", .out_line1 = "100 Colebrook Rd RR 1",
+     .municipality = "Harrowsmith", .province = "ON", .postal_code = "K0H 1V0", .extra = "",
+     .code = 0, .message = "No error", .civic_number = "100", .street_name = "Colebrook",
+     .street_type = "Rd", .direction = "", .delivery = "RR/1", .installation_type = "",
+     .installation_qualifier = "", .language = "en", .lvr = "N", .rural = "Y"},
+    {.what = "served street, wrong route at a rural code: accepted as entered",
+     .line1 = "100 COLEBROOK RD RR 2", .last_line = "HARROWSMITH ON K0H1V0", .status = "V",
+     .out_line1 = "100 COLEBROOK RD RR 2", .municipality = "HARROWSMITH", .province = "ON",
+     .postal_code = "K0H 1V0", .extra = "", .code = 0, .message = "No error", .civic_number = "",
+     .street_name = "", .street_type = "", .direction = "", .delivery = "/",
+     .installation_type = "", .installation_qualifier = "", .language = "en", .lvr = "N",
+     .rural = "Y"},
+    {.what = "served street, even side", .line1 = "1500 PORTLAND RD RR 2",
+     .last_line = "SYDENHAM ON K0H2T0", .status = "V", .out_line1 = "1500 Portland Rd RR 2",
+     .municipality = "Sydenham", .province = "ON", .postal_code = "K0H 2T0", .extra = "", .code = 0,
+     .message = "No error", .civic_number = "1500", .street_name = "Portland", .street_type = "Rd",
+     .direction = "", .delivery = "RR/2", .installation_type = "", .installation_qualifier = "",
+     .language = "en", .lvr = "N", .rural = "Y"},
+    {.what = "served street, route number corrected (26)", .line1 = "100 UNITY RD SS 2",
+     .last_line = "KINGSTON ON K7L4W1", .status = "C", .out_line1 = "100 Unity Rd SS 1",
+     .municipality = "Kingston", .province = "ON", .postal_code = "K7L 4W1", .extra = "", .code = 0,
+     .message = "No error", .civic_number = "100", .street_name = "Unity", .street_type = "Rd",
+     .direction = "", .delivery = "SS/1", .installation_type = "", .installation_qualifier = "",
+     .language = "en", .lvr = "N", .rural = "N"},
+    {.what = "served street at an urban code needs no route", .line1 = "100 UNITY RD",
+     .last_line = "KINGSTON ON K7L4W1", .status = "V", .out_line1 = "100 Unity Rd",
+     .municipality = "Kingston", .province = "ON", .postal_code = "K7L 4W1", .extra = "", .code = 0,
+     .message = "No error", .civic_number = "100", .street_name = "Unity", .street_type = "Rd",
+     .direction = "", .delivery = "/", .installation_type = "", .installation_qualifier = "",
+     .language = "en", .lvr = "N", .rural = "N"},
+    {.what = "French served street", .line1 = "100 MONTEE GUAY RR 1",
+     .last_line = "LACOLLE QC J0J1J0", .status = "V", .out_line1 = "100 Montee Guay RR 1",
+     .municipality = "Lacolle", .province = "QC", .postal_code = "J0J 1J0", .extra = "", .code = 0,
+     .message = "No error", .civic_number = "100", .street_name = "Guay", .street_type = "Montee",
+     .direction = "", .delivery = "RR/1", .installation_type = "", .installation_qualifier = "",
+     .language = "fr", .lvr = "N", .rural = "Y"},
     // General delivery.
-    {"GD at its station (large-volume receiver F)", 0, "GD STN MAIN", "KINGSTON ON K7L4V0", 0,
-     "No error", "V", "GD Stn Main", "Kingston", "ON", "K7L 4V0", "", "", "", "", "GD/", "en", "Y",
-     "N", "Stn", "Main", ""},
-    {"GD at a rural code", 0, "GD", "HARROWSMITH ON K0H1V0", 0, "No error", "V", "GD",
-     "Harrowsmith", "ON", "K0H 1V0", "", "", "", "", "GD/", "en", "N", "Y", "", "", ""},
-    {"POSTE RESTANTE, station added (92, 43, 45)", 0, "POSTE RESTANTE",
-     "SAINT-JEAN-SUR-RICHELIEU QC J2X4J0", 0, "No error", "C", "Poste Restante Succ Iberville",
-     "Saint-Jean-Sur-Richelieu", "QC", "J2X 4J0", "", "", "", "", "PR/", "fr", "N", "N", "Succ",
-     "Iberville", ""},
-    {"POSTE RESTANTE at its station", 0, "POSTE RESTANTE SUCC IBERVILLE",
-     "SAINT-JEAN-SUR-RICHELIEU QC J2X4J0", 0, "No error", "V", "Poste Restante Succ Iberville",
-     "Saint-Jean-Sur-Richelieu", "QC", "J2X 4J0", "", "", "", "", "PR/", "fr", "N", "N", "Succ",
-     "Iberville", ""},
+    {.what = "GD at its station (large-volume receiver F)", .line1 = "GD STN MAIN",
+     .last_line = "KINGSTON ON K7L4V0", .status = "V", .out_line1 = "GD Stn Main",
+     .municipality = "Kingston", .province = "ON", .postal_code = "K7L 4V0", .extra = "", .code = 0,
+     .message = "No error", .civic_number = "", .street_name = "", .street_type = "",
+     .direction = "", .delivery = "GD/", .installation_type = "Stn",
+     .installation_qualifier = "Main", .language = "en", .lvr = "Y", .rural = "N"},
+    {.what = "GD at a rural code", .line1 = "GD", .last_line = "HARROWSMITH ON K0H1V0",
+     .status = "V", .out_line1 = "GD", .municipality = "Harrowsmith", .province = "ON",
+     .postal_code = "K0H 1V0", .extra = "", .code = 0, .message = "No error", .civic_number = "",
+     .street_name = "", .street_type = "", .direction = "", .delivery = "GD/",
+     .installation_type = "", .installation_qualifier = "", .language = "en", .lvr = "N",
+     .rural = "Y"},
+    {.what = "POSTE RESTANTE, station added (92, 43, 45)", .line1 = "POSTE RESTANTE",
+     .last_line = "SAINT-JEAN-SUR-RICHELIEU QC J2X4J0", .status = "C",
+     .out_line1 = "Poste Restante Succ Iberville", .municipality = "Saint-Jean-Sur-Richelieu",
+     .province = "QC", .postal_code = "J2X 4J0", .extra = "", .code = 0, .message = "No error",
+     .civic_number = "", .street_name = "", .street_type = "", .direction = "", .delivery = "PR/",
+     .installation_type = "Succ", .installation_qualifier = "Iberville", .language = "fr",
+     .lvr = "N", .rural = "N"},
+    {.what = "POSTE RESTANTE at its station", .line1 = "POSTE RESTANTE SUCC IBERVILLE",
+     .last_line = "SAINT-JEAN-SUR-RICHELIEU QC J2X4J0", .status = "V",
+     .out_line1 = "Poste Restante Succ Iberville", .municipality = "Saint-Jean-Sur-Richelieu",
+     .province = "QC", .postal_code = "J2X 4J0", .extra = "", .code = 0, .message = "No error",
+     .civic_number = "", .street_name = "", .street_type = "", .direction = "", .delivery = "PR/",
+     .installation_type = "Succ", .installation_qualifier = "Iberville", .language = "fr",
+     .lvr = "N", .rural = "N"},
     // Suites in buildings.
-    {"APT after the street", 0, "1250 PRINCESS ST APT 105", "KINGSTON ON K7L1S0", 0, "No error",
-     "V", "1250 Princess St Apt 105", "Kingston", "ON", "K7L 1S0", "1250", "Princess", "St", "",
-     "/", "en", "N", "N", "", "", ""},
-    {"# read as APT (16)", 0, "1250 PRINCESS ST # 105", "KINGSTON ON K7L1S0", 0, "No error", "C",
-     "1250 Princess St Apt 105", "Kingston", "ON", "K7L 1S0", "1250", "Princess", "St", "", "/",
-     "en", "N", "N", "", "", ""},
-    {"SUITE before the number moves after the street (90)", 0, "SUITE 210 1250 PRINCESS ST",
-     "KINGSTON ON K7L1S0", 0, "No error", "C", "1250 Princess St Suite 210", "Kingston", "ON",
-     "K7L 1S0", "1250", "Princess", "St", "", "/", "en", "N", "N", "", "", ""},
-    {"hyphenated suite 105-1250", 0, "105-1250 PRINCESS ST", "KINGSTON ON K7L1S0", 0, "No error",
-     "V", "105-1250 Princess St", "Kingston", "ON", "K7L 1S0", "1250", "Princess", "St", "", "/",
-     "en", "N", "N", "", "", ""},
-    {"lettered suite range PH1-PH4", 0, "1250 PRINCESS ST PH 2", "KINGSTON ON K7L1S1", 0,
-     "No error", "V", "1250 Princess St PH 2", "Kingston", "ON", "K7L 1S1", "1250", "Princess",
-     "St", "", "/", "en", "N", "N", "", "", ""},
+    {.what = "APT after the street", .line1 = "1250 PRINCESS ST APT 105",
+     .last_line = "KINGSTON ON K7L1S0", .status = "V", .out_line1 = "1250 Princess St Apt 105",
+     .municipality = "Kingston", .province = "ON", .postal_code = "K7L 1S0", .extra = "", .code = 0,
+     .message = "No error", .civic_number = "1250", .street_name = "Princess", .street_type = "St",
+     .direction = "", .delivery = "/", .installation_type = "", .installation_qualifier = "",
+     .language = "en", .lvr = "N", .rural = "N"},
+    {.what = "# read as APT (16)", .line1 = "1250 PRINCESS ST # 105",
+     .last_line = "KINGSTON ON K7L1S0", .status = "C", .out_line1 = "1250 Princess St Apt 105",
+     .municipality = "Kingston", .province = "ON", .postal_code = "K7L 1S0", .extra = "", .code = 0,
+     .message = "No error", .civic_number = "1250", .street_name = "Princess", .street_type = "St",
+     .direction = "", .delivery = "/", .installation_type = "", .installation_qualifier = "",
+     .language = "en", .lvr = "N", .rural = "N"},
+    {.what = "SUITE before the number moves after the street (90)",
+     .line1 = "SUITE 210 1250 PRINCESS ST", .last_line = "KINGSTON ON K7L1S0", .status = "C",
+     .out_line1 = "1250 Princess St Suite 210", .municipality = "Kingston", .province = "ON",
+     .postal_code = "K7L 1S0", .extra = "", .code = 0, .message = "No error",
+     .civic_number = "1250", .street_name = "Princess", .street_type = "St", .direction = "",
+     .delivery = "/", .installation_type = "", .installation_qualifier = "", .language = "en",
+     .lvr = "N", .rural = "N"},
+    {.what = "hyphenated suite 105-1250", .line1 = "105-1250 PRINCESS ST",
+     .last_line = "KINGSTON ON K7L1S0", .status = "V", .out_line1 = "105-1250 Princess St",
+     .municipality = "Kingston", .province = "ON", .postal_code = "K7L 1S0", .extra = "", .code = 0,
+     .message = "No error", .civic_number = "1250", .street_name = "Princess", .street_type = "St",
+     .direction = "", .delivery = "/", .installation_type = "", .installation_qualifier = "",
+     .language = "en", .lvr = "N", .rural = "N"},
+    {.what = "lettered suite range PH1-PH4", .line1 = "1250 PRINCESS ST PH 2",
+     .last_line = "KINGSTON ON K7L1S1", .status = "V", .out_line1 = "1250 Princess St PH 2",
+     .municipality = "Kingston", .province = "ON", .postal_code = "K7L 1S1", .extra = "", .code = 0,
+     .message = "No error", .civic_number = "1250", .street_name = "Princess", .street_type = "St",
+     .direction = "", .delivery = "/", .installation_type = "", .installation_qualifier = "",
+     .language = "en", .lvr = "N", .rural = "N"},
     // Buildings by lvr_flag.
-    {"building A without suite range: valid (counted questionable)", 0, "500 KING ST E",
-     "KINGSTON ON K7L1S3", 0, "No error", "V", "500 King St E", "Kingston", "ON", "K7L 1S3", "500",
-     "King", "St", "E", "/", "en", "N", "N", "", "", ""},
-    {"building X with its suite", 0, "501 KING ST E APT 5", "KINGSTON ON K7L1S2", 0, "No error",
-     "V", "501 King St E Apt 5", "Kingston", "ON", "K7L 1S2", "501", "King", "St", "E", "/", "en",
-     "N", "N", "", "", ""},
-    {"building X, suite out of its range (18)", 0, "501 KING ST E APT 20", "KINGSTON ON K7L1S2", 1,
-     "SUITE NUMBER DIFFERS", "N", "501 KING ST E APT 20", "KINGSTON", "ON", "K7L 1S2", "", "", "",
-     "", "/", "", "N", "N", "", "", ""},
+    {.what = "building A without suite range: valid (counted questionable)",
+     .line1 = "500 KING ST E", .last_line = "KINGSTON ON K7L1S3", .status = "V",
+     .out_line1 = "500 King St E", .municipality = "Kingston", .province = "ON",
+     .postal_code = "K7L 1S3", .extra = "", .code = 0, .message = "No error", .civic_number = "500",
+     .street_name = "King", .street_type = "St", .direction = "E", .delivery = "/",
+     .installation_type = "", .installation_qualifier = "", .language = "en", .lvr = "N",
+     .rural = "N"},
+    {.what = "building X with its suite", .line1 = "501 KING ST E APT 5",
+     .last_line = "KINGSTON ON K7L1S2", .status = "V", .out_line1 = "501 King St E Apt 5",
+     .municipality = "Kingston", .province = "ON", .postal_code = "K7L 1S2", .extra = "", .code = 0,
+     .message = "No error", .civic_number = "501", .street_name = "King", .street_type = "St",
+     .direction = "E", .delivery = "/", .installation_type = "", .installation_qualifier = "",
+     .language = "en", .lvr = "N", .rural = "N"},
+    {.what = "building X, suite out of its range (18)", .line1 = "501 KING ST E APT 20",
+     .last_line = "KINGSTON ON K7L1S2", .status = "N", .out_line1 = "501 KING ST E APT 20",
+     .municipality = "KINGSTON", .province = "ON", .postal_code = "K7L 1S2", .extra = "", .code = 1,
+     .message = "SUITE NUMBER DIFFERS", .civic_number = "", .street_name = "", .street_type = "",
+     .direction = "", .delivery = "/", .installation_type = "", .installation_qualifier = "",
+     .language = "", .lvr = "N", .rural = "N"},
     // Civic suffixes and fractions.
-    {"suffix inside a suffix range", 0, "801B MONTREAL ST", "KINGSTON ON K7K1H5", 0, "No error",
-     "V", "801B Montreal St", "Kingston", "ON", "K7K 1H5", "801", "Montreal", "St", "", "/", "en",
-     "N", "N", "", "", ""},
-    {"suffix outside the range (8)", 0, "801D MONTREAL ST", "KINGSTON ON K7K1H5", 1,
-     "CIVIC SUFFIX DIFFERS", "N", "801D MONTREAL ST", "KINGSTON", "ON", "K7K 1H5", "", "", "",
-     "", "/", "", "N", "N", "", "", ""},
-    {"fraction 1/2", 0, "802 1/2 MONTREAL ST", "KINGSTON ON K7K1H6", 0, "No error", "V",
-     "802 1/2 Montreal St", "Kingston", "ON", "K7K 1H6", "802", "Montreal", "St", "", "/", "en",
-     "N", "N", "", "", ""},
-    {"suffix at the start of 401-401B", 0, "401A BROCK ST", "KINGSTON ON K7L1R9", 0, "No error",
-     "V", "401A Brock St", "Kingston", "ON", "K7L 1R9", "401", "Brock", "St", "", "/", "en", "N",
-     "N", "", "", ""},
+    {.what = "suffix inside a suffix range", .line1 = "801B MONTREAL ST",
+     .last_line = "KINGSTON ON K7K1H5", .status = "V", .out_line1 = "801B Montreal St",
+     .municipality = "Kingston", .province = "ON", .postal_code = "K7K 1H5", .extra = "", .code = 0,
+     .message = "No error", .civic_number = "801", .street_name = "Montreal", .street_type = "St",
+     .direction = "", .delivery = "/", .installation_type = "", .installation_qualifier = "",
+     .language = "en", .lvr = "N", .rural = "N"},
+    {.what = "suffix outside the range (8)", .line1 = "801D MONTREAL ST",
+     .last_line = "KINGSTON ON K7K1H5", .status = "N", .out_line1 = "801D MONTREAL ST",
+     .municipality = "KINGSTON", .province = "ON", .postal_code = "K7K 1H5", .extra = "", .code = 1,
+     .message = "CIVIC SUFFIX DIFFERS", .civic_number = "", .street_name = "", .street_type = "",
+     .direction = "", .delivery = "/", .installation_type = "", .installation_qualifier = "",
+     .language = "", .lvr = "N", .rural = "N"},
+    {.what = "fraction 1/2", .line1 = "802 1/2 MONTREAL ST", .last_line = "KINGSTON ON K7K1H6",
+     .status = "V", .out_line1 = "802 1/2 Montreal St", .municipality = "Kingston",
+     .province = "ON", .postal_code = "K7K 1H6", .extra = "", .code = 0, .message = "No error",
+     .civic_number = "802", .street_name = "Montreal", .street_type = "St", .direction = "",
+     .delivery = "/", .installation_type = "", .installation_qualifier = "", .language = "en",
+     .lvr = "N", .rural = "N"},
+    {.what = "suffix at the start of 401-401B", .line1 = "401A BROCK ST",
+     .last_line = "KINGSTON ON K7L1R9", .status = "V", .out_line1 = "401A Brock St",
+     .municipality = "Kingston", .province = "ON", .postal_code = "K7L 1R9", .extra = "", .code = 0,
+     .message = "No error", .civic_number = "401", .street_name = "Brock", .street_type = "St",
+     .direction = "", .delivery = "/", .installation_type = "", .installation_qualifier = "",
+     .language = "en", .lvr = "N", .rural = "N"},
     // Leftover words: the library's leftover rule is "N", so they stay extra
     // information with error 86 and the address is still corrected.
-    {"leftover word after the street (86)", 0, "150 PRINCESS ST REAR", "KINGSTON ON K7L1A3", 0,
-     "No error", "C", "150 Princess St", "Kingston", "ON", "K7L 1A3", "150", "Princess", "St", "",
-     "/", "en", "N", "N", "", "", "Rear"},
-    {"leftover words before the number (86)", 0, "ATTN BOB 150 PRINCESS ST", "KINGSTON ON K7L1A3",
-     0, "No error", "C", "150 Princess St", "Kingston", "ON", "K7L 1A3", "150", "Princess", "St",
-     "", "/", "en", "N", "N", "", "", "Attn Bob"},
+    {.what = "leftover word after the street (86)", .line1 = "150 PRINCESS ST REAR",
+     .last_line = "KINGSTON ON K7L1A3", .status = "C", .out_line1 = "150 Princess St",
+     .municipality = "Kingston", .province = "ON", .postal_code = "K7L 1A3", .extra = "Rear",
+     .code = 0, .message = "No error", .civic_number = "150", .street_name = "Princess",
+     .street_type = "St", .direction = "", .delivery = "/", .installation_type = "",
+     .installation_qualifier = "", .language = "en", .lvr = "N", .rural = "N"},
+    {.what = "leftover words before the number (86)", .line1 = "ATTN BOB 150 PRINCESS ST",
+     .last_line = "KINGSTON ON K7L1A3", .status = "C", .out_line1 = "150 Princess St",
+     .municipality = "Kingston", .province = "ON", .postal_code = "K7L 1A3", .extra = "Attn Bob",
+     .code = 0, .message = "No error", .civic_number = "150", .street_name = "Princess",
+     .street_type = "St", .direction = "", .delivery = "/", .installation_type = "",
+     .installation_qualifier = "", .language = "en", .lvr = "N", .rural = "N"},
     // An unknown street name replaced by the code's street goes to the extra
     // information; enclosed by address words it is then dropped.
-    {"unknown street replaced, its name kept as extra (10, 86)", 0, "150 RUE NOSUCH",
-     "SAINT-JEAN-SUR-RICHELIEU QC J3B1C5", 0, "No error", "C", "150 Rue Champlain",
-     "Saint-Jean-Sur-Richelieu", "QC", "J3B 1C5", "150", "Champlain", "Rue", "", "/", "fr", "N",
-     "N", "", "", "Nosuch"},
-    {"unknown street replaced, name between address words dropped (10)", 0, "150 NOSUCH ST",
-     "KINGSTON ON K7L1A3", 0, "No error", "C", "150 Princess St", "Kingston", "ON", "K7L 1A3",
-     "150", "Princess", "St", "", "/", "en", "N", "N", "", "", ""},
+    {.what = "unknown street replaced, its name kept as extra (10, 86)", .line1 = "150 RUE NOSUCH",
+     .last_line = "SAINT-JEAN-SUR-RICHELIEU QC J3B1C5", .status = "C",
+     .out_line1 = "150 Rue Champlain", .municipality = "Saint-Jean-Sur-Richelieu", .province = "QC",
+     .postal_code = "J3B 1C5", .extra = "Nosuch", .code = 0, .message = "No error",
+     .civic_number = "150", .street_name = "Champlain", .street_type = "Rue", .direction = "",
+     .delivery = "/", .installation_type = "", .installation_qualifier = "", .language = "fr",
+     .lvr = "N", .rural = "N"},
+    {.what = "unknown street replaced, name between address words dropped (10)",
+     .line1 = "150 NOSUCH ST", .last_line = "KINGSTON ON K7L1A3", .status = "C",
+     .out_line1 = "150 Princess St", .municipality = "Kingston", .province = "ON",
+     .postal_code = "K7L 1A3", .extra = "", .code = 0, .message = "No error", .civic_number = "150",
+     .street_name = "Princess", .street_type = "St", .direction = "", .delivery = "/",
+     .installation_type = "", .installation_qualifier = "", .language = "en", .lvr = "N",
+     .rural = "N"},
     // Municipality names through the cross-reference.
-    {"former municipality name replaced (46)", 0, "11 RUE FRECHETTE",
-     "ST JEAN SUR RICHELIEU QC J3B1G4", 0, "No error", "C", "11 Rue Frechette",
-     "Saint-Jean-Sur-Richelieu", "QC", "J3B 1G4", "11", "Frechette", "Rue", "", "/", "fr", "N",
-     "N", "", "", ""},
-    {"accepted short name SAINT-JEAN kept", 0, "11 RUE FRECHETTE", "SAINT-JEAN QC J3B1G4", 0,
-     "No error", "V", "11 Rue Frechette", "Saint-Jean", "QC", "J3B 1G4", "11", "Frechette", "Rue",
-     "", "/", "fr", "N", "N", "", "", ""},
+    {.what = "former municipality name replaced (46)", .line1 = "11 RUE FRECHETTE",
+     .last_line = "ST JEAN SUR RICHELIEU QC J3B1G4", .status = "C", .out_line1 = "11 Rue Frechette",
+     .municipality = "Saint-Jean-Sur-Richelieu", .province = "QC", .postal_code = "J3B 1G4",
+     .extra = "", .code = 0, .message = "No error", .civic_number = "11",
+     .street_name = "Frechette", .street_type = "Rue", .direction = "", .delivery = "/",
+     .installation_type = "", .installation_qualifier = "", .language = "fr", .lvr = "N",
+     .rural = "N"},
+    {.what = "accepted short name SAINT-JEAN kept", .line1 = "11 RUE FRECHETTE",
+     .last_line = "SAINT-JEAN QC J3B1G4", .status = "V", .out_line1 = "11 Rue Frechette",
+     .municipality = "Saint-Jean", .province = "QC", .postal_code = "J3B 1G4", .extra = "",
+     .code = 0, .message = "No error", .civic_number = "11", .street_name = "Frechette",
+     .street_type = "Rue", .direction = "", .delivery = "/", .installation_type = "",
+     .installation_qualifier = "", .language = "fr", .lvr = "N", .rural = "N"},
     // Renamed streets: the old name is given back; only the word order changed.
-    {"renamed street, name held back, order changed (84)", 0, "150 PRINCIPALE RUE",
-     "SAINT-JEAN-SUR-RICHELIEU QC J2X1E5", 0, "No error", "C", "150 Rue Principale",
-     "Saint-Jean-Sur-Richelieu", "QC", "J2X 1E5", "150", "Principale", "Rue", "", "/", "fr", "N",
-     "N", "", "", ""},
-    {"renamed street written as the input: valid", 0, "750 CENTRE ST", "KINGSTON ON K7K1H7", 0,
-     "No error", "V", "750 Centre St", "Kingston", "ON", "K7K 1H7", "750", "Centre", "St", "", "/",
-     "en", "N", "N", "", "", ""},
+    {.what = "renamed street, name held back, order changed (84)", .line1 = "150 PRINCIPALE RUE",
+     .last_line = "SAINT-JEAN-SUR-RICHELIEU QC J2X1E5", .status = "C",
+     .out_line1 = "150 Rue Principale", .municipality = "Saint-Jean-Sur-Richelieu",
+     .province = "QC", .postal_code = "J2X 1E5", .extra = "", .code = 0, .message = "No error",
+     .civic_number = "150", .street_name = "Principale", .street_type = "Rue", .direction = "",
+     .delivery = "/", .installation_type = "", .installation_qualifier = "", .language = "fr",
+     .lvr = "N", .rural = "N"},
+    {.what = "renamed street written as the input: valid", .line1 = "750 CENTRE ST",
+     .last_line = "KINGSTON ON K7K1H7", .status = "V", .out_line1 = "750 Centre St",
+     .municipality = "Kingston", .province = "ON", .postal_code = "K7K 1H7", .extra = "", .code = 0,
+     .message = "No error", .civic_number = "750", .street_name = "Centre", .street_type = "St",
+     .direction = "", .delivery = "/", .installation_type = "", .installation_qualifier = "",
+     .language = "en", .lvr = "N", .rural = "N"},
     // Ordinal streets.
-    {"ordinal street as written", 0, "150 1RE RUE", "SAINT-JEAN-SUR-RICHELIEU QC J2X1B5", 0,
-     "No error", "V", nullptr, "Saint-Jean-Sur-Richelieu", "QC", "J2X 1B5", "150", "1RE", "Rue",
-     "", "/", nullptr, "N", "N", "", "", ""},
-    {"ordinal street from the bare number (10)", 0, "150 1 RUE",
-     "SAINT-JEAN-SUR-RICHELIEU QC J2X1B5", 0, "No error", "C", nullptr, "Saint-Jean-Sur-Richelieu",
-     "QC", "J2X 1B5", "150", "1RE", "Rue", "", "/", nullptr, "N", "N", "", "", ""},
+    {.what = "ordinal street as written", .line1 = "150 1RE RUE",
+     .last_line = "SAINT-JEAN-SUR-RICHELIEU QC J2X1B5", .status = "V",
+     .municipality = "Saint-Jean-Sur-Richelieu", .province = "QC", .postal_code = "J2X 1B5",
+     .extra = "", .code = 0, .message = "No error", .civic_number = "150", .street_name = "1RE",
+     .street_type = "Rue", .direction = "", .delivery = "/", .installation_type = "",
+     .installation_qualifier = "", .lvr = "N", .rural = "N"},
+    {.what = "ordinal street from the bare number (10)", .line1 = "150 1 RUE",
+     .last_line = "SAINT-JEAN-SUR-RICHELIEU QC J2X1B5", .status = "C",
+     .municipality = "Saint-Jean-Sur-Richelieu", .province = "QC", .postal_code = "J2X 1B5",
+     .extra = "", .code = 0, .message = "No error", .civic_number = "150", .street_name = "1RE",
+     .street_type = "Rue", .direction = "", .delivery = "/", .installation_type = "",
+     .installation_qualifier = "", .lvr = "N", .rural = "N"},
     // French types and directions.
-    {"French direction O", 0, "150 RUE SHERBROOKE O", "MONTREAL QC H3A1A3", 0, "No error", "V",
-     "150 Rue Sherbrooke O", "Montreal", "QC", "H3A 1A3", "150", "Sherbrooke", "Rue", "O", "/",
-     "fr", "N", "N", "", "", ""},
-    {"French direction written out (92)", 0, "150 RUE SHERBROOKE OUEST", "MONTREAL QC H3A1A3", 0,
-     "No error", "C", "150 Rue Sherbrooke O", "Montreal", "QC", "H3A 1A3", "150", "Sherbrooke",
-     "Rue", "O", "/", "fr", "N", "N", "", "", ""},
-    {"English type keeps the English direction of a French street", 0, "150 SHERBROOKE ST W",
-     "MONTREAL QC H3A1A3", 0, "No error", "V", "150 Sherbrooke St W", "Montreal", "QC", "H3A 1A3",
-     "150", "Sherbrooke", "St", "W", "/", "en", "N", "N", "", "", ""},
+    {.what = "French direction O", .line1 = "150 RUE SHERBROOKE O",
+     .last_line = "MONTREAL QC H3A1A3", .status = "V", .out_line1 = "150 Rue Sherbrooke O",
+     .municipality = "Montreal", .province = "QC", .postal_code = "H3A 1A3", .extra = "", .code = 0,
+     .message = "No error", .civic_number = "150", .street_name = "Sherbrooke",
+     .street_type = "Rue", .direction = "O", .delivery = "/", .installation_type = "",
+     .installation_qualifier = "", .language = "fr", .lvr = "N", .rural = "N"},
+    {.what = "French direction written out (92)", .line1 = "150 RUE SHERBROOKE OUEST",
+     .last_line = "MONTREAL QC H3A1A3", .status = "C", .out_line1 = "150 Rue Sherbrooke O",
+     .municipality = "Montreal", .province = "QC", .postal_code = "H3A 1A3", .extra = "", .code = 0,
+     .message = "No error", .civic_number = "150", .street_name = "Sherbrooke",
+     .street_type = "Rue", .direction = "O", .delivery = "/", .installation_type = "",
+     .installation_qualifier = "", .language = "fr", .lvr = "N", .rural = "N"},
+    {.what = "English type keeps the English direction of a French street",
+     .line1 = "150 SHERBROOKE ST W", .last_line = "MONTREAL QC H3A1A3", .status = "V",
+     .out_line1 = "150 Sherbrooke St W", .municipality = "Montreal", .province = "QC",
+     .postal_code = "H3A 1A3", .extra = "", .code = 0, .message = "No error", .civic_number = "150",
+     .street_name = "Sherbrooke", .street_type = "St", .direction = "W", .delivery = "/",
+     .installation_type = "", .installation_qualifier = "", .language = "en", .lvr = "N",
+     .rural = "N"},
     // General failure.
-    {"no address words (1 after 10, 12, 93, 6)", 0, "XYZZY", "KINGSTON ON K7L1A3", 1,
-     "CIVIC NUMBER DIFFERS", "N", "XYZZY", "KINGSTON", "ON", "K7L 1A3", "", "", "", "", "/", "",
-     "N", "N", "", "", ""},
-    {"empty lines at an urban code (1)", 0, "", "KINGSTON ON K7L1A3", 1, nullptr, "N", "",
-     "KINGSTON", "ON", "K7L 1A3", "", "", "", "", "/", "", "N", "N", "", "", ""},
-    {"empty lines at a rural code: accepted as entered", 0, "", "HARROWSMITH ON K0H1V0", 0,
-     "No error", "V", "", "HARROWSMITH", "ON", "K0H 1V0", "", "", "", "", "/", nullptr, "N", "Y",
-     "", "", ""},
+    {.what = "no address words (1 after 10, 12, 93, 6)", .line1 = "XYZZY",
+     .last_line = "KINGSTON ON K7L1A3", .status = "N", .out_line1 = "XYZZY",
+     .municipality = "KINGSTON", .province = "ON", .postal_code = "K7L 1A3", .extra = "", .code = 1,
+     .message = "CIVIC NUMBER DIFFERS", .civic_number = "", .street_name = "", .street_type = "",
+     .direction = "", .delivery = "/", .installation_type = "", .installation_qualifier = "",
+     .language = "", .lvr = "N", .rural = "N"},
+    {.what = "empty lines at an urban code (1)", .line1 = "", .last_line = "KINGSTON ON K7L1A3",
+     .status = "N", .out_line1 = "", .municipality = "KINGSTON", .province = "ON",
+     .postal_code = "K7L 1A3", .extra = "", .code = 1, .civic_number = "", .street_name = "",
+     .street_type = "", .direction = "", .delivery = "/", .installation_type = "",
+     .installation_qualifier = "", .language = "", .lvr = "N", .rural = "N"},
+    {.what = "empty lines at a rural code: accepted as entered", .line1 = "",
+     .last_line = "HARROWSMITH ON K0H1V0", .status = "V", .out_line1 = "",
+     .municipality = "HARROWSMITH", .province = "ON", .postal_code = "K0H 1V0", .extra = "",
+     .code = 0, .message = "No error", .civic_number = "", .street_name = "", .street_type = "",
+     .direction = "", .delivery = "/", .installation_type = "", .installation_qualifier = "",
+     .lvr = "N", .rural = "Y"},
 };
-
-void expect_field(const char* want, const char* got, const char* name) {
-    if (want) {
-        EXPECT_STREQ(got, want) << name;
-    }
-}
 
 TEST_F(MatchSample2, AddressTable) {
     for (const Case& k : kCases) {
         SCOPED_TRACE(k.what);
-        kovo_ruvo_addr addr;
-        kovo_ruvo_detail_ext x;
-        std::memset(&addr, 'Z', sizeof addr);
-        std::memset(&x, 'Z', sizeof x);
-        int code = -9;
-        EXPECT_EQ(kovo_ruvo_match3(k.flags, k.line1, "", k.last_line, &addr, &x), k.code);
-        std::string msg = geterr(&code);
-        if (k.message) {
-            EXPECT_EQ(msg, k.message);
-        }
-        EXPECT_EQ(code, k.code);
-        expect_field(k.status, x.status, "status");
-        expect_field(k.out_line1, addr.address_line_1, "line 1");
-        EXPECT_STREQ(addr.address_line_2, "");
-        expect_field(k.municipality, addr.municipality, "municipality");
-        expect_field(k.province, addr.province, "province");
-        expect_field(k.postal_code, addr.postal_code, "postal code");
-        expect_field(k.civic, x.detail.civic_number, "civic number");
-        expect_field(k.street_name, x.detail.street_name, "street name");
-        expect_field(k.street_type, x.detail.street_type, "street type");
-        expect_field(k.direction, x.detail.street_direction, "direction");
-        if (k.delivery) {
-            std::string d = std::string(x.detail.delivery_designator) + "/" +
-                            x.detail.delivery_number;
-            EXPECT_EQ(d, k.delivery);
-        }
-        expect_field(k.language, x.language, "language");
-        expect_field(k.lvr, x.lvr, "lvr");
-        expect_field(k.rural, x.rural, "rural");
-        expect_field(k.installation_type, x.detail.installation_type, "installation type");
-        expect_field(k.qualifier, x.detail.installation_qualifier, "installation qualifier");
-        expect_field(k.extra, x.extra_information, "extra information");
+        match_case::check(k);
     }
 }
 
 // Accent keys become letters only in text from the postal records; what the
 // caller typed comes back with the bytes typed, also in an accepted result.
 TEST_F(MatchSample2, CallersOwnTextKeepsItsBytes) {
-    struct Case {
-        const char* what;
-        int flags;
-        const char* line1;
-        const char* last_line;
-        const char* status;
-        const char* out_line1;
-        const char* municipality;
-        const char* extra;
-        const char* unit_number;
-    };
     const Case cases[] = {
-        {"extra information", 0, "151 PRINCESS ST ATTN BOB!", "KINGSTON ON K7L1A2", "C",
-         "151 Princess St", "Kingston", "Attn Bob!", ""},
-        {"extra information beside an accented street", KOVO_RUVO_MATCH_ACCENTS,
-         "11 RUE FRECHETTE ATTN BOB!", "SAINT-JEAN-SUR-RICHELIEU QC J3B1G4", "C",
-         "11 Rue Fr\xe9" "chette", "Saint-Jean-Sur-Richelieu", "Attn Bob!", ""},
-        {"returned line", 0, "1500 NOSUCH# RD RR 1", "SYDENHAM ON K0H2T0", "V",
-         "1500 NOSUCH# RD RR 1", "SYDENHAM", "", ""},
-        {"returned line, small letters as typed", 0, "1500 nosuch# rd rr 1",
-         "sydenham on k0h2t0", "V", "1500 nosuch# rd rr 1", "sydenham", "", ""},
-        {"returned route line", KOVO_RUVO_MATCH_ACCENTS, "RR#1", "SYDENHAM ON K0H2T0", "V",
-         "RR#1", "SYDENHAM", "", ""},
-        {"returned municipality", 0, "1500 NOSUCH RD RR 1", "SYDENHAM! ON K0H2T0", "V",
-         "1500 NOSUCH RD RR 1", "SYDENHAM!", "", ""},
-        {"suite number", 0, "1250 PRINCESS ST APT 105!", "KINGSTON ON K7L1S0", "C", nullptr,
-         "Kingston", "", "105!"},
+        {.what = "extra information", .line1 = "151 PRINCESS ST ATTN BOB!",
+         .last_line = "KINGSTON ON K7L1A2", .status = "C", .out_line1 = "151 Princess St",
+         .municipality = "Kingston", .unit_number = "", .extra = "Attn Bob!", .code = 0},
+        {.what = "extra information beside an accented street", .flags = KOVO_RUVO_MATCH_ACCENTS,
+         .line1 = "11 RUE FRECHETTE ATTN BOB!", .last_line = "SAINT-JEAN-SUR-RICHELIEU QC J3B1G4",
+         .status = "C", .out_line1 = "11 Rue Fr\xe9" "chette",
+         .municipality = "Saint-Jean-Sur-Richelieu", .unit_number = "", .extra = "Attn Bob!",
+         .code = 0},
+        {.what = "returned line", .line1 = "1500 NOSUCH# RD RR 1",
+         .last_line = "SYDENHAM ON K0H2T0", .status = "V", .out_line1 = "1500 NOSUCH# RD RR 1",
+         .municipality = "SYDENHAM", .unit_number = "", .extra = "", .code = 0},
+        {.what = "returned line, small letters as typed", .line1 = "1500 nosuch# rd rr 1",
+         .last_line = "sydenham on k0h2t0", .status = "V", .out_line1 = "1500 nosuch# rd rr 1",
+         .municipality = "sydenham", .unit_number = "", .extra = "", .code = 0},
+        {.what = "returned route line", .flags = KOVO_RUVO_MATCH_ACCENTS, .line1 = "RR#1",
+         .last_line = "SYDENHAM ON K0H2T0", .status = "V", .out_line1 = "RR#1",
+         .municipality = "SYDENHAM", .unit_number = "", .extra = "", .code = 0},
+        {.what = "returned municipality", .line1 = "1500 NOSUCH RD RR 1",
+         .last_line = "SYDENHAM! ON K0H2T0", .status = "V", .out_line1 = "1500 NOSUCH RD RR 1",
+         .municipality = "SYDENHAM!", .unit_number = "", .extra = "", .code = 0},
+        {.what = "suite number", .line1 = "1250 PRINCESS ST APT 105!",
+         .last_line = "KINGSTON ON K7L1S0", .status = "C", .municipality = "Kingston",
+         .unit_number = "105!", .extra = "", .code = 0},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
-        kovo_ruvo_addr addr;
-        kovo_ruvo_detail_ext x;
-        EXPECT_EQ(kovo_ruvo_match3(k.flags, k.line1, "", k.last_line, &addr, &x), 0);
-        EXPECT_STREQ(x.status, k.status);
-        expect_field(k.out_line1, addr.address_line_1, "line 1");
-        EXPECT_STREQ(addr.municipality, k.municipality);
-        EXPECT_STREQ(x.extra_information, k.extra);
-        EXPECT_STREQ(x.detail.unit_number, k.unit_number);
+        match_case::check(k);
     }
 }
 
