@@ -16,13 +16,20 @@
 #include <string_view>
 #include <vector>
 
+#include "fuzz_support.h"
 #include "ruvo.h"
 
 #ifndef RUVO_SAMPLE_DATA
 #define RUVO_SAMPLE_DATA "sample-data"
 #endif
 
+const char* const fuzz_support::kTarget = "match_fuzz";
+
 namespace {
+
+using fuzz_support::Guarded;
+using fuzz_support::kFill;
+using fuzz_support::require;
 
 // Options (byte 1).
 constexpr unsigned kWhichMask = 0x03;  // 0 match, 1 match2, 2 match3, 3 all three
@@ -34,19 +41,6 @@ constexpr unsigned kNullLast = 0x40;
 constexpr unsigned kSearch = 0x80;  // a search before and after the checks
 // Flag bit 7, ignored by the checks, picks kovo_ruvo_addrsearch2.
 constexpr int kSearch2 = 0x80;
-
-constexpr std::size_t kGuard = 64;
-constexpr unsigned char kGuardByte = 0xA5;
-constexpr unsigned char kFill = 0x5A;
-
-[[noreturn]] void fail(const char* what) {
-    std::fprintf(stderr, "match_fuzz: %s\n", what);
-    std::abort();
-}
-
-void require(bool ok, const char* what) {
-    if (!ok) fail(what);
-}
 
 // RUVO_FUZZ_VERBOSE set: each check's result on stderr, to read a replay.
 bool verbose() {
@@ -67,35 +61,6 @@ void init_once() {
         std::abort();
     }
 }
-
-// A caller block of N bytes with guard bytes on both sides.
-template <typename T>
-struct Guarded {
-    unsigned char bytes[kGuard + sizeof(T) + kGuard];
-
-    Guarded() { reset(); }
-    void reset() {
-        std::memset(bytes, kGuardByte, sizeof bytes);
-        std::memset(bytes + kGuard, kFill, sizeof(T));
-    }
-    T* get() { return reinterpret_cast<T*>(bytes + kGuard); }
-    const unsigned char* raw() const { return bytes + kGuard; }
-    // The guards, and (for a block written only in part) the bytes after the
-    // written part, are untouched.
-    void check(std::size_t written = sizeof(T)) const {
-        for (std::size_t i = 0; i < kGuard; ++i)
-            require(bytes[i] == kGuardByte, "guard byte before a block written");
-        for (std::size_t i = kGuard + sizeof(T); i < sizeof bytes; ++i)
-            require(bytes[i] == kGuardByte, "guard byte after a block written");
-        for (std::size_t i = written; i < sizeof(T); ++i)
-            require(bytes[kGuard + i] == kFill, "byte beyond the written part of a block changed");
-    }
-    bool untouched() const {
-        for (std::size_t i = 0; i < sizeof(T); ++i)
-            if (bytes[kGuard + i] != kFill) return false;
-        return true;
-    }
-};
 
 // One text field of a block: where it lies, and the longest text it may hold.
 struct FieldSpec {

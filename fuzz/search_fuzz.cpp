@@ -21,13 +21,19 @@
 #include <string>
 #include <string_view>
 
+#include "fuzz_support.h"
 #include "ruvo.h"
 
 #ifndef RUVO_SAMPLE_DATA
 #define RUVO_SAMPLE_DATA "sample-data"
 #endif
 
+const char* const fuzz_support::kTarget = "search_fuzz";
+
 namespace {
+
+using fuzz_support::Guarded;
+using fuzz_support::require;
 
 constexpr const char* kCodes[] = {
     "H1P1A0", "H2V1A0", "H4L1A0", "H7X1A4", "J2W1A5", "J2W1B7", "J2W1C9", "J2X1A8", "J2X1C0", "J2X1E2",
@@ -38,17 +44,6 @@ constexpr const char* kCodes[] = {
     "K7P1B3", "K7P1C5", "K7P2V1", "V6X1B1", "V6X1C3", "V6X1E5", "V6Y1B1", "V6Y1C3"};
 constexpr std::size_t kNCodes = sizeof kCodes / sizeof kCodes[0];
 
-constexpr std::size_t kGuard = 32;
-constexpr unsigned char kGuardByte = 0xA5;
-constexpr unsigned char kFill = 0x5A;
-
-void require(bool ok, const char* what) {
-    if (!ok) {
-        std::fprintf(stderr, "search_fuzz: %s\n", what);
-        std::abort();
-    }
-}
-
 void init_once() {
     static bool done = false;
     if (done) return;
@@ -57,28 +52,6 @@ void init_once() {
     if (!path || !*path) path = RUVO_SAMPLE_DATA;
     require(kovo_ruvo_init(path) == 0, "cannot initialise on the sample data");
 }
-
-template <typename T>
-struct Guarded {
-    unsigned char bytes[kGuard + sizeof(T) + kGuard];
-    Guarded() {
-        std::memset(bytes, kGuardByte, sizeof bytes);
-        std::memset(bytes + kGuard, kFill, sizeof(T));
-    }
-    T* get() { return reinterpret_cast<T*>(bytes + kGuard); }
-    void check(std::size_t written) const {
-        for (std::size_t i = 0; i < kGuard; ++i) require(bytes[i] == kGuardByte, "guard before a block written");
-        for (std::size_t i = kGuard + sizeof(T); i < sizeof bytes; ++i)
-            require(bytes[i] == kGuardByte, "guard after a block written");
-        for (std::size_t i = written; i < sizeof(T); ++i)
-            require(bytes[kGuard + i] == kFill, "byte beyond the written part changed");
-    }
-    bool untouched() const {
-        for (std::size_t i = 0; i < sizeof(T); ++i)
-            if (bytes[kGuard + i] != kFill) return false;
-        return true;
-    }
-};
 
 // One text field: NUL within its size; its text appended to the trace.
 void field(std::string& trace, const char* f, std::size_t size) {

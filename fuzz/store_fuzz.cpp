@@ -28,6 +28,7 @@
 #include <string_view>
 #include <vector>
 
+#include "fuzz_support.h"
 #include "ruvo.h"
 #include "store/build.h"
 #include "store/seal.h"
@@ -36,20 +37,16 @@
 #define RUVO_SAMPLE_SOURCE "data/postal"
 #endif
 
+const char* const fuzz_support::kTarget = "store_fuzz";
+
 namespace {
 
+using fuzz_support::require;
 namespace fs = std::filesystem;
 
 constexpr const char* kFiles[] = {"postal.dat", "street_xref.dat", "muni_xref.dat", "accent.dat", "vqtabl.seq"};
 constexpr const char* kData[] = {"postal", "street_xref", "muni_xref", "accent", "table"};
 constexpr int kNFiles = 5;
-
-void require(bool ok, const char* what) {
-    if (!ok) {
-        std::fprintf(stderr, "store_fuzz: %s\n", what);
-        std::abort();
-    }
-}
 
 std::string read_all(const std::string& path) {
     std::ifstream f(path, std::ios::binary);
