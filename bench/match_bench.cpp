@@ -574,8 +574,8 @@ void BM_ParseSt(benchmark::State& state) {
         p.EXTRA_SEQUENCE.set("");
         p.Orig_language.set("");
         p.GD_FLAG.set("N");
-        int errors = 0;
-        qarn::parse_st(ruvo::lib().engine, &errors, a.province);
+        ruvo::lib().engine.err.count = 0;
+        qarn::parse_st(ruvo::lib().engine, a.province);
         benchmark::DoNotOptimize(p.BEFORE);
     });
 }

@@ -141,13 +141,12 @@ void reset(qarn::ParserState& p, const std::string& text) {
 void BM_ParseSt(benchmark::State& state) {
     qarn::Engine& e = *g->engine;
     std::size_t i = 0;
-    int errors = 0;
     const unsigned long before = alloc_counter::count();
     for (auto _ : state) {
         const std::string& t = g->texts[i++ % g->texts.size()];
         reset(e.parse, t);
-        errors = 0;
-        qarn::parse_st(e, &errors, "ON");
+        e.err.count = 0;
+        qarn::parse_st(e, "ON");
         benchmark::DoNotOptimize(e.parse.BEFORE);
     }
     const unsigned long allocated = alloc_counter::count() - before;

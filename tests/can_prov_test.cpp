@@ -88,7 +88,6 @@ protected:
     static void TearDownTestSuite() { data.reset(); }
 
     std::unique_ptr<qarn::Engine> e = std::make_unique<qarn::Engine>();
-    int errors = 0;
     char state = ' ';
 
     void SetUp() override {
@@ -123,11 +122,11 @@ protected:
         e->prov.code_province.set("  ");
         e->prov.province_found = 0;
         e->prov.LVRVALID.set("N");
-        if (e->prov.postal_code_ok == 1) qarn::Can_prov(*e, &errors);
+        if (e->prov.postal_code_ok == 1) qarn::Can_prov(*e);
         qarn::Chek_prov(*e, province);
     }
-    int settle(sv province) { return qarn::Can_prov2(*e, &errors, province, state); }
-    std::vector<int> errs() const { return {e->err.PARAM_ERR, e->err.PARAM_ERR + errors}; }
+    int settle(sv province) { return qarn::Can_prov2(*e, province, state); }
+    std::vector<int> errs() const { return {e->err.PARAM_ERR, e->err.PARAM_ERR + e->err.count}; }
 
     // One settlement on a fresh engine.
     void check(const Settle& c) {
@@ -135,7 +134,7 @@ protected:
         TearDown();
         e = std::make_unique<qarn::Engine>();
         SetUp();
-        errors = 0;
+        e->err.count = 0;
         state = ' ';
         prepare(c.province, c.muni, c.code, c.rt, c.at, c.street, c.area);
         const std::string before_code(e->parse.BEFORE.postal_code.view());
@@ -164,11 +163,11 @@ TEST_F(CanProvTest, ProvinceOfThePostalCode) {
         SCOPED_TRACE(c.code);
         e->parse.BEFORE.postal_code.set(c.code);
         e->prov.postal_code_ok = 1;
-        errors = 0;
-        qarn::Can_prov(*e, &errors);
+        e->err.count = 0;
+        qarn::Can_prov(*e);
         EXPECT_EQ(e->prov.code_province.view(), c.prov);
         EXPECT_EQ(e->prov.postal_code_ok, 1);
-        EXPECT_EQ(errors, 0);
+        EXPECT_EQ(e->err.count, 0);
         EXPECT_EQ(e->parse.BEFORE.postal_code.view(), c.code);
     }
 }
@@ -180,8 +179,8 @@ TEST_F(CanProvTest, PostalCodeOfNoProvinceIsBlanked) {
         e->prov.postal_code_ok = 1;
         e->prov.code_province.set("ON");
         e->err.PARAM_ERR[0] = 0;
-        errors = 0;
-        qarn::Can_prov(*e, &errors);
+        e->err.count = 0;
+        qarn::Can_prov(*e);
         EXPECT_EQ(e->prov.postal_code_ok, 0);
         EXPECT_EQ(e->prov.code_province.view(), "  ");
         EXPECT_EQ(e->parse.BEFORE.postal_code.view(), " ");
@@ -296,7 +295,7 @@ TEST_F(CanProvTest, MunicipalityPeriodGetsABlank) {
                           {"ST. JEAN", "ST. JEAN", {}},
                           {"ABCDEFGHIJKLMNOPQRSTUVWXYZAB.D", "ABCDEFGHIJKLMNOPQRSTUVWXYZAB. ", {46}}}) {
         SCOPED_TRACE(c.muni);
-        errors = 0;
+        e->err.count = 0;
         e->err.PARAM_ERR[0] = 0;
         prepare("ON", c.muni, "M5V1A1");
         EXPECT_EQ(settle("ON"), 0);
@@ -319,7 +318,7 @@ TEST_F(CanProvTest, OldQuebecCodeAgreesWithAQuebecPostalCode) {
     prepare("PQ", "NOWHERE", "H3B1A1");
     EXPECT_EQ(settle("PQ"), 0);
     EXPECT_EQ(e->parse.BEFORE.province_code.view(), "PQ");
-    EXPECT_EQ(errors, 0);
+    EXPECT_EQ(e->err.count, 0);
     EXPECT_EQ(state, ' ');
 }
 

@@ -75,7 +75,7 @@ TEST_F(Driver, Cases) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
         e = std::make_unique<qarn::Engine>();
-        errors = 0;
+        e->err.count = 0;
         SetUp();
         fill_all();
         parse(c.text);
@@ -123,7 +123,7 @@ TEST_F(Driver, ProvinceAndMunicipality) {
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.text) + " / " + c.province + " / " + c.municipality);
         e = std::make_unique<qarn::Engine>();
-        errors = 0;
+        e->err.count = 0;
         SetUp();
         fill_all();
         add_row(e->tables.VQDIRECT, "NORD-OUEST", 'F', "NO");
@@ -156,7 +156,7 @@ TEST_F(Driver, GeneralDeliveryWrittenOut) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
         e = std::make_unique<qarn::Engine>();
-        errors = 0;
+        e->err.count = 0;
         SetUp();
         fill_all();
         parse(c.text);

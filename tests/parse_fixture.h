@@ -20,7 +20,6 @@ using table_rows::blank_table;
 class ParserTest : public ::testing::Test {
 protected:
     std::unique_ptr<qarn::Engine> e = std::make_unique<qarn::Engine>();
-    int errors = 0;
 
     qarn::ParserState& p() { return e->parse; }
     qarn::ParsedAddress& B() { return e->parse.BEFORE; }
@@ -31,7 +30,7 @@ protected:
         t += " ^";
         p().ADDR_LINES_123.set(t);
         p().ADDR_LEN = static_cast<int>(t.size());
-        qarn::parse_st(*e, &errors, province);
+        qarn::parse_st(*e, province);
     }
     // Cuts text (without the end mark) into the word array as the driver does.
     void tokenize(std::string_view text) {
@@ -61,7 +60,7 @@ protected:
         return s;
     }
     std::vector<int> errs() {
-        return {e->err.PARAM_ERR, e->err.PARAM_ERR + errors};
+        return {e->err.PARAM_ERR, e->err.PARAM_ERR + e->err.count};
     }
     // The per-check start values of the fields the parser writes.
     void blank_before() {

@@ -13,7 +13,7 @@ class Direction : public ParserTest {
 protected:
     void run(std::string_view text) {
         tokenize(text);
-        qarn::Search_direct(*e, &errors);
+        qarn::Search_direct(*e);
     }
 };
 
@@ -41,7 +41,7 @@ TEST_F(Direction, Cases) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
         e = std::make_unique<qarn::Engine>();
-        errors = 0;
+        e->err.count = 0;
         SetUp();
         fill_direct();
         run(c.text);
@@ -89,7 +89,7 @@ class Install : public ParserTest {
 protected:
     void run(std::string_view text) {
         tokenize(text);
-        qarn::Post_install(*e, &errors);
+        qarn::Post_install(*e);
     }
 };
 
@@ -131,7 +131,7 @@ TEST_F(Install, Cases) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
         e = std::make_unique<qarn::Engine>();
-        errors = 0;
+        e->err.count = 0;
         SetUp();
         fill_install();
         run(c.text);
@@ -172,7 +172,7 @@ protected:
     void run(std::string_view text, int pre_used = 0) {
         tokenize(text);
         if (pre_used) p().Street.word_used[pre_used].set("Y");
-        qarn::Find_delmode(*e, &errors);
+        qarn::Find_delmode(*e);
     }
 };
 
@@ -224,7 +224,7 @@ TEST_F(Delivery, Cases) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
         e = std::make_unique<qarn::Engine>();
-        errors = 0;
+        e->err.count = 0;
         SetUp();
         fill_delivery();
         run(c.text, c.pre_used);

@@ -51,7 +51,7 @@ protected:
     void fresh() {
         e = std::make_unique<qarn::Engine>();
         e->tables = loaded->tables;
-        errors = 0;
+        e->err.count = 0;
         blank_before();
     }
 };
@@ -268,7 +268,7 @@ TEST_F(SampleParse, NoHeapAllocation) {
         p().ADDR_LINES_123.set(t);
         p().ADDR_LEN = static_cast<int>(t.size());
         const unsigned long before = alloc_counter::count();
-        qarn::parse_st(*e, &errors, c.province);
+        qarn::parse_st(*e, c.province);
         allocated += alloc_counter::count() - before;
     }
     EXPECT_EQ(allocated, 0u);

@@ -40,7 +40,7 @@ TEST_F(Streetnum, Cases) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
         e = std::make_unique<qarn::Engine>();
-        errors = 0;
+        e->err.count = 0;
         SetUp();
         tokenize(c.text);
         if (c.type_word) {
@@ -49,7 +49,7 @@ TEST_F(Streetnum, Cases) {
         }
         int work = 0, fraction = ' ';
         for (int i = 0; i < 20; ++i)
-            if (qarn::Streetnum_suite(*e, &errors, &work, &fraction, "ON") != 0) break;
+            if (qarn::Streetnum_suite(*e, &work, &fraction, "ON") != 0) break;
         EXPECT_EQ(B().civic_number.view(), c.civic);
         EXPECT_EQ(B().suite_number.view(), c.suite);
         EXPECT_EQ(B().street_name.view(), c.name);
@@ -112,7 +112,7 @@ TEST_F(Streetnum, ProvinceFormsAndEmptyWords) {
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.text) + " / " + c.province);
         e = std::make_unique<qarn::Engine>();
-        errors = 0;
+        e->err.count = 0;
         SetUp();
         tokenize(c.text);
         if (c.type_word) {
@@ -121,7 +121,7 @@ TEST_F(Streetnum, ProvinceFormsAndEmptyWords) {
         }
         int work = 0, fraction = ' ';
         for (int i = 0; i < 20; ++i)
-            if (qarn::Streetnum_suite(*e, &errors, &work, &fraction, c.province) != 0) break;
+            if (qarn::Streetnum_suite(*e, &work, &fraction, c.province) != 0) break;
         EXPECT_EQ(B().civic_number.view(), c.civic);
         EXPECT_EQ(B().suite_number.view(), c.suite);
         EXPECT_EQ(B().street_name.view(), c.name);

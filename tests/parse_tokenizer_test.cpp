@@ -11,7 +11,7 @@ protected:
     int hyphen = 0;
     void run(std::string_view text) {
         tokenize(text);
-        qarn::Lonesome_char(*e, &errors, 'A');
+        qarn::Lonesome_char(*e, 'A');
         hyphen = qarn::Suite_hyphen(*e);
     }
 };
@@ -54,7 +54,7 @@ TEST_F(Tokenizer, Cases) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
         e = std::make_unique<qarn::Engine>();
-        errors = 0;
+        e->err.count = 0;
         blank_before();
         run(c.text);
         EXPECT_EQ(words(), c.words);

@@ -370,7 +370,7 @@ protected:
     }
     void parse(std::string_view text, std::string_view province) {
         blank_before();
-        errors = 0;
+        e->err.count = 0;
         e->err.PARAM_ERR[0] = 0;
         ParserTest::parse(text, province);
     }
@@ -460,7 +460,7 @@ TEST_F(SampleTables, ParserRulesThatReadRowsWork) {
                                       ? ""
                                       : field(b.service_type.view()) + " " + field(b.route_number.view());
         EXPECT_EQ(route, c.route);
-        EXPECT_EQ(std::vector<int>(e->err.PARAM_ERR, e->err.PARAM_ERR + errors), c.errors);
+        EXPECT_EQ(std::vector<int>(e->err.PARAM_ERR, e->err.PARAM_ERR + e->err.count), c.errors);
     }
 }
 

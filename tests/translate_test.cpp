@@ -15,7 +15,6 @@ using sv = std::string_view;
 class TransLateTest : public ::testing::Test {
 protected:
     std::unique_ptr<qarn::Engine> e = std::make_unique<qarn::Engine>();
-    int errors = 0;
 
     void SetUp() override {
         auto& d = e->tables.VQDIRECT;
@@ -33,7 +32,7 @@ protected:
             ++d.count;
         }
     }
-    std::vector<int> errs() const { return {e->err.PARAM_ERR, e->err.PARAM_ERR + errors}; }
+    std::vector<int> errs() const { return {e->err.PARAM_ERR, e->err.PARAM_ERR + e->err.count}; }
 };
 
 TEST_F(TransLateTest, CivicStreetTypeAndDirection) {
@@ -52,17 +51,17 @@ TEST_F(TransLateTest, CivicStreetTypeAndDirection) {
              Case{"BOUL  ", "O ", "BLVD", "BLVD  ", "W "},
          }) {
         SCOPED_TRACE(c.type_after);
-        errors = 0;
+        e->err.count = 0;
         e->err.PARAM_ERR[0] = 0;
         qarn::ParsedAddress& v = e->parse.VALID;
         v.record_type = '1';
         v.address_type = '1';
         v.street_type.set(c.type);
         v.street_direction.set(c.dir);
-        qarn::Trans_late(*e, v, e->parse.BEFORE, &errors, c.trans, e->isam.VQPOST3);
+        qarn::Trans_late(*e, v, e->parse.BEFORE, c.trans, e->isam.VQPOST3);
         EXPECT_EQ(v.street_type.view(), c.type_after);
         EXPECT_EQ(v.street_direction.view(), c.dir_after);
-        EXPECT_EQ(errors, 0);
+        EXPECT_EQ(e->err.count, 0);
     }
 }
 
@@ -92,7 +91,7 @@ TEST_F(TransLateTest, StationInstallationTypeAndBoxWord) {
                   "SUCC ", "CP    ", {83}},
          }) {
         SCOPED_TRACE(c.label);
-        errors = 0;
+        e->err.count = 0;
         e->err.PARAM_ERR[0] = 0;
         qarn::ParsedAddress& v = e->parse.VALID;
         qarn::ParsedAddress& b = e->parse.BEFORE;
@@ -103,7 +102,7 @@ TEST_F(TransLateTest, StationInstallationTypeAndBoxWord) {
         b.installation_type.set(c.before_type);
         b.box_type.set(c.before_box);
         e->isam.VQPOST3.installation_type.set(c.record_type);
-        qarn::Trans_late(*e, v, b, &errors, "RUE", e->isam.VQPOST3);
+        qarn::Trans_late(*e, v, b, "RUE", e->isam.VQPOST3);
         EXPECT_EQ(v.installation_type.view(), c.type_after);
         EXPECT_EQ(v.box_type.view(), c.box_after);
         EXPECT_EQ(errs(), c.errs);

@@ -55,10 +55,9 @@ TEST(UniqueErr, PartnerRulesAndOrder) {
     };
     for (const auto& c : cases) {
         auto e = std::make_unique<Engine>();
-        int count = 0;
-        for (int code : c.codes) Unique_err(*e, code, &count);
-        EXPECT_EQ(listed(*e, count), c.want) << c.what;
-        for (int i = count; i < qarn::ErrorList::capacity; ++i)
+        for (int code : c.codes) Unique_err(*e, code);
+        EXPECT_EQ(listed(*e, e->err.count), c.want) << c.what;
+        for (int i = e->err.count; i < qarn::ErrorList::capacity; ++i)
             EXPECT_EQ(e->err.PARAM_ERR[i], 0) << c.what << ": stale slot " << i;
     }
 }
@@ -67,28 +66,27 @@ TEST(UniqueErr, NeighbouringPartnersWhereSkipMatters) {
     // The slot that receives the next entry is not examined: of 10, 11 both
     // partners of 10, appending 10 drops only the first.
     auto e = std::make_unique<Engine>();
-    int count = 2;
+    e->err.count = 2;
     e->err.PARAM_ERR[0] = 10;
     e->err.PARAM_ERR[1] = 11;
-    Unique_err(*e, 10, &count);
-    EXPECT_EQ(listed(*e, count), (std::vector<int>{11, 10}));
+    Unique_err(*e, 10);
+    EXPECT_EQ(listed(*e, e->err.count), (std::vector<int>{11, 10}));
 }
 
 TEST(UniqueErr, FullListRefusesWithoutOverflow) {
     auto e = std::make_unique<Engine>();
-    int count = 0;
-    for (int code = 54; code < 54 + 40; ++code) Unique_err(*e, code, &count);
-    ASSERT_EQ(count, qarn::ErrorList::capacity);
+    for (int code = 54; code < 54 + 40; ++code) Unique_err(*e, code);
+    ASSERT_EQ(e->err.count, qarn::ErrorList::capacity);
     EXPECT_EQ(e->err.PARAM_ERR[32], 54 + 32);
     // A partner number still takes its partner's place when the list is full.
     e->err.PARAM_ERR[5] = 10;
-    Unique_err(*e, 11, &count);
-    EXPECT_EQ(count, qarn::ErrorList::capacity);
+    Unique_err(*e, 11);
+    EXPECT_EQ(e->err.count, qarn::ErrorList::capacity);
     EXPECT_EQ(e->err.PARAM_ERR[32], 11);
     EXPECT_EQ(e->err.PARAM_ERR[5], 60);
     // 1 still replaces a full list and clears every slot behind it.
-    Unique_err(*e, 1, &count);
-    EXPECT_EQ(count, 1);
+    Unique_err(*e, 1);
+    EXPECT_EQ(e->err.count, 1);
     EXPECT_EQ(e->err.PARAM_ERR[0], 1);
     for (int i = 1; i < qarn::ErrorList::capacity; ++i) EXPECT_EQ(e->err.PARAM_ERR[i], 0);
 }
@@ -96,23 +94,21 @@ TEST(UniqueErr, FullListRefusesWithoutOverflow) {
 TEST(UniqueErr, CountOutOfRangeIsClamped) {
     auto e = std::make_unique<Engine>();
     e->err.PARAM_ERR[0] = 12;
-    int count = 500;
-    Unique_err(*e, 84, &count);
-    EXPECT_EQ(count, qarn::ErrorList::capacity);
-    int neg = -3;
-    Unique_err(*e, -12, &neg);
-    EXPECT_EQ(neg, -3);  // nothing listed within a negative count
-    Unique_err(*e, 10, nullptr);
+    e->err.count = 500;
+    Unique_err(*e, 84);
+    EXPECT_EQ(e->err.count, qarn::ErrorList::capacity);
+    e->err.count = -3;
+    Unique_err(*e, -12);
+    EXPECT_EQ(e->err.count, -3);  // nothing listed within a negative count
 }
 
 TEST(UniqueErr, EmptySlotZeroMeansEmptyList) {
     // Callers clear the list by zeroing its first slots and resetting count.
     auto e = std::make_unique<Engine>();
-    int count = 0;
-    Unique_err(*e, 12, &count);
-    Unique_err(*e, 14, &count);
+    Unique_err(*e, 12);
+    Unique_err(*e, 14);
     e->err.PARAM_ERR[0] = e->err.PARAM_ERR[1] = 0;
-    count = 0;
-    Unique_err(*e, 50, &count);
-    EXPECT_EQ(listed(*e, count), std::vector<int>{50});
+    e->err.count = 0;
+    Unique_err(*e, 50);
+    EXPECT_EQ(listed(*e, e->err.count), std::vector<int>{50});
 }

@@ -100,9 +100,9 @@ protected:
         fill(i);
         qarn::reset_check(*e, param, in, result, run);
         qarn::assemble_lines(*e, param, in);
-        return qarn::initialize(*e, &run.error_count, run.line2_limit, in, out, result);
+        return qarn::initialize(*e, run.line2_limit, in, out, result);
     }
-    Errs errs() const { return {e->err.PARAM_ERR, e->err.PARAM_ERR + run.error_count}; }
+    Errs errs() const { return {e->err.PARAM_ERR, e->err.PARAM_ERR + e->err.count}; }
 };
 
 std::unique_ptr<Data> Driver::data;
@@ -393,7 +393,7 @@ TEST_F(Driver, StreetServedAddressBecomesRuralRoute) {
         e->parse.EXTRA_INFO.set("X");
         e->chek.THIS_PATTERN.set("YYNYYYYYYYY");
         e->chek.ALTMUNI_SPELL = 'Y';
-        for (int code : {50, 93, 10}) qarn::Unique_err(*e, code, &run.error_count);
+        for (int code : {50, 93, 10}) qarn::Unique_err(*e, code);
         ASSERT_EQ(qarn::post_checks(*e, run, result), 1);
         EXPECT_EQ(e->parse.EXTRA_INFO.view(), c.extra);
         if (!c.civic.empty()) {
@@ -403,7 +403,7 @@ TEST_F(Driver, StreetServedAddressBecomesRuralRoute) {
             EXPECT_EQ(e->parse.BEFORE.installation_type.view(), c.inst_type);
             EXPECT_EQ(e->parse.BEFORE.installation_qualifier.view(), c.qualifier);
         }
-        EXPECT_EQ(run.error_count, 0);
+        EXPECT_EQ(e->err.count, 0);
         for (int i = 0; i < 4; ++i) EXPECT_EQ(e->err.PARAM_ERR[i], 0);
         EXPECT_EQ(result.result_state, 'C');
         EXPECT_EQ(e->chek.ALTMUNI_SPELL, 'N');
@@ -450,13 +450,13 @@ TEST_F(Driver, BestPatternErrors) {
          }) {
         SCOPED_TRACE(std::string(c.type) + " " + std::string(c.pattern));
         start({});
-        run.error_count = 0;
+        e->err.count = 0;
         e->parse.VALID.record_type = c.type[0];
         e->parse.VALID.address_type = c.type[1];
         e->chek.BEST_PATTERN.clear();
         e->chek.BEST_PATTERN.set(c.pattern);
         e->chek.SKIPRURAL = c.skiprural;
-        qarn::best_pattern_check(*e, &run.error_count, result);
+        qarn::best_pattern_check(*e, result);
         EXPECT_EQ(errs(), c.errs);
         EXPECT_EQ(result.result_state, c.state);
     }
@@ -464,24 +464,24 @@ TEST_F(Driver, BestPatternErrors) {
 
 TEST_F(Driver, LoneOrdinalRepairIsNoError) {
     start({});
-    run.error_count = 0;
-    qarn::Unique_err(*e, 82, &run.error_count);
-    qarn::lone_ordinal_cleanup(*e, run.error_count);
-    EXPECT_EQ(run.error_count, 1);
+    e->err.count = 0;
+    qarn::Unique_err(*e, 82);
+    qarn::lone_ordinal_cleanup(*e);
+    EXPECT_EQ(e->err.count, 1);
     EXPECT_EQ(e->err.PARAM_ERR[0], 0);
 
     start({});
-    run.error_count = 0;
-    qarn::Unique_err(*e, 82, &run.error_count);
+    e->err.count = 0;
+    qarn::Unique_err(*e, 82);
     e->parse.VALID.street_name.lset("MAIN");
-    qarn::lone_ordinal_cleanup(*e, run.error_count);
+    qarn::lone_ordinal_cleanup(*e);
     EXPECT_EQ(e->err.PARAM_ERR[0], 82);
 
     start({});
-    run.error_count = 0;
-    qarn::Unique_err(*e, 82, &run.error_count);
-    qarn::Unique_err(*e, 46, &run.error_count);
-    qarn::lone_ordinal_cleanup(*e, run.error_count);
+    e->err.count = 0;
+    qarn::Unique_err(*e, 82);
+    qarn::Unique_err(*e, 46);
+    qarn::lone_ordinal_cleanup(*e);
     EXPECT_EQ(e->err.PARAM_ERR[0], 82);
 }
 

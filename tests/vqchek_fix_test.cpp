@@ -31,13 +31,12 @@ protected:
     std::unique_ptr<qarn::Engine> e = std::make_unique<qarn::Engine>();
     qarn::ParsedAddress& V = e->parse.VALID;
     qarn::CheckerState& c = e->chek;
-    int count = 0;
     char amb = 'N';
     char state = ' ';
 
     void SetUp() override { reset(); }
     void reset() {
-        count = 0;
+        e->err.count = 0;
         amb = 'N';
         state = ' ';
         for (auto& slot : e->err.PARAM_ERR) slot = 0;
@@ -64,9 +63,9 @@ protected:
         c.THIS_PATTERN.set("");
         c.BEST_MATCHES = score;
         c.NO_OF_MATCHES = score;
-        return qarn::To_fix_or_not(*e, c.THIS_PATTERN, c.BEST_PATTERN, amb, state, a, n, &count);
+        return qarn::To_fix_or_not(*e, c.THIS_PATTERN, c.BEST_PATTERN, amb, state, a, n);
     }
-    Errs errors() const { return Errs(e->err.PARAM_ERR, e->err.PARAM_ERR + count); }
+    Errs errors() const { return Errs(e->err.PARAM_ERR, e->err.PARAM_ERR + e->err.count); }
 };
 
 TEST_F(Fix, Decisions) {
@@ -204,13 +203,13 @@ TEST_F(Fix, ForcedAcceptancesOfRuralAddresses) {
         amb = k.ambiguity;
         c.SKIPRURAL = 'Y';
         for (int i = 0; i < 7; ++i) e->err.PARAM_ERR[i] = 10 + i;
-        count = 7;
+        e->err.count = 7;
         EXPECT_EQ(decide(k.pattern, k.a, k.n, 5), 1) << k.what;
         EXPECT_EQ(state, 'V') << k.what;
         EXPECT_EQ(amb, 'N') << k.what;
         EXPECT_EQ(c.THIS_PATTERN.view(), "YYYYYYYYY") << k.what;
         EXPECT_EQ(c.BEST_PATTERN.view(), "YYYYYYYYY") << k.what;
-        EXPECT_EQ(count, 0) << k.what;
+        EXPECT_EQ(e->err.count, 0) << k.what;
         EXPECT_EQ(Errs(e->err.PARAM_ERR, e->err.PARAM_ERR + 7), (Errs{0, 0, 0, 0, 0, 15, 16}))
             << k.what;
         EXPECT_EQ(e->start.VQSTAT_REC[203], 1) << k.what;

@@ -92,7 +92,6 @@ protected:
     qarn::CheckerState& c = e->chek;
     qarn::Field<30> muni_key{};
     qarn::check_param param{};
-    int count = 0;
 
     void SetUp() override {
         ASSERT_EQ(data->error, "");
@@ -122,7 +121,7 @@ protected:
         c.NO_OF_MATCHES = 0;
         c.THIS_PATTERN.set("");
         Watchdog guard(5);
-        qarn::Chek_mat(*e, &count, 120, muni_key, param);
+        qarn::Chek_mat(*e, 120, muni_key, param);
     }
     std::string street() const { return std::string(qarn::Edit(V.street_name.view(), 128).view()); }
 };

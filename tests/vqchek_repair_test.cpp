@@ -84,7 +84,6 @@ protected:
     static void SetUpTestSuite() { data = new Data; }
     static void TearDownTestSuite() { delete data; }
     std::unique_ptr<qarn::Engine> e = std::make_unique<qarn::Engine>();
-    int count = 0;
     qarn::ParsedAddress& V = e->parse.VALID;
     qarn::Field<30> muni_key{};
 
@@ -97,7 +96,7 @@ protected:
     }
     // Per-case start values of the address and the checker.
     void reset() {
-        count = 0;
+        e->err.count = 0;
         for (auto& slot : e->err.PARAM_ERR) slot = 0;
         e->chek = qarn::CheckerState{};
         V = qarn::ParsedAddress{};
@@ -116,7 +115,7 @@ protected:
         ASSERT_EQ(qarn::Load_Memory(*e, qarn::KIND_POSTAL, rec), 0);
     }
     std::vector<int> errors() const {
-        return std::vector<int>(e->err.PARAM_ERR, e->err.PARAM_ERR + count);
+        return std::vector<int>(e->err.PARAM_ERR, e->err.PARAM_ERR + e->err.count);
     }
     std::string street() const { return std::string(qarn::Edit(V.street_name.view(), 128).view()); }
 };
@@ -140,7 +139,7 @@ TEST_F(Repair, OrdinalsTakeTheCandidatesForm) {
         candidate(civic("OTTAWA", c.cand, "000001", "000009", "K1A0Z1"));
         V.street_name.set(c.input);
         V.civic_number.set("500");
-        EXPECT_EQ(qarn::Num_prob(*e, &count, muni_key, 0), c.result) << c.cand << "/" << c.input;
+        EXPECT_EQ(qarn::Num_prob(*e, muni_key, 0), c.result) << c.cand << "/" << c.input;
         EXPECT_EQ(street(), c.result ? c.cand : c.input) << c.cand << "/" << c.input;
         EXPECT_EQ(errors(), c.result ? Errs{82} : Errs{}) << c.cand << "/" << c.input;
     }
@@ -150,14 +149,14 @@ TEST_F(Repair, SimilarNameInTheCivicRangeIsTaken) {
     candidate(civic("OTTAWA", "DUFFERIN", "000001", "000099", "K1A0D1"));
     V.street_name.set("DUFERIN");
     V.civic_number.set("15");
-    EXPECT_EQ(qarn::Num_prob(*e, &count, muni_key, 0), 1);
+    EXPECT_EQ(qarn::Num_prob(*e, muni_key, 0), 1);
     EXPECT_EQ(street(), "DUFFERIN");
     EXPECT_EQ(errors(), (Errs{10, 81}));
     // Outside the range nothing changes.
-    count = 0;
+    e->err.count = 0;
     V.street_name.set("DUFERIN");
     V.civic_number.set("150");
-    EXPECT_EQ(qarn::Num_prob(*e, &count, muni_key, 0), 0);
+    EXPECT_EQ(qarn::Num_prob(*e, muni_key, 0), 0);
     EXPECT_EQ(street(), "DUFERIN");
 }
 
@@ -168,16 +167,16 @@ TEST_F(Repair, MissingMunicipalityComesFromTheCandidate) {
     V.municipality.set("");
     muni_key.lset("");
     e->chek.THIS_PATTERN.set("YN");
-    EXPECT_EQ(qarn::Num_prob(*e, &count, muni_key, 0), 1);
+    EXPECT_EQ(qarn::Num_prob(*e, muni_key, 0), 1);
     EXPECT_EQ(qarn::Edit(V.municipality.view(), 128).view(), "OTTAWA");
     EXPECT_EQ(muni_key.view(), "OTTAWA                        ");
     EXPECT_EQ(e->chek.THIS_PATTERN.view(), "YY");
     EXPECT_EQ(errors(), (Errs{47, 10, 81}));
     // A municipality of the input's own that failed stays: no repair.
-    count = 0;
+    e->err.count = 0;
     V.municipality.set("OTAWA");
     e->chek.THIS_PATTERN.set("YN");
-    EXPECT_EQ(qarn::Num_prob(*e, &count, muni_key, 0), 0);
+    EXPECT_EQ(qarn::Num_prob(*e, muni_key, 0), 0);
 }
 
 TEST_F(Repair, StreetThatExistsIsNotRenamedAndTheCandidateComesBack) {
@@ -185,7 +184,7 @@ TEST_F(Repair, StreetThatExistsIsNotRenamedAndTheCandidateComesBack) {
     for (sv name : {"MAIN", "MAIN STREET"}) {  // MAIN STREET exists as street served
         candidate(cand);
         V.street_name.set(name);
-        EXPECT_EQ(qarn::Num_prob(*e, &count, muni_key, 1), 0) << name;
+        EXPECT_EQ(qarn::Num_prob(*e, muni_key, 1), 0) << name;
         EXPECT_EQ(street(), name);
         EXPECT_EQ(e->isam.VQWHOLE_BUFFER.view(), cand);
         EXPECT_EQ(e->isam.VQPOST1.street_name.view().substr(0, 6), "MAPLE ");
@@ -195,9 +194,9 @@ TEST_F(Repair, StreetThatExistsIsNotRenamedAndTheCandidateComesBack) {
     candidate(cand);
     V.street_name.set("MAI");  // finds MAIN by prefix: another name
     e->chek.BEST_PATTERN.set("YYYNN");
-    EXPECT_EQ(qarn::Num_prob(*e, &count, muni_key, 1), 0);
+    EXPECT_EQ(qarn::Num_prob(*e, muni_key, 1), 0);
     e->chek.BEST_PATTERN.set("YYNNN");
-    EXPECT_EQ(qarn::Num_prob(*e, &count, muni_key, 1), 1);
+    EXPECT_EQ(qarn::Num_prob(*e, muni_key, 1), 1);
     EXPECT_EQ(street(), "MAPLE");
     EXPECT_EQ(e->isam.VQWHOLE_BUFFER.view(), cand);
 }
@@ -207,7 +206,7 @@ TEST_F(Repair, StreetCrossReferenceRenames) {
     V.street_name.set("KING");
     V.street_type.set("st");
     V.street_direction.set("");
-    EXPECT_EQ(qarn::Num_prob(*e, &count, muni_key, 1), 1);
+    EXPECT_EQ(qarn::Num_prob(*e, muni_key, 1), 1);
     EXPECT_EQ(street(), "KING EDWARD");
     EXPECT_EQ(qarn::Edit(V.street_type.view(), 128).view(), "AVE");
     EXPECT_EQ(qarn::Edit(V.municipality.view(), 128).view(), "VANIER");
@@ -217,11 +216,11 @@ TEST_F(Repair, StreetCrossReferenceRenames) {
     EXPECT_EQ(errors(), (Errs{10, 84}));
 
     // No entry of that type: the candidate's name is taken instead.
-    count = 0;
+    e->err.count = 0;
     V.municipality.set("OTTAWA");
     V.street_name.set("KING");
     V.street_type.set("RD");
-    EXPECT_EQ(qarn::Num_prob(*e, &count, muni_key, 1), 1);
+    EXPECT_EQ(qarn::Num_prob(*e, muni_key, 1), 1);
     EXPECT_EQ(street(), "MAPLE");
     EXPECT_EQ(errors(), (Errs{10, 81}));
 }
@@ -246,7 +245,7 @@ TEST_F(Repair, StreetCrossReferenceWalk) {
         V.street_name.set(c.name);
         V.street_type.set(c.type);
         V.street_direction.set("");
-        EXPECT_EQ(qarn::Num_prob(*e, &count, muni_key, 1), 1) << c.name << "/" << c.type;
+        EXPECT_EQ(qarn::Num_prob(*e, muni_key, 1), 1) << c.name << "/" << c.type;
         EXPECT_EQ(street(), c.street_after) << c.name << "/" << c.type;
         EXPECT_EQ(qarn::Edit(V.street_type.view(), 128).view(), c.type_after) << c.name;
         EXPECT_EQ(errors(), c.errs) << c.name << "/" << c.type;
@@ -276,7 +275,7 @@ TEST_F(Repair, NameFixKeepsLeftoversAndNumbers) {
         V.street_name.set(c.input);
         V.civic_number.set(c.civic);
         V.suite_number.set(c.suite);
-        EXPECT_EQ(qarn::Num_prob(*e, &count, muni_key, 1), 1) << c.input;
+        EXPECT_EQ(qarn::Num_prob(*e, muni_key, 1), 1) << c.input;
         EXPECT_EQ(street(), c.street) << c.input;
         EXPECT_EQ(V.civic_number.view(), c.civic_after) << c.input;
         EXPECT_EQ(V.suite_number.view(), c.suite_after) << c.input;
@@ -290,7 +289,7 @@ TEST_F(Repair, LeftoverIntoAFullExtraInfoIsCut) {
     const std::string full(151, 'E');
     e->parse.EXTRA_INFO.set(full);
     V.street_name.set("OLD MAPLE");
-    EXPECT_EQ(qarn::Num_prob(*e, &count, muni_key, 1), 1);
+    EXPECT_EQ(qarn::Num_prob(*e, muni_key, 1), 1);
     EXPECT_EQ(e->parse.EXTRA_INFO.view(), full);
 }
 
@@ -312,7 +311,7 @@ TEST_F(Repair, MunicipalityCrossReference) {
         candidate(civic("OTTAWA", "MAPLE", "000001", "000099", "K1A0M5"));
         V.municipality.set(c.input);
         V.postal_code.set(c.postal);
-        EXPECT_EQ(qarn::Bad_muni(*e, &count), 0) << c.input << c.postal;
+        EXPECT_EQ(qarn::Bad_muni(*e), 0) << c.input << c.postal;
         EXPECT_EQ(qarn::Edit(V.municipality.view(), 128).view(), c.muni) << c.input << c.postal;
         EXPECT_EQ(V.province_code.view(), c.prov) << c.input << c.postal;
         EXPECT_EQ(e->chek.SAVE_SHORTNAME.view(), c.shortname) << c.input << c.postal;
@@ -321,7 +320,7 @@ TEST_F(Repair, MunicipalityCrossReference) {
         EXPECT_EQ(qarn::Edit(e->isam.VQXREF_M.alternate_name.view(), 128).view(), c.input);
         // Once per check.
         V.municipality.set(c.input);
-        EXPECT_EQ(qarn::Bad_muni(*e, &count), 1);
+        EXPECT_EQ(qarn::Bad_muni(*e), 1);
         EXPECT_EQ(V.municipality.view(), c.input);
     }
 }
@@ -330,27 +329,27 @@ TEST_F(Repair, MunicipalityThatExistsOrResembles) {
     const std::string cand = civic("OTTAWA", "MAPLE", "000001", "000099", "K1A0M5");
     candidate(cand);
     V.municipality.set("NEPEAN");  // a municipality under OTTAWA (index 2)
-    EXPECT_EQ(qarn::Bad_muni(*e, &count), 1);
+    EXPECT_EQ(qarn::Bad_muni(*e), 1);
     EXPECT_EQ(V.municipality.view(), "NEPEAN");
     EXPECT_EQ(e->isam.VQWHOLE_BUFFER.view(), cand);
     EXPECT_EQ(e->chek.ALTMUNI_SPELL, 'Y');
 
     e->chek.ALTMUNI_SPELL = 'N';
     V.municipality.set("OTAWA");
-    EXPECT_EQ(qarn::Bad_muni(*e, &count), 0);
+    EXPECT_EQ(qarn::Bad_muni(*e), 0);
     EXPECT_EQ(qarn::Edit(V.municipality.view(), 128).view(), "OTTAWA");
     EXPECT_EQ(errors(), (Errs{46, 81}));
 
-    count = 0;
+    e->err.count = 0;
     e->chek.ALTMUNI_SPELL = 'N';
     V.municipality.set("TORONTO");
-    EXPECT_EQ(qarn::Bad_muni(*e, &count), 1);
+    EXPECT_EQ(qarn::Bad_muni(*e), 1);
     EXPECT_EQ(V.municipality.view(), "TORONTO");
 
     // A blank municipality is no attempt: the once-per-check flag stays.
     e->chek.ALTMUNI_SPELL = 'N';
     V.municipality.set("   ");
-    EXPECT_EQ(qarn::Bad_muni(*e, &count), 1);
+    EXPECT_EQ(qarn::Bad_muni(*e), 1);
     EXPECT_EQ(e->chek.ALTMUNI_SPELL, 'N');
     EXPECT_EQ(errors(), Errs{});
 }
@@ -361,7 +360,7 @@ TEST_F(Repair, SimilarInstallationAreaForStations) {
     V.record_type = '3';
     V.address_type = '2';
     V.municipality.set("ORLEAN");
-    EXPECT_EQ(qarn::Bad_muni(*e, &count), 0);
+    EXPECT_EQ(qarn::Bad_muni(*e), 0);
     EXPECT_EQ(qarn::Edit(V.municipality.view(), 128).view(), "ORLEANS");
 }
 
@@ -401,7 +400,7 @@ TEST_F(Repair, DeliveryModeAreaRepairs) {
         V.installation_qualifier.set(c.qual);
         V.municipality.set(c.muni);
         e->chek.THIS_PATTERN.set(c.pattern);
-        qarn::Delmode_cor(*e, 'N', &count);
+        qarn::Delmode_cor(*e, 'N');
         EXPECT_EQ(qarn::Edit(V.installation_area.view(), 128).view(),
                   qarn::Edit(c.area_after, 128).view())
             << c.area;
@@ -458,7 +457,7 @@ TEST_F(Repair, DeliveryModeTypeAndQualifier) {
         V.installation_type.set(c.type);
         V.installation_qualifier.set(c.qual);
         e->chek.THIS_PATTERN.set(c.pattern);
-        qarn::Delmode_cor(*e, 'N', &count);
+        qarn::Delmode_cor(*e, 'N');
         const std::string where = std::string(c.flag) + std::string(c.pattern) + std::string(c.type) + "/" + std::string(c.qual);
         EXPECT_EQ(V.installation_type.view(), c.type_after) << where;
         EXPECT_EQ(V.installation_qualifier.view(), c.qual_after) << where;
@@ -479,7 +478,7 @@ TEST_F(Repair, AmbiguousCandidateLeavesTheInstallation) {
     V.installation_type.set("RPO");
     e->chek.THIS_PATTERN.set("YYNNNYY");
     e->chek.DELMODE_SINGLE = ' ';
-    qarn::Delmode_cor(*e, 'Y', &count);
+    qarn::Delmode_cor(*e, 'Y');
     EXPECT_EQ(V.installation_area.view(), "EASTVIEW");
     EXPECT_EQ(V.installation_type.view(), "RPO");
     EXPECT_EQ(e->chek.THIS_PATTERN.view(), "YYNNNYY");
@@ -544,7 +543,7 @@ protected:
         std::vector<std::string> seen;
         char amb = 'N';
         for (int i = 0; i < 20; ++i) {
-            int r = qarn::Read_next(*e, &count, amb, muni_key, key, full, pos, number, param);
+            int r = qarn::Read_next(*e, amb, muni_key, key, full, pos, number, param);
             seen.push_back(std::to_string(r) + ":" + std::string(e->isam.VQPOST0.postal_code.view()));
             if (r != 1) break;
         }
@@ -636,7 +635,7 @@ TEST_F(Walk, ScoredCandidatesCountAndTheBestIsKept) {
     std::vector<std::string> seen;
     int r = 1;
     while (r == 1 && seen.size() < 10) {
-        r = qarn::Read_next(*e, &count, amb, muni_key, street_key("ELM "), full, pos, 15, param);
+        r = qarn::Read_next(*e, amb, muni_key, street_key("ELM "), full, pos, 15, param);
         seen.push_back(std::to_string(r) + ":" + std::string(e->isam.VQPOST0.postal_code.view()) +
                        ":" + std::string(e->chek.THIS_PATTERN.view()) + ":" + amb);
     }

@@ -57,7 +57,6 @@ protected:
     qarn::check_param param{};
     qarn::address_rec in{}, out{};
     qarn::check_result result{};
-    int errors = 0;
     int line1 = 50, line2 = 50;
 
     void SetUp() override { fresh(); }
@@ -162,24 +161,24 @@ protected:
         v.municipality.lset("SPRINGFIELD");
         v.postal_code.lset("N0A1A1");
         e->parse.BEFORE = v;
-        errors = 0;
+        e->err.count = 0;
     }
 
     void errs(std::initializer_list<int> list) {
-        errors = 0;
-        for (int n : list) e->err.PARAM_ERR[errors++] = n;
+        e->err.count = 0;
+        for (int n : list) e->err.PARAM_ERR[e->err.count++] = n;
     }
     // The listed errors (slot 0 holding 0 is the empty list, whatever the count).
     std::vector<int> errs() const {
         if (e->err.PARAM_ERR[0] == 0) return {};
-        return {e->err.PARAM_ERR, e->err.PARAM_ERR + errors};
+        return {e->err.PARAM_ERR, e->err.PARAM_ERR + e->err.count};
     }
 
     // One Finish_up; checks that exactly one state counter moved.
     Outcome finish() {
         std::int64_t before[207];
         for (int i = 0; i < 207; ++i) before[i] = e->start.VQSTAT_REC[i];
-        qarn::Finish_up(*e, &errors, line1, line2, in, out, param, result);
+        qarn::Finish_up(*e, line1, line2, in, out, param, result);
         const auto* s = e->start.VQSTAT_REC;
         int moved = 0;
         for (int i : {200, 202, 204, 206}) moved += static_cast<int>(s[i] - before[i]);
@@ -701,7 +700,7 @@ TEST_F(FinishUpTest, ComparisonWithTheInput) {
         fresh();
         e->chek.UNCORRECT1.set(c.uncorrect1);
         in.name_line.set(c.name);
-        for (int n : c.errs_in) e->err.PARAM_ERR[errors++] = n;
+        for (int n : c.errs_in) e->err.PARAM_ERR[e->err.count++] = n;
         param.cosmetic_rule = c.cosmetic;
         Outcome o = finish();
         EXPECT_EQ(o.state, c.state);
@@ -769,7 +768,7 @@ TEST_F(FinishUpTest, StateCountersAndErrorCounters) {
         fresh();
         e->chek.UNCORRECT1.set("SOMEWHERE");
         result.result_state = c.state_in;
-        for (int n : c.errs_in) e->err.PARAM_ERR[errors++] = n;
+        for (int n : c.errs_in) e->err.PARAM_ERR[e->err.count++] = n;
         e->isam.VQPOST0.lvr_flag = c.lvr;
         Outcome o = finish();
         EXPECT_EQ(o.state, c.state);

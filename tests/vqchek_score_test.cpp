@@ -54,7 +54,6 @@ protected:
     std::unique_ptr<qarn::Engine> e = std::make_unique<qarn::Engine>();
     qarn::ParsedAddress& V = e->parse.VALID;
     qarn::CheckerState& c = e->chek;
-    int ec = 0;
     qarn::Field<30> muni_key{};
     qarn::check_param param{};
     std::string rec;
@@ -64,7 +63,7 @@ protected:
         c = qarn::CheckerState{};
         e->err = qarn::ErrorList{};
         e->start.VQSTAT_REC[201] = 0;
-        ec = 0;
+        e->err.count = 0;
         // The municipality repair has had its turn: it changes nothing now.
         c.ALTMUNI_SPELL = 'Y';
         param.language_choice = 'C';
@@ -130,11 +129,11 @@ protected:
     void score(long number_value = 0) {
         c.NO_OF_MATCHES = 0;
         c.THIS_PATTERN.set("");
-        qarn::Chek_mat(*e, &ec, number_value, muni_key, param);
+        qarn::Chek_mat(*e, number_value, muni_key, param);
     }
     std::string pattern() const { return std::string(c.THIS_PATTERN.view()); }
     bool has_err(int n) const {
-        for (int i = 0; i < ec; ++i)
+        for (int i = 0; i < e->err.count; ++i)
             if (e->err.PARAM_ERR[i] == n) return true;
         return false;
     }
@@ -168,7 +167,7 @@ TEST_F(Score, CivicAllMatched) {
     EXPECT_EQ(V.civic_parity, '2');
     EXPECT_EQ(muni_key.view(), "OTTAWA                        ");
     EXPECT_EQ(c.TRANSLATED, 'N');
-    EXPECT_EQ(ec, 0);
+    EXPECT_EQ(e->err.count, 0);
 }
 
 TEST_F(Score, MajorCommunityMatchesAndWithoutPostalCodeAddsMore) {
@@ -201,15 +200,15 @@ TEST_F(Score, LargeVolumeReceiverBoxTakesTheInputBack) {
     e->parse.BEFORE.postal_code.set("K1A0B1");
     e->parse.BEFORE.province_code.set("ON");
     e->prov.LVRVALID.set("Y");
-    qarn::Unique_err(*e, 50, &ec);
-    qarn::Unique_err(*e, 12, &ec);
+    qarn::Unique_err(*e, 50);
+    qarn::Unique_err(*e, 12);
     candidate({{0, "32ON"}, {4, "OTTAWA"}, {115, "OTTAWA"}, {145, "K1A0B1"}});
     score();
     EXPECT_EQ(pattern(), "YYYYYYY");
     EXPECT_SCORE(8.0);
     EXPECT_EQ(V.municipality.view(), "OTTAWA CITY");
     EXPECT_EQ(V.province_code.view(), "ON");
-    EXPECT_EQ(ec, 0);
+    EXPECT_EQ(e->err.count, 0);
     EXPECT_EQ(e->err.PARAM_ERR[0], 0);
     EXPECT_EQ(e->err.PARAM_ERR[1], 0);
 }
@@ -244,7 +243,7 @@ TEST_F(Score, StreetTypeForms) {
     for (const TypeCase& k : cases) {
         SCOPED_TRACE(std::string(k.input) + "/" + k.cand);
         SetUp();
-        ec = 0;
+        e->err.count = 0;
         civic_input("120", "BANK", k.input);
         std::string t(k.cand);
         t.resize(6, ' ');
@@ -295,7 +294,7 @@ TEST_F(Score, Directions) {
     for (const D& k : cases) {
         SCOPED_TRACE(std::string(k.input) + "/" + k.cand);
         SetUp();
-        ec = 0;
+        e->err.count = 0;
         civic_input();
         V.street_direction.lset(k.input);
         std::string d(k.cand);
@@ -326,7 +325,7 @@ TEST_F(Score, DirectionCopiedOnlyBesideTheRecordsOwnType) {
     for (const D& k : cases) {
         SCOPED_TRACE(std::string(k.type) + " " + k.input + " / " + k.cand_type + " " + k.cand);
         SetUp();
-        ec = 0;
+        e->err.count = 0;
         civic_input("120", "BANK", k.type);
         V.street_direction.lset(k.input);
         std::string t(k.cand_type), d(k.cand);
@@ -546,7 +545,7 @@ TEST_F(Served, ZeroRouteUnderRuralCodeAndOtherLanguageService) {
     EXPECT_SCORE(10.0);
 
     SetUp();
-    ec = 0;
+    e->err.count = 0;
     served_input("IM", "12");
     V.record_type = '2';
     served_candidate({{102, "MR"}});
@@ -745,7 +744,7 @@ TEST_F(Station, AreaWordThatIsTheQualifier) {
     EXPECT_EQ(trimmed(V.installation_qualifier.view()), "MAIN");
     EXPECT_EQ(V.installation_area.view(), " ");
     EXPECT_EQ(pattern(), "YYYYYYY");
-    EXPECT_EQ(ec, 0);
+    EXPECT_EQ(e->err.count, 0);
 
     // An area of its own: the word moves as well, position 3 N.
     SetUp();
@@ -786,7 +785,7 @@ TEST_F(Station, AreaAndTypeCases) {
         SCOPED_TRACE(std::string(k.area) + "/" + k.cand_area + " " + k.type + "/" + k.cand_type +
                      " " + k.cand_qual);
         SetUp();
-        ec = 0;
+        e->err.count = 0;
         station_input('5', k.type, k.cand_qual);
         V.installation_area.lset(k.area);
         V.general_delivery.lset("GD");
@@ -837,7 +836,7 @@ TEST_F(Station, QualifierCases) {
     for (const Q& k : cases) {
         SCOPED_TRACE(std::string(k.qual) + "|" + k.extra + "|" + k.cand_qual);
         SetUp();
-        ec = 0;
+        e->err.count = 0;
         station_input('5', "STN", k.qual);
         V.general_delivery.lset("GD");
         e->parse.EXTRA_INFO.set(k.extra);
@@ -910,14 +909,14 @@ TEST_F(Station, LockBox) {
     for (const L& k : cases) {
         SCOPED_TRACE(std::string(k.type) + "/" + k.number + "/" + k.begin + "-" + k.end);
         SetUp();
-        ec = 0;
+        e->err.count = 0;
         station_input('3');
         V.box_type.lset(k.type);
         V.box_number.lset(k.number);
         box_candidate({{84, k.end}, {110, k.begin}});
         c.THIS_PATTERN.set("YYYYY");
         c.NO_OF_MATCHES = k.start;
-        qarn::Lock_box(*e, c.THIS_PATTERN, &ec);
+        qarn::Lock_box(*e, c.THIS_PATTERN);
         EXPECT_EQ(pattern().substr(5), k.letters);
         EXPECT_SCORE(k.total);
         EXPECT_EQ(has_err(31), k.err31);
@@ -975,7 +974,7 @@ TEST_F(Station, GeneralDeliveryWord) {
     for (const G& k : cases) {
         SCOPED_TRACE(std::string(k.cand_type) + "/" + k.word);
         SetUp();
-        ec = 0;
+        e->err.count = 0;
         station_input('5');
         V.general_delivery.lset(k.word);
         std::string t(k.cand_type);
@@ -983,7 +982,7 @@ TEST_F(Station, GeneralDeliveryWord) {
         candidate({{0, "52QC"}, {34, "MONTREAL"}, {64, t}, {115, "MONTREAL"}});
         c.THIS_PATTERN.set("YYYYY");
         c.NO_OF_MATCHES = 5.0;
-        qarn::Gen_del(*e, c.THIS_PATTERN, &ec);
+        qarn::Gen_del(*e, c.THIS_PATTERN);
         EXPECT_EQ(pattern(), "YYYYYY");
         EXPECT_SCORE(6.0);
         EXPECT_EQ(trimmed(V.general_delivery.view()), k.after);
@@ -1095,7 +1094,7 @@ TEST_F(CivicStreet, Ladder) {
     for (const Street& k : cases) {
         SCOPED_TRACE(std::string(k.name) + " -> " + k.cand_name);
         SetUp();
-        ec = 0;
+        e->err.count = 0;
         civic_input(k.civic, k.name, k.type);
         V.street_direction.lset(k.dir);
         V.civic_suffix = k.suffix;
@@ -1109,7 +1108,7 @@ TEST_F(CivicStreet, Ladder) {
         civic_candidate({{34, n}, {64, t}, {70, d}});
         c.THIS_PATTERN.set("YY");
         c.NO_OF_MATCHES = 2.0;
-        ASSERT_EQ(qarn::Civic_street(*e, c.THIS_PATTERN, &ec, muni_key), 1);
+        ASSERT_EQ(qarn::Civic_street(*e, c.THIS_PATTERN, muni_key), 1);
         EXPECT_EQ(pattern(), std::string("YY") + k.letter);
         EXPECT_SCORE(k.letter == 'Y' ? 3.0 : 2.0);
         EXPECT_EQ(trimmed(V.street_name.view()), k.name_after);
@@ -1119,7 +1118,7 @@ TEST_F(CivicStreet, Ladder) {
         EXPECT_EQ(trimmed(V.suite_number.view()), k.suite_after);
         EXPECT_EQ(trimmed(e->parse.EXTRA_INFO.view()), k.extra_after);
         if (k.err) EXPECT_TRUE(has_err(k.err));
-        else EXPECT_EQ(ec, 0);
+        else EXPECT_EQ(e->err.count, 0);
     }
 }
 
@@ -1142,7 +1141,7 @@ TEST_F(CivicStreet, OrdinalRoadNumberTakesOnlyANumberFromTheExtraText) {
     for (const X& k : cases) {
         SCOPED_TRACE(std::string("extra '") + k.extra + "'");
         SetUp();
-        ec = 0;
+        e->err.count = 0;
         civic_input("5", "RANG", "");
         V.civic_suffix = 'A';
         V.suite_number.lset("");
@@ -1152,7 +1151,7 @@ TEST_F(CivicStreet, OrdinalRoadNumberTakesOnlyANumberFromTheExtraText) {
         n.resize(30, ' ');
         civic_candidate({{34, n}, {64, "      "}});
         c.THIS_PATTERN.set("YY");
-        ASSERT_EQ(qarn::Civic_street(*e, c.THIS_PATTERN, &ec, muni_key), 1);
+        ASSERT_EQ(qarn::Civic_street(*e, c.THIS_PATTERN, muni_key), 1);
         EXPECT_EQ(pattern(), "YYY");
         EXPECT_EQ(trimmed(V.street_name.view()), "RANG 5A");
         EXPECT_EQ(trimmed(V.civic_number.view()), k.civic_after);
@@ -1181,7 +1180,7 @@ TEST_F(CivicStreet, ExtraInformationTakesTheNameAsHeld) {
     for (const X& k : cases) {
         SCOPED_TRACE(std::string(k.name) + " -> " + k.cand_name);
         SetUp();
-        ec = 0;
+        e->err.count = 0;
         civic_input(k.civic, k.name, "ST");
         V.civic_suffix = k.suffix;
         V.suite_number.lset(k.suite);
@@ -1190,7 +1189,7 @@ TEST_F(CivicStreet, ExtraInformationTakesTheNameAsHeld) {
         d.resize(2, ' ');
         civic_candidate({{34, n}, {64, "ST    "}, {70, d}});
         c.THIS_PATTERN.set("YY");
-        ASSERT_EQ(qarn::Civic_street(*e, c.THIS_PATTERN, &ec, muni_key), 1);
+        ASSERT_EQ(qarn::Civic_street(*e, c.THIS_PATTERN, muni_key), 1);
         EXPECT_EQ(pattern(), std::string("YY") + k.letter);
         EXPECT_EQ(std::string(e->parse.EXTRA_INFO.view()), k.extra);
     }
@@ -1209,7 +1208,7 @@ TEST_F(CivicStreet, BlankSuffixStaysBehindTheCivicNumberInTheSuite) {
         n.resize(30, ' ');
         civic_candidate({{34, n}, {64, "      "}});
         c.THIS_PATTERN.set("YY");
-        ASSERT_EQ(qarn::Civic_street(*e, c.THIS_PATTERN, &ec, muni_key), 1);
+        ASSERT_EQ(qarn::Civic_street(*e, c.THIS_PATTERN, muni_key), 1);
         EXPECT_EQ(pattern(), "YYY");
         EXPECT_EQ(V.suite_number.view(), "12 ");
     }
@@ -1220,7 +1219,7 @@ TEST_F(CivicStreet, HighwayWordWithTheNumberAsSuite) {
     V.suite_number.lset("7");
     civic_candidate({{34, "HWY 7                         "}, {64, "      "}});
     c.THIS_PATTERN.set("YY");
-    ASSERT_EQ(qarn::Civic_street(*e, c.THIS_PATTERN, &ec, muni_key), 1);
+    ASSERT_EQ(qarn::Civic_street(*e, c.THIS_PATTERN, muni_key), 1);
     EXPECT_EQ(pattern(), "YYY");
     EXPECT_EQ(trimmed(V.street_name.view()), "HWY 7");
     EXPECT_EQ(V.suite_number.view(), "");
@@ -1232,13 +1231,13 @@ TEST_F(CivicStreet, DirectionWordAsTheWholeNameRaisesTheLanguageError) {
     for (const char* lang : {"E", "F"}) {
         SCOPED_TRACE(lang);
         SetUp();
-        ec = 0;
+        e->err.count = 0;
         civic_input("12", "5", "");
         V.street_direction.lset("N");
         e->parse.Orig_language.set(lang);
         civic_candidate({{34, "NORTH                         "}, {64, "      "}});
         c.THIS_PATTERN.set("YY");
-        ASSERT_EQ(qarn::Civic_street(*e, c.THIS_PATTERN, &ec, muni_key), 1);
+        ASSERT_EQ(qarn::Civic_street(*e, c.THIS_PATTERN, muni_key), 1);
         EXPECT_EQ(pattern(), "YYY");
         EXPECT_EQ(trimmed(V.street_name.view()), "NORTH");
         EXPECT_EQ(V.street_direction.view(), "  ");
@@ -1254,7 +1253,7 @@ TEST_F(CivicStreet, BestCandidateWithTheStreetStopsTheTableReadings) {
     civic_candidate({{34, "PARK AVENUE                   "}, {64, "      "}});
     c.BEST_PATTERN.set("YYY");
     c.THIS_PATTERN.set("YY");
-    ASSERT_EQ(qarn::Civic_street(*e, c.THIS_PATTERN, &ec, muni_key), 1);
+    ASSERT_EQ(qarn::Civic_street(*e, c.THIS_PATTERN, muni_key), 1);
     EXPECT_EQ(pattern(), "YYN");
     EXPECT_EQ(trimmed(V.street_name.view()), "PARK");
 }

@@ -165,7 +165,6 @@ protected:
     static void TearDownTestSuite() { delete dir; }
 
     std::unique_ptr<qarn::Engine> e = std::make_unique<qarn::Engine>();
-    int error_count = 0;
     char ambiguity = ' ';
     int full_match_count = 0;
     qarn::address_rec in{};
@@ -213,14 +212,14 @@ protected:
         c.station_repair = no_station_repair;
         c.on_read = log_read;
         c.ctx = &sc;
-        return Search{*e, &error_count, ambiguity, full_match_count, in, state, param, c};
+        return Search{*e, ambiguity, full_match_count, in, state, param, c};
     }
     int run() {
         Search s = make();
         return qarn::search::run(s);
     }
     std::vector<int> errors() const {
-        return std::vector<int>(e->err.PARAM_ERR, e->err.PARAM_ERR + error_count);
+        return std::vector<int>(e->err.PARAM_ERR, e->err.PARAM_ERR + e->err.count);
     }
     // Keys of the first reads on index 0 that ask for a street (ending in one blank).
     std::vector<std::string> street_lookups() const {
@@ -268,13 +267,13 @@ TEST_F(VqchekSearch, LargeVolumeReceiverAtAnotherModeIsTakenAsEntered) {
         sc = Script{};
         before(rt, '1', "OTTAWA", "ON", "K1P0A1");
         e->parse.BEFORE.street_name.set("WELLINGTON");
-        qarn::Unique_err(*e, 12, &error_count);
+        qarn::Unique_err(*e, 12);
         EXPECT_EQ(run(), 1);
         const char* full = rt == '2' ? "YYYYYYYYYYY" : "YYYYYYYYY";
         EXPECT_EQ(state, 'V');
         EXPECT_EQ(e->chek.BEST_PATTERN.view(), full);
         EXPECT_EQ(e->chek.THIS_PATTERN.view(), full);
-        EXPECT_EQ(error_count, 0);
+        EXPECT_EQ(e->err.count, 0);
         EXPECT_EQ(e->err.PARAM_ERR[0], 0);
         EXPECT_EQ(e->prov.LVRVALID.b[0], 'Y');
         EXPECT_EQ(sc.scored, 0u);
@@ -296,18 +295,18 @@ TEST_F(VqchekSearch, StationCodeOfAnotherModeInTheSameCommunity) {
     // At a rural code the closing acceptance takes it as entered.
     e = std::make_unique<qarn::Engine>();
     SetUp();
-    error_count = 0;
+    e->err.count = 0;
     before('3', '2', "MONTREAL", "QC", "J0K1A0");
     EXPECT_EQ(run(), 1);
     EXPECT_EQ(state, 'V');
     EXPECT_EQ(e->chek.BEST_PATTERN.view(), "YYYYYYY");
-    EXPECT_EQ(error_count, 0);
+    EXPECT_EQ(e->err.count, 0);
     EXPECT_EQ(e->start.VQSTAT_REC[203], 1);
 
     // Another municipality: scored nowhere, no error 20.
     e = std::make_unique<qarn::Engine>();
     SetUp();
-    error_count = 0;
+    e->err.count = 0;
     state = ' ';
     before('3', '2', "LAVAL", "QC", "H2X1A1");
     run();
@@ -333,7 +332,7 @@ TEST_F(VqchekSearch, AmbiguityAndNewBestAmongTheCodesCandidates) {
         e = std::make_unique<qarn::Engine>();
         SetUp();
         sc = Script{};
-        error_count = 0;
+        e->err.count = 0;
         ambiguity = ' ';
         before('1', '1', "OTTAWA", "ON", "K2B1A1");
         e->parse.BEFORE.street_name.set("X");
@@ -364,14 +363,14 @@ TEST_F(VqchekSearch, RuralCodeWithOnlyAnotherAddressTypeIsAccepted) {
     // A civic address at a code of rural routes only: every candidate "N".
     before('1', '1', "MONTREAL", "QC", "J0K1A0");
     e->parse.BEFORE.street_name.set("MAIN");
-    qarn::Unique_err(*e, 12, &error_count);
+    qarn::Unique_err(*e, 12);
     sc.scores = {{"N", 0.5}};
     ambiguity = 'Y';
     EXPECT_EQ(run(), 1);
     EXPECT_EQ(state, 'V');
     EXPECT_EQ(ambiguity, 'N');
     EXPECT_EQ(e->chek.BEST_PATTERN.view(), "YYYYYYYYY");
-    EXPECT_EQ(error_count, 0);
+    EXPECT_EQ(e->err.count, 0);
     EXPECT_EQ(e->start.VQSTAT_REC[203], 1);
     EXPECT_EQ(sc.fix_calls, 0);
 }
@@ -407,7 +406,7 @@ TEST_F(VqchekSearch, MissingMunicipalityAndStreetComeFromTheBest) {
         e = std::make_unique<qarn::Engine>();
         SetUp();
         sc = Script{};
-        error_count = 0;
+        e->err.count = 0;
         before('1', '1', "", "ON", c.code);
         e->parse.BEFORE.civic_number.set(c.civic);
         sc.scores = {{"YNNYYYYYY", 5.0}};
@@ -435,11 +434,11 @@ TEST_F(VqchekSearch, LargeVolumeBoxAcceptanceAndItsRelief) {
     e = std::make_unique<qarn::Engine>();
     SetUp();
     sc = Script{};
-    error_count = 0;
+    e->err.count = 0;
     state = ' ';
     before('3', '2', "OTTAWA", "ON", "K1P0A1");
     e->parse.BEFORE.box_number.set("500");
-    qarn::Unique_err(*e, 30, &error_count);
+    qarn::Unique_err(*e, 30);
     sc.scores = {{"YYYYYYN", 6.0}};
     run();
     EXPECT_EQ(state, ' ');
@@ -574,7 +573,7 @@ TEST_F(VqchekSearch, StreetCrossReferenceRenames) {
     e = std::make_unique<qarn::Engine>();
     SetUp();
     sc = Script{};
-    error_count = 0;
+    e->err.count = 0;
     before('1', '1', "OTTAWA", "ON", "");
     e->parse.BEFORE.street_name.set("OLD MILL");
     e->parse.BEFORE.street_type.set("AVE");
@@ -610,7 +609,7 @@ TEST_F(VqchekSearch, CrossReferenceComparesTypeAndDirectionAsFields) {
         e = std::make_unique<qarn::Engine>();
         SetUp();
         sc = Script{};
-        error_count = 0;
+        e->err.count = 0;
         before('1', '1', "OTTAWA", "ON", "K2B1A1");
         e->parse.BEFORE.street_name.set("OLD MILL");
         e->parse.BEFORE.street_type.set(c.type);
@@ -703,7 +702,7 @@ TEST_F(VqchekSearch, StationPrefixesTakeTheCandidatesMunicipalityAndRoute) {
         e = std::make_unique<qarn::Engine>();
         SetUp();
         sc = Script{};
-        error_count = 0;
+        e->err.count = 0;
         ambiguity = 'N';
         before(c.rt, '2', c.muni, "QC", "");
         sc.walk_best = c.best;
@@ -772,7 +771,7 @@ TEST_F(VqchekCorrection, CivicNumberFromASingleAddress) {
         SCOPED_TRACE(std::string(c.numbers) + c.civic + c.keep);
         e = std::make_unique<qarn::Engine>();
         SetUp();
-        error_count = 0;
+        e->err.count = 0;
         state = ' ';
         param.keep_civic_number = c.keep;
         before('1', '1', "OTTAWA", "ON", c.code);
@@ -809,7 +808,7 @@ TEST_F(VqchekCorrection, SuiteAndSuffix) {
         SCOPED_TRACE(c.begin_suite);
         e = std::make_unique<qarn::Engine>();
         SetUp();
-        error_count = 0;
+        e->err.count = 0;
         state = ' ';
         before('1', '1', "OTTAWA", "ON", "K2C1A1");
         e->parse.BEFORE.civic_number.set("120");
@@ -825,7 +824,7 @@ TEST_F(VqchekCorrection, SuiteAndSuffix) {
     // A street-served record's box range in the same bytes is no suite range.
     e = std::make_unique<qarn::Engine>();
     SetUp();
-    error_count = 0;
+    e->err.count = 0;
     state = ' ';
     before('1', '1', "OTTAWA", "ON", "K2C1A1");
     e->parse.BEFORE.civic_number.set("120");
@@ -842,7 +841,7 @@ TEST_F(VqchekCorrection, SuiteAndSuffix) {
     // A suffix range whose ends differ: refused, the error raised all the same.
     e = std::make_unique<qarn::Engine>();
     SetUp();
-    error_count = 0;
+    e->err.count = 0;
     state = ' ';
     before('1', '1', "OTTAWA", "ON", "K2C1A1");
     e->parse.BEFORE.civic_number.set("120");
@@ -875,7 +874,7 @@ TEST_F(VqchekCorrection, NumberInTheCandidatesStreetName) {
     // Without a suite there is no other civic number: the parsed one stays.
     e = std::make_unique<qarn::Engine>();
     SetUp();
-    error_count = 0;
+    e->err.count = 0;
     before('1', '1', "OTTAWA", "ON", "K2C1A1");
     e->parse.BEFORE.civic_number.set("7");
     e->parse.BEFORE.civic_suffix = 'A';
@@ -944,7 +943,7 @@ TEST_F(VqchekCorrection, DirectionInTheLanguageOfTheKeptType) {
         SCOPED_TRACE(std::string(c.type) + "/" + c.dir + " on " + c.cand_type + "/" + c.cand_dir);
         e = std::make_unique<qarn::Engine>();
         SetUp();
-        error_count = 0;
+        e->err.count = 0;
         auto& d = e->tables.VQDIRECT;
         const char* rows[][2] = {{"W", "O"}, {"O", "W"}, {"NW", "NO"}, {"NO", "NW"}};
         for (int i = 0; i < 4; ++i) {
@@ -984,7 +983,7 @@ TEST_F(VqchekCorrection, CrossReferenceKeysUseTheFullMunicipality) {
     // Street: OLD MILL RD is in the cross-reference of OTTAWA.
     e = std::make_unique<qarn::Engine>();
     SetUp();
-    error_count = 0;
+    e->err.count = 0;
     before('1', '1', "OTTAWA", "ON", "K1A0A3");
     e->parse.BEFORE.civic_number.set("5");
     e->parse.BEFORE.street_name.set("OLD MILL");
@@ -1004,7 +1003,7 @@ TEST_F(VqchekCorrection, StationComponents) {
         SCOPED_TRACE(c.type);
         e = std::make_unique<qarn::Engine>();
         SetUp();
-        error_count = 0;
+        e->err.count = 0;
         state = ' ';
         before('3', '2', "MONTREAL", "QC", "H3A0A1");
         e->parse.BEFORE.box_number.set("150");
@@ -1025,7 +1024,7 @@ TEST_F(VqchekCorrection, StationComponents) {
     // A single box is taken, leading zeros dropped.
     e = std::make_unique<qarn::Engine>();
     SetUp();
-    error_count = 0;
+    e->err.count = 0;
     before('3', '2', "MONTREAL", "QC", "H3A0A1");
     e->parse.BEFORE.box_type.set("PO Box");
     std::string cand = station("32QC", "H3A0A1", "MONTREAL", "STN", "", "00042");
@@ -1039,7 +1038,7 @@ TEST_F(VqchekCorrection, StationComponents) {
         SCOPED_TRACE(b);
         e = std::make_unique<qarn::Engine>();
         SetUp();
-        error_count = 0;
+        e->err.count = 0;
         before('3', '2', "MONTREAL", "QC", "H3A0A1");
         e->parse.BEFORE.box_type.set("PO Box");
         e->parse.BEFORE.box_number.set("B10");
@@ -1066,7 +1065,7 @@ TEST_F(VqchekCorrection, StreetServedTypeCode) {
     // No civic number at a rural code against a served candidate: not valid at once.
     e = std::make_unique<qarn::Engine>();
     SetUp();
-    error_count = 0;
+    e->err.count = 0;
     state = ' ';
     before('2', '1', "OTTAWA", "ON", "K0C1A1");
     std::string served = civic("K0C1A1", "BASELINE", "RD", "1000099", "000001");

@@ -97,7 +97,7 @@ void drop_word(Text<25>& t, sv word) {
 }
 
 // Settles the province by the municipality: which of the provinces has it.
-int walk(Engine& e, int* error_count, bool input_empty, char& result_state) {
+int walk(Engine& e, bool input_empty, char& result_state) {
     ProvinceState& P = e.prov;
     ParsedAddress& B = e.parse.BEFORE;
     const Field<2> saved = P.code_province;
@@ -136,9 +136,9 @@ int walk(Engine& e, int* error_count, bool input_empty, char& result_state) {
                 result_state = 'V';
                 return 0;
             }
-            Unique_err(e, input_empty ? PROVINCE_ADDED : PROVINCE, error_count);
+            Unique_err(e, input_empty ? PROVINCE_ADDED : PROVINCE);
             result_state = 'N';
-            Unique_err(e, no_code ? POSTAL_CODE_ADDED : POSTAL_CODE, error_count);
+            Unique_err(e, no_code ? POSTAL_CODE_ADDED : POSTAL_CODE);
             P.province_found = 1;
             return 1;
         }
@@ -149,7 +149,7 @@ int walk(Engine& e, int* error_count, bool input_empty, char& result_state) {
                 P.code_province = saved;
                 return 0;
             }
-            Unique_err(e, input_empty ? PROVINCE_ADDED : PROVINCE, error_count);
+            Unique_err(e, input_empty ? PROVINCE_ADDED : PROVINCE);
             B.province_code.set(hit);
             P.code_province.set(hit);
             P.province_found = 1;
@@ -160,14 +160,14 @@ int walk(Engine& e, int* error_count, bool input_empty, char& result_state) {
     if (P.postal_code_ok == 0 && P.province_found == 0) {
         if (input_empty && no_code) {
             result_state = 'N';
-            Unique_err(e, NO_MATCH, error_count);
+            Unique_err(e, NO_MATCH);
         } else {
             result_state = 'F';
-            Unique_err(e, NOT_PROCESSABLE, error_count);
+            Unique_err(e, NOT_PROCESSABLE);
         }
     } else {
-        Unique_err(e, input_empty ? PROVINCE_ADDED : PROVINCE, error_count);
-        Unique_err(e, no_code ? POSTAL_CODE_ADDED : POSTAL_CODE, error_count);
+        Unique_err(e, input_empty ? PROVINCE_ADDED : PROVINCE);
+        Unique_err(e, no_code ? POSTAL_CODE_ADDED : POSTAL_CODE);
         B.province_code.set(" ");
         B.postal_code.set(" ");
         result_state = 'N';
@@ -178,7 +178,7 @@ int walk(Engine& e, int* error_count, bool input_empty, char& result_state) {
 
 }  // namespace
 
-void Can_prov(Engine& e, int* error_count) {
+void Can_prov(Engine& e) {
     ProvinceState& P = e.prov;
     Field<6>& pc = e.parse.BEFORE.postal_code;
     const sv code = pc.view();
@@ -207,7 +207,7 @@ void Can_prov(Engine& e, int* error_count) {
             P.postal_code_ok = 0;
             P.code_province.set("  ");
             pc.set(" ");
-            Unique_err(e, POSTAL_CODE, error_count);
+            Unique_err(e, POSTAL_CODE);
             return;
     }
     P.code_province.set(prov);
@@ -222,7 +222,7 @@ void Chek_prov(Engine& e, std::string_view province) {
     e.prov.province_text.set(t);
 }
 
-int Can_prov2(Engine& e, int* error_count, std::string_view province, char& result_state) {
+int Can_prov2(Engine& e, std::string_view province, char& result_state) {
     ProvinceState& P = e.prov;
     ParsedAddress& B = e.parse.BEFORE;
     const auto& T = e.tables.VQPROVINCE;
@@ -238,7 +238,7 @@ int Can_prov2(Engine& e, int* error_count, std::string_view province, char& resu
             for (int i = 0; i < rows; ++i) {
                 if (text == rtrim(T.text[i].view())) {
                     B.province_code.set(row_code(T.field_a[i]));
-                    Unique_err(e, WORD_ABBREVIATED, error_count);
+                    Unique_err(e, WORD_ABBREVIATED);
                     P.province_found = 1;
                     break;
                 }
@@ -258,7 +258,7 @@ int Can_prov2(Engine& e, int* error_count, std::string_view province, char& resu
             m.push_back(' ');
             m.append(muni.substr(dot + 1));
             B.municipality.set(m);
-            Unique_err(e, MUNICIPALITY, error_count);
+            Unique_err(e, MUNICIPALITY);
             muni = rtrim(B.municipality.view());
         }
 
@@ -266,9 +266,9 @@ int Can_prov2(Engine& e, int* error_count, std::string_view province, char& resu
 
         // 3. Nothing but the municipality to go by.
         if (text.empty() && no_code) {
-            Unique_err(e, POSTAL_CODE_ADDED, error_count);
-            if (input_empty) Unique_err(e, PROVINCE_ADDED, error_count);
-            return walk(e, error_count, input_empty, result_state);
+            Unique_err(e, POSTAL_CODE_ADDED);
+            if (input_empty) Unique_err(e, PROVINCE_ADDED);
+            return walk(e, input_empty, result_state);
         }
 
         if (P.postal_code_ok == 0) {
@@ -276,13 +276,13 @@ int Can_prov2(Engine& e, int* error_count, std::string_view province, char& resu
             if (P.province_found) {
                 if (no_code) {
                     if (muni.empty()) {
-                        Unique_err(e, MUNICIPALITY_ADDED, error_count);
+                        Unique_err(e, MUNICIPALITY_ADDED);
                         result_state = 'N';
                         return 1;
                     }
                     return 0;
                 }
-                Unique_err(e, POSTAL_CODE, error_count);
+                Unique_err(e, POSTAL_CODE);
                 B.postal_code.set("");
                 return 0;
             }
@@ -292,8 +292,8 @@ int Can_prov2(Engine& e, int* error_count, std::string_view province, char& resu
             const sv coded = rtrim(P.code_province.view());
             if (stated == coded || (coded == "QC" && stated == "PQ")) return 0;
             if (muni.empty()) {
-                Unique_err(e, MUNICIPALITY_ADDED, error_count);
-                Unique_err(e, input_empty ? PROVINCE_ADDED : PROVINCE, error_count);
+                Unique_err(e, MUNICIPALITY_ADDED);
+                Unique_err(e, input_empty ? PROVINCE_ADDED : PROVINCE);
                 B.province_code = P.code_province;
                 result_state = 'N';
                 return 1;
@@ -302,14 +302,14 @@ int Can_prov2(Engine& e, int* error_count, std::string_view province, char& resu
             const bool by_code = municipality_in(e, P.code_province.view());
             if (by_code && !by_text) {
                 B.province_code = P.code_province;
-                Unique_err(e, PROVINCE, error_count);
+                Unique_err(e, PROVINCE);
                 return 0;
             }
             if (by_text && !by_code) {
-                Unique_err(e, POSTAL_CODE, error_count);
+                Unique_err(e, POSTAL_CODE);
                 return 0;
             }
-            return walk(e, error_count, input_empty, result_state);
+            return walk(e, input_empty, result_state);
         }
 
         // 6. Province not found: an approximate match by skeleton.
@@ -321,8 +321,8 @@ int Can_prov2(Engine& e, int* error_count, std::string_view province, char& resu
                 const sv code = row_code(T.field_a[i]);
                 B.province_code.set(code);
                 P.province_found = 1;
-                Unique_err(e, PROVINCE, error_count);
-                Unique_err(e, APPROXIMATE, error_count);
+                Unique_err(e, PROVINCE);
+                Unique_err(e, APPROXIMATE);
                 P.province_text.set(code);
                 restart = true;
                 break;
@@ -331,7 +331,7 @@ int Can_prov2(Engine& e, int* error_count, std::string_view province, char& resu
         if (restart) continue;
         if (P.postal_code_ok == 0) return 1;
         B.province_code = P.code_province;
-        Unique_err(e, input_empty ? PROVINCE_ADDED : PROVINCE, error_count);
+        Unique_err(e, input_empty ? PROVINCE_ADDED : PROVINCE);
         return 0;
     }
 }

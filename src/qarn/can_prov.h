@@ -23,7 +23,7 @@ struct ProvinceState {
 // Derives e.prov.code_province from the first letter of BEFORE's postal code.
 // Call only when e.prov.postal_code_ok is 1. A first letter that names no
 // province clears postal_code_ok, blanks the code to " " and raises 50.
-void Can_prov(Engine& e, int* error_count);
+void Can_prov(Engine& e);
 
 // e.prov.province_text := province without periods and without the words
 // "PROVINCE" and " OF ", cut to 25 characters.
@@ -35,6 +35,6 @@ void Chek_prov(Engine& e, std::string_view province);
 // raises the province, postal-code and municipality error numbers. province
 // is the input province. Returns 1 when the province step has decided the
 // check, 0 when the check goes on.
-int Can_prov2(Engine& e, int* error_count, std::string_view province, char& result_state);
+int Can_prov2(Engine& e, std::string_view province, char& result_state);
 
 }  // namespace qarn

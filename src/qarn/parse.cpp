@@ -275,7 +275,7 @@ void remove_empties(Engine& e) {
     }
 }
 
-void Lonesome_char(Engine& e, int* error_count, char letter) {
+void Lonesome_char(Engine& e, char letter) {
     ParserState& p = e.parse;
     Words W{p};
     int& wc = p.word_count;
@@ -292,7 +292,7 @@ void Lonesome_char(Engine& e, int* error_count, char letter) {
         if (!digit19(W.word(2))) return;
         if (digit19(W.word(3))) {
             W.set_word(1, "APT");
-            Unique_err(e, LONE_A_AS_APT, error_count);
+            Unique_err(e, LONE_A_AS_APT);
         } else {
             p.BEFORE.suite_number.set(one);
             W.use(1);
@@ -305,7 +305,7 @@ void Lonesome_char(Engine& e, int* error_count, char letter) {
         if (designators.find(W.word(i - 1)) != sv::npos) return;
         if (!digit19(W.word(i + 1))) return;
         W.set_word(i, "APT");
-        Unique_err(e, LONE_A_AS_APT, error_count);
+        Unique_err(e, LONE_A_AS_APT);
         return;
     }
     sv next = W.word(i + 1);
@@ -317,7 +317,7 @@ void Lonesome_char(Engine& e, int* error_count, char letter) {
     for (int j = i; j < wc; ++j) p.Street.word_slot[j] = p.Street.word_slot[j + 1];
     p.Street.word_slot[wc].clear();
     --wc;
-    Unique_err(e, CIVIC_SUFFIX, error_count);
+    Unique_err(e, CIVIC_SUFFIX);
 }
 
 int Suite_hyphen(Engine& e) {
@@ -350,7 +350,7 @@ int Suite_hyphen(Engine& e) {
 
 // ---------------------------------------------------------------- direction
 
-void Search_direct(Engine& e, int* error_count) {
+void Search_direct(Engine& e) {
     ParserState& p = e.parse;
     Words W{p};
     const auto& T = e.tables.VQDIRECT;
@@ -366,7 +366,7 @@ void Search_direct(Engine& e, int* error_count) {
             if (same(T.text[i], w)) {
                 set_two(dir, T, i);
                 W.lang_append(T.code[i]);
-                Unique_err(e, i <= 19 ? WORD_ABBREVIATED : STREET_DIRECTION, error_count);
+                Unique_err(e, i <= 19 ? WORD_ABBREVIATED : STREET_DIRECTION);
             } else if (same(T.field_a[i], w)) {
                 set_two(dir, T, i);
                 sv a = row_a(T, i);
@@ -387,7 +387,7 @@ void Search_direct(Engine& e, int* error_count) {
         if (w.empty()) return;
         for (int i = 0; i < n; ++i) {
             if (!same(T.text[i], w) && !same(T.field_a[i], w)) continue;
-            Unique_err(e, i <= 14 ? WORD_ABBREVIATED : STREET_DIRECTION, error_count);
+            Unique_err(e, i <= 14 ? WORD_ABBREVIATED : STREET_DIRECTION);
             sv a = row_a(T, i);
             if (a == "N" || a == "S") {
                 char two[2] = {a[0], d0};
@@ -401,14 +401,14 @@ void Search_direct(Engine& e, int* error_count) {
 
 // ---------------------------------------------------------------- installation and box
 
-void Post_install(Engine& e, int* error_count) {
+void Post_install(Engine& e) {
     ParserState& p = e.parse;
     Words W{p};
     ParsedAddress& B = p.BEFORE;
     const auto& T = e.tables.VQINSTALL;
     const int n = loaded(T);
     const int wc = p.word_count;
-    auto err = [&](int c) { Unique_err(e, c, error_count); };
+    auto err = [&](int c) { Unique_err(e, c); };
 
     int inst_word = 0;
     Field<6> deferred;
@@ -596,13 +596,13 @@ void Post_install(Engine& e, int* error_count) {
 
 // ---------------------------------------------------------------- delivery mode
 
-void Find_delmode(Engine& e, int* error_count) {
+void Find_delmode(Engine& e) {
     ParserState& p = e.parse;
     Words W{p};
     ParsedAddress& B = p.BEFORE;
     const auto& T = e.tables.VQDELIVERY;
     const int wc = p.word_count;
-    auto err = [&](int c) { Unique_err(e, c, error_count); };
+    auto err = [&](int c) { Unique_err(e, c); };
 
     // The search list: the first 26 rows, ending at the first empty name
     // after the first entry.
@@ -972,14 +972,14 @@ struct Candidates {
 bool fraction_word(sv w) { return w.size() >= 2 && w[1] == '/' && is_digit(w[0]); }
 
 // Replaces the abbreviations RGE and TWP; true for a range-road word.
-bool range_word(Engine& e, Words& W, int k, int* error_count) {
+bool range_word(Engine& e, Words& W, int k) {
     sv w = W.word(k);
     if (begins(w, "RGE")) {
         W.set_word(k, "RANGE");
-        Unique_err(e, ADDRESS_FORM, error_count);
+        Unique_err(e, ADDRESS_FORM);
     } else if (begins(w, "TWP")) {
         W.set_word(k, "TOWNSHIP");
-        Unique_err(e, ADDRESS_FORM, error_count);
+        Unique_err(e, ADDRESS_FORM);
     }
     w = W.word(k);
     return begins(w, "RANGE") || begins(w, "TOWNSHIP");
@@ -987,13 +987,13 @@ bool range_word(Engine& e, Words& W, int k, int* error_count) {
 
 }  // namespace
 
-int Streetnum_suite(Engine& e, int* error_count, int* work, int* fraction, sv province) {
+int Streetnum_suite(Engine& e, int* work, int* fraction, sv province) {
     (void)work;
     ParserState& p = e.parse;
     Words W{p};
     ParsedAddress& B = p.BEFORE;
     const int wc = std::min(p.word_count, WordArray::max_words);
-    auto err = [&](int c) { Unique_err(e, c, error_count); };
+    auto err = [&](int c) { Unique_err(e, c); };
     auto name = [&](int k) { W.chunk(k, '?'); };
     auto extra_raw = [&](sv text) {
         Text<400> t(p.EXTRA_INFO.view());
@@ -1082,7 +1082,7 @@ int Streetnum_suite(Engine& e, int* error_count, int* work, int* fraction, sv pr
                 }
             } else if (pat == "YNY") {
                 if (suite_empty && begins(B.street_type.view(), "RD") &&
-                    range_word(e, W, S(2), error_count)) {
+                    range_word(e, W, S(2))) {
                     civic(1);
                     int after = S(2) + 2;
                     B.street_name.set(rtrim(joined({w(2), "ROAD", W.word(after)}).view()));
@@ -1168,7 +1168,7 @@ int Streetnum_suite(Engine& e, int* error_count, int* work, int* fraction, sv pr
                 B.suite_number.set(w(1));
                 B.civic_number.set(w(2));
                 W.use(S(1)); W.use(S(2));
-                if (begins(B.street_type.view(), "RD") && range_word(e, W, S(3), error_count)) {
+                if (begins(B.street_type.view(), "RD") && range_word(e, W, S(3))) {
                     sv fourth = c.n >= 4 ? w(4) : sv{};
                     B.street_name.set(rtrim(joined({w(3), "ROAD", fourth}).view()));
                     name(S(3)); W.use(S(3));
@@ -1285,12 +1285,12 @@ Text<60> upper(sv s) {
     return t;
 }
 
-void civic_branch(Engine& e, int* error_count, sv province) {
+void civic_branch(Engine& e, sv province) {
     ParserState& p = e.parse;
     Words W{p};
     ParsedAddress& B = p.BEFORE;
     const int wc = p.word_count;
-    auto err = [&](int c) { Unique_err(e, c, error_count); };
+    auto err = [&](int c) { Unique_err(e, c); };
     auto extra_raw = [&](sv a, sv b = {}) {
         Text<400> t(p.EXTRA_INFO.view());
         t.push_back(' ');
@@ -1302,7 +1302,7 @@ void civic_branch(Engine& e, int* error_count, sv province) {
         p.EXTRA_INFO.set(t.view());
     };
 
-    Search_direct(e, error_count);
+    Search_direct(e);
 
     // Suite designators of the table.
     const auto& SU = e.tables.VQSUITE;
@@ -1522,7 +1522,7 @@ void civic_branch(Engine& e, int* error_count, sv province) {
     int work = 0;
     int fraction = ' ';
     for (int calls = 0; calls <= WordArray::slots; ++calls)
-        if (Streetnum_suite(e, error_count, &work, &fraction, province) != 0) break;
+        if (Streetnum_suite(e, &work, &fraction, province) != 0) break;
     B.civic_suffix = static_cast<char>(fraction);
 
     // A trailing letter of the civic number is its suffix.
@@ -1575,11 +1575,11 @@ void civic_branch(Engine& e, int* error_count, sv province) {
 
 // ---------------------------------------------------------------- driver
 
-void parse_st(Engine& e, int* error_count, sv province) {
+void parse_st(Engine& e, sv province) {
     ParserState& p = e.parse;
     Words W{p};
     ParsedAddress& B = p.BEFORE;
-    auto err = [&](int c) { Unique_err(e, c, error_count); };
+    auto err = [&](int c) { Unique_err(e, c); };
     auto set = [](sv f) { return !blank_free_empty(f); };
 
     for (auto* f : {&B.box_number, &B.box_type, &B.installation_type, &B.general_delivery})
@@ -1598,12 +1598,12 @@ void parse_st(Engine& e, int* error_count, sv province) {
     p.word_count = 1;
     split_up(e, text.view());
     remove_empties(e);
-    Lonesome_char(e, error_count, 'A');
-    if (Suite_hyphen(e) == 0) Post_install(e, error_count);
+    Lonesome_char(e, 'A');
+    if (Suite_hyphen(e) == 0) Post_install(e);
 
     int& wc = p.word_count;
     if (wc >= 1 && wc <= 9) {
-        Find_delmode(e, error_count);
+        Find_delmode(e);
 
         if ((set(B.box_type.view()) || set(B.service_type.view()) ||
              set(B.general_delivery.view())) && wc >= 4) {
@@ -1637,7 +1637,7 @@ void parse_st(Engine& e, int* error_count, sv province) {
 
         if (!set(B.box_type.view()) && !set(B.installation_type.view()) &&
             !set(B.general_delivery.view())) {
-            civic_branch(e, error_count, province);
+            civic_branch(e, province);
         } else {
             auto fixed_ok = [&] {
                 return B.installation_type.b[0] != ' ' && B.box_type.b[0] == ' ' &&

@@ -91,22 +91,22 @@ int split_up(Engine& e, std::string_view text);
 // Drops the count slot of the end mark and the empty words; cleans lettered words.
 void remove_empties(Engine& e);
 // Reads a lone letter (the driver passes 'A') as "APT", a suite or a civic suffix.
-void Lonesome_char(Engine& e, int* error_count, char letter);
+void Lonesome_char(Engine& e, char letter);
 // Splits "12-345" into suite and civic words; returns 1 when it split one.
 int Suite_hyphen(Engine& e);
 
 // Recognisers. Each reads e.tables and writes e.parse.BEFORE, the word flags,
 // Orig_language and the error list.
-void Search_direct(Engine& e, int* error_count);
-void Post_install(Engine& e, int* error_count);
-void Find_delmode(Engine& e, int* error_count);
+void Search_direct(Engine& e);
+void Post_install(Engine& e);
+void Find_delmode(Engine& e);
 // Shares the free words among civic number, suite and street name; returns 0
 // when it wants to be called again. fraction receives the civic suffix code.
-int Streetnum_suite(Engine& e, int* error_count, int* work, int* fraction,
+int Streetnum_suite(Engine& e, int* work, int* fraction,
                     std::string_view province);
 
 // Parses e.parse.ADDR_LINES_123 into e.parse.BEFORE. The caller has set the
 // per-check start values (BEFORE blanked, EXTRA_INFO, GD_FLAG "N", ...).
-void parse_st(Engine& e, int* error_count, std::string_view province);
+void parse_st(Engine& e, std::string_view province);
 
 }  // namespace qarn

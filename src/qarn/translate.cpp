@@ -18,7 +18,7 @@ EditText upper_trimmed(std::string_view s) { return Edit(s, TRIM | UPPER); }
 
 }  // namespace
 
-void Trans_late(Engine& e, ParsedAddress& rec, const ParsedAddress& before, int* error_count,
+void Trans_late(Engine& e, ParsedAddress& rec, const ParsedAddress& before,
                 std::string_view trans_type, const Post3& post3) {
     if (rec.record_type == '1' || rec.record_type == '2') {
         if (!blanks::blank_free_empty(rec.street_type.view()) && !blanks::blank_free_empty(trans_type))
@@ -42,18 +42,18 @@ void Trans_late(Engine& e, ParsedAddress& rec, const ParsedAddress& before, int*
     if (std::strncmp(rec.installation_type.b, post3.installation_type.b, 5) == 0) return;
     rec.installation_type.set(post3.installation_type.view());
     if (std::strncmp(post3.installation_type.b, before.installation_type.b, 5) != 0)
-        Unique_err(e, LANGUAGE_OR_ACCENTS, error_count);
+        Unique_err(e, LANGUAGE_OR_ACCENTS);
 
     if (blanks::blank_free_empty(rec.box_type.view())) return;
     const std::string_view type = post3.installation_type.view();
     if (type.starts_with("STN")) {
-        if (Edit(before.box_type.view(), UPPER).view().starts_with("CP")) Unique_err(e, LANGUAGE_OR_ACCENTS, error_count);
+        if (Edit(before.box_type.view(), UPPER).view().starts_with("CP")) Unique_err(e, LANGUAGE_OR_ACCENTS);
         rec.box_type.set("PO Box");
     } else if (type.starts_with("SUCC")) {
         if (Edit(rec.box_type.view(), UPPER).view().starts_with("PO BOX")) {
             rec.box_type.set("CP");
             if (Edit(before.box_type.view(), UPPER).view().starts_with("PO BOX"))
-                Unique_err(e, LANGUAGE_OR_ACCENTS, error_count);
+                Unique_err(e, LANGUAGE_OR_ACCENTS);
         }
     }
 }

@@ -31,8 +31,9 @@ void zero_slots(std::int32_t* list, int from, int to) {
 
 }  // namespace
 
-void Unique_err(Engine& e, int code, int* count) {
-    if (count == nullptr || code == 0) return;
+void Unique_err(Engine& e, int code) {
+    if (code == 0) return;
+    int* const count = &e.err.count;
     std::int32_t* list = e.err.PARAM_ERR;
     constexpr int cap = ErrorList::capacity;
     int n = std::clamp(*count, 0, cap);

@@ -10,6 +10,7 @@ struct Engine;
 struct ErrorList {
     static constexpr int capacity = 33;
     std::int32_t PARAM_ERR[capacity] = {};
+    int count = 0;  // entries of PARAM_ERR
 };
 
 // Error numbers. Below 54 they pair by component: the even number says the
@@ -69,11 +70,11 @@ constexpr int WORD_ABBREVIATED = 92;         // a full word replaced by its abbr
 constexpr int PARITY_OR_AMBIGUOUS = 93;      // civic-number parity, or an ambiguous match
 constexpr int NOT_PROCESSABLE = 99;          // replaces the list
 
-// Keeps e.err.PARAM_ERR, whose entry count is *count (owned by the caller).
+// Keeps e.err.PARAM_ERR, whose entry count is e.err.count.
 // A positive code appends it and drops earlier entries of the same number and
 // its partners (1 and 99 replace the whole list); -1 empties the list; a code
 // below -1 removes the last entry equal to its absolute value. An append to a
 // full list is refused. Slots vacated by a removal are zeroed.
-void Unique_err(Engine& e, int code, int* count);
+void Unique_err(Engine& e, int code);
 
 }  // namespace qarn

@@ -73,7 +73,7 @@ void accept_as_is(Engine& e, const address_rec& in, address_rec& out, check_resu
 // A street-served candidate whose route matched and whose street did not: the
 // street words become extra information (with a civic number) or the
 // installation (without one), and the address becomes a rural route.
-void reread_as_rural_route(Engine& e, CheckRun& run, check_result& result) {
+void reread_as_rural_route(Engine& e, check_result& result) {
     ParsedAddress& v = e.parse.VALID;
     ParsedAddress& b = e.parse.BEFORE;
     EditText name = Edit(v.street_name.view(), TRIM);
@@ -108,7 +108,7 @@ void reread_as_rural_route(Engine& e, CheckRun& run, check_result& result) {
 
     e.chek.ALTMUNI_SPELL = 'N';
     for (int i = 0; i < 4; ++i) e.err.PARAM_ERR[i] = 0;
-    run.error_count = 0;
+    e.err.count = 0;
     result.result_state = 'C';
     for (ParsedAddress* r : {&b, &v}) {
         r->record_type = '4';
@@ -139,7 +139,7 @@ void reset_check(Engine& e, check_param& param, const address_rec& in, check_res
     param.flag_10 = 'N';
     param.flag_11 = 'N';
 
-    run.error_count = 0;
+    e.err.count = 0;
     run.ambiguity_flag = ' ';
     e.prov.postal_code_ok = 0;
     e.prov.code_province.set("  ");
@@ -190,15 +190,15 @@ void assemble_lines(Engine& e, const check_param& param, address_rec& in) {
     e.chek.UNCORRCITY.set(in.municipality.view());
 }
 
-int country_refused(Engine& e, const address_rec& in, check_result& result, int* error_count) {
+int country_refused(Engine& e, const address_rec& in, check_result& result) {
     EditText country = Edit(in.country.view(), NO_BLANKS);
     if (country.empty() || country.view().substr(0, 3) == "CAN") return 0;
-    Unique_err(e, NOT_PROCESSABLE, error_count);
+    Unique_err(e, NOT_PROCESSABLE);
     result.result_state = 'F';
     return 1;
 }
 
-int initialize(Engine& e, int* error_count, int line2_limit, address_rec& in, address_rec& out,
+int initialize(Engine& e, int line2_limit, address_rec& in, address_rec& out,
                check_result& result) {
     ParsedAddress& b = e.parse.BEFORE;
     b.record_type = ' ';
@@ -265,7 +265,7 @@ int initialize(Engine& e, int* error_count, int line2_limit, address_rec& in, ad
         bool zip = true;
         for (int i = 0; i < 5; ++i) zip = zip && ascii_digit(code[i]);
         if (zip) {
-            Unique_err(e, NOT_PROCESSABLE, error_count);
+            Unique_err(e, NOT_PROCESSABLE);
             result.result_state = 'F';
             return 1;
         }
@@ -277,9 +277,9 @@ int initialize(Engine& e, int* error_count, int line2_limit, address_rec& in, ad
     if (ascii_letter(pc[0]) && ascii_digit(pc[1]) && ascii_letter(pc[2]) && ascii_digit(pc[3]) &&
         ascii_letter(pc[4]) && ascii_digit(pc[5])) {
         e.prov.postal_code_ok = 1;
-        if (Edit(in.postal_code.view(), TRIM).size() > 6) Unique_err(e, ADDRESS_FORM, error_count);
+        if (Edit(in.postal_code.view(), TRIM).size() > 6) Unique_err(e, ADDRESS_FORM);
     } else if (code.empty()) {
-        Unique_err(e, POSTAL_CODE_ADDED, error_count);
+        Unique_err(e, POSTAL_CODE_ADDED);
     }
     if (pc[1] == '0') e.chek.SKIPRURAL = 'Y';
 
@@ -351,12 +351,12 @@ void decide_record_type(Engine& e) {
     }
 }
 
-int settle_province(Engine& e, const address_rec& in, check_result& result, int* error_count) {
-    if (e.prov.postal_code_ok == 1) Can_prov(e, error_count);
+int settle_province(Engine& e, const address_rec& in, check_result& result) {
+    if (e.prov.postal_code_ok == 1) Can_prov(e);
     Chek_prov(e, in.province.view());
-    if (Can_prov2(e, error_count, in.province.view(), result.result_state) != 1) return 0;
+    if (Can_prov2(e, in.province.view(), result.result_state) != 1) return 0;
     if (e.prov.postal_code_ok == 0 && e.prov.province_found == 0) {
-        Unique_err(e, NOT_PROCESSABLE, error_count);
+        Unique_err(e, NOT_PROCESSABLE);
         result.result_state = 'F';
     }
     return 1;
@@ -398,34 +398,34 @@ int post_checks(Engine& e, CheckRun& run, check_result& result) {
     const ParsedAddress& v = e.parse.VALID;
     if (has_text(v.suite_designator.view()) && !has_text(v.suite_number.view()) &&
         c.SKIPRURAL == 'N') {
-        Unique_err(e, SUITE_NUMBER_ADDED, &run.error_count);
+        Unique_err(e, SUITE_NUMBER_ADDED);
         result.result_state = 'N';
     }
     if (run.ambiguity_flag == 'Y' && c.BEST_PATTERN.view().find('N') == sv::npos) {
-        Unique_err(e, POSTAL_CODE, &run.error_count);
-        Unique_err(e, PARITY_OR_AMBIGUOUS, &run.error_count);
+        Unique_err(e, POSTAL_CODE);
+        Unique_err(e, PARITY_OR_AMBIGUOUS);
         result.result_state = 'N';
     }
     const Pattern& p = c.THIS_PATTERN;
     if (v.record_type == '2' && v.address_type != '2' && letter(p, 1) == 'Y' &&
         letter(p, 2) == 'Y' && letter(p, 3) == 'N' && letter(p, 10) == 'Y' &&
         letter(p, 11) == 'Y') {
-        reread_as_rural_route(e, run, result);
+        reread_as_rural_route(e, result);
         return 1;
     }
     return 0;
 }
 
-void best_pattern_check(Engine& e, int* error_count, check_result& result) {
+void best_pattern_check(Engine& e, check_result& result) {
     CheckerState& c = e.chek;
     Pattern& bp = c.BEST_PATTERN;
     if (letter(bp, 2) == 'N' && letter(bp, 3) == 'N') {
         result.result_state = 'N';
-        Unique_err(e, POSTAL_CODE, error_count);
+        Unique_err(e, POSTAL_CODE);
     }
     if (bp.view().find('Y') == sv::npos) {
         result.result_state = 'N';
-        Unique_err(e, NO_MATCH, error_count);
+        Unique_err(e, NO_MATCH);
         return;
     }
     if (c.SKIPRURAL == 'Y') return;
@@ -468,17 +468,17 @@ void best_pattern_check(Engine& e, int* error_count, check_result& result) {
         case 11: err = GENERAL_DELIVERY; break;
         default: break;
         }
-        if (err != 0) Unique_err(e, err, error_count);
+        if (err != 0) Unique_err(e, err);
     }
 }
 
-void lone_ordinal_cleanup(Engine& e, int error_count) {
-    if (error_count == 1 && e.err.PARAM_ERR[0] == ORDINAL &&
+void lone_ordinal_cleanup(Engine& e) {
+    if (e.err.count == 1 && e.err.PARAM_ERR[0] == ORDINAL &&
         !has_text(e.parse.VALID.street_name.view()) && !has_text(e.parse.BEFORE.street_name.view()))
         e.err.PARAM_ERR[0] = 0;
 }
 
-void Validate(Engine& e, int* error_count, char& ambiguity_flag, address_rec& in,
+void Validate(Engine& e, char& ambiguity_flag, address_rec& in,
               check_result& result, const check_param& param) {
     e.chek.BEST_MATCHES = 0;
     e.chek.THIS_PATTERN.clear();
@@ -487,25 +487,24 @@ void Validate(Engine& e, int* error_count, char& ambiguity_flag, address_rec& in
     int more;
     do {
         char state = result.result_state;
-        more = Read_postal(e, error_count, ambiguity_flag, full_match_count, in, state, param);
+        more = Read_postal(e, ambiguity_flag, full_match_count, in, state, param);
         result.result_state = state;
     } while (more == 0);
 }
 
 void run_check(Engine& e, check_param& param, address_rec& in, check_result& result,
                address_rec& out, CheckRun& run) {
-    int* const ec = &run.error_count;
     reset_check(e, param, in, result, run);
     assemble_lines(e, param, in);
-    if (country_refused(e, in, result, ec)) return;
+    if (country_refused(e, in, result)) return;
     e.parse.EXTRA_INFO.set(Edit(e.parse.EXTRA_INFO.view(), SQUEEZE | TRIM_LEADING));
-    if (initialize(e, ec, run.line2_limit, in, out, result) == 1) return;
+    if (initialize(e, run.line2_limit, in, out, result) == 1) return;
 
     ParsedAddress& b = e.parse.BEFORE;
     b.name_line.set(Edit(in.name_line.view(), TRIM));
     b.municipality.set(Edit(in.municipality.view(), TRIM));
     e.parse.EXTRA_SEQUENCE.set("");
-    parse_st(e, ec, in.province.view());
+    parse_st(e, in.province.view());
     decide_record_type(e);
 
     b.postal_code.set("");
@@ -513,9 +512,9 @@ void run_check(Engine& e, check_param& param, address_rec& in, check_result& res
     if (!code.empty())
         b.postal_code.set(code.view().substr(0, 6));
     else
-        Unique_err(e, POSTAL_CODE_ADDED, ec);
+        Unique_err(e, POSTAL_CODE_ADDED);
 
-    if (settle_province(e, in, result, ec)) return;
+    if (settle_province(e, in, result)) return;
 
     // The loop runs a second time only after a street-served address was
     // turned into a rural route, which cannot happen twice.
@@ -523,19 +522,19 @@ void run_check(Engine& e, check_param& param, address_rec& in, check_result& res
         if (untyped(b)) {
             if (undetermined_type(e, in, out, result)) return;
         } else {
-            Validate(e, ec, run.ambiguity_flag, in, result, param);
+            Validate(e, run.ambiguity_flag, in, result, param);
         }
         if (!post_checks(e, run, result)) break;
     }
-    best_pattern_check(e, ec, result);
-    lone_ordinal_cleanup(e, run.error_count);
+    best_pattern_check(e, result);
+    lone_ordinal_cleanup(e);
 }
 
 void VQCHEK(Engine& e, check_param& param, address_rec& in, check_result& result,
             address_rec& out) {
     CheckRun run;
     run_check(e, param, in, result, out, run);
-    Finish_up(e, &run.error_count, run.line1_limit, run.line2_limit, in, out, param, result);
+    Finish_up(e, run.line1_limit, run.line2_limit, in, out, param, result);
 }
 
 }  // namespace qarn

@@ -262,7 +262,7 @@ struct CheckerState {
 };
 
 // ---------------------------------------------------------------------------
-// Routines. error_count is the entry count of e.err.PARAM_ERR, owned by VQCHEK.
+// Routines.
 // EXTRA_INFO is always e.parse.EXTRA_INFO and is not passed; nor are the
 // arguments that no routine reads (byte 6 of check_param, the driver's empty
 // work text, Read_next's key text).
@@ -275,28 +275,28 @@ void VQCHEK(Engine& e, check_param& param, address_rec& in, check_result& result
             address_rec& out);
 // Per-check reset and input normalisation; sets e.prov.postal_code_ok and
 // ADDR_LINES_123. 1 when the postal code is a US ZIP code (state "F", 99).
-int initialize(Engine& e, int* error_count, int line2_limit, address_rec& in,
+int initialize(Engine& e, int line2_limit, address_rec& in,
                address_rec& out, check_result& result);
 // Empties both patterns and BEST_MATCHES, then runs Read_postal while it
 // answers 0, passing a copy of result_state that it writes back.
 // full_match_count is Validate's own work integer, handed to Read_postal.
-void Validate(Engine& e, int* error_count, char& ambiguity_flag, address_rec& in,
+void Validate(Engine& e, char& ambiguity_flag, address_rec& in,
               check_result& result, const check_param& param);
 
 // vqchek_repair.cpp ----------------------------------------------------------
 // Repairs VALID's street name against the unpacked candidate (ordinals, street
 // cross-reference, similar name); mode 0 full ladder, 1 from the common part.
 // 1 when it repaired the street name. Leaves the candidate's views as found.
-int Num_prob(Engine& e, int* error_count, Field<30>& muni_key, int mode);
+int Num_prob(Engine& e, Field<30>& muni_key, int mode);
 // Repairs VALID's municipality once per check (cross-reference or similar
 // name). 0 when it replaced it, 1 when nothing changed.
-int Bad_muni(Engine& e, int* error_count);
+int Bad_muni(Engine& e);
 // Whether the municipality cross-reference entry in VQXREF_M (first of key,
 // read on index 10 set 10) fits VALID's postal code: 'Y' or 'N'.
 char GOSUB17900(Engine& e, std::string_view key);
 // Repairs VALID's installation area, type and qualifier of a station address
 // against the best candidate; nothing when ambiguity_flag is 'Y'.
-void Delmode_cor(Engine& e, char ambiguity_flag, int* error_count);
+void Delmode_cor(Engine& e, char ambiguity_flag);
 // Writes the candidate's route number in normal form (blank-filled to six,
 // leading zeros dropped) into route_number; type_text is VALID's type pair.
 void Cor_route(Engine& e, std::string_view type_text, Field<6>& route_number);
@@ -306,14 +306,14 @@ void GOSUB17500(Engine& e);
 // vqchek_search.cpp ----------------------------------------------------------
 // The candidate search: postal-code phase, street phase, fix decision and
 // correction of VALID from the best candidate. Always returns 1.
-int Read_postal(Engine& e, int* error_count, char& ambiguity_flag, int& full_match_count,
+int Read_postal(Engine& e, char& ambiguity_flag, int& full_match_count,
                 address_rec& in, char& result_state, const check_param& param);
 
 // vqchek_walk.cpp ------------------------------------------------------------
 // Reads on under search_key (set 0) to the next candidate that may hold
 // number_value, scores it and updates the best candidate. 1 scored (call
 // again), 0 civic street ended, 5 station municipality ended.
-int Read_next(Engine& e, int* error_count, char& ambiguity_flag, Field<30>& muni_key,
+int Read_next(Engine& e, char& ambiguity_flag, Field<30>& muni_key,
               std::string_view search_key, int& full_match_count, std::int64_t& position,
               long number_value, const check_param& param);
 // Number of a civic or box number text with letters, for range comparisons
@@ -335,31 +335,30 @@ void LSET_Vqp(Engine& e);
 // vqchek_score.cpp -----------------------------------------------------------
 // Scores the unpacked candidate against VALID into THIS_PATTERN and
 // NO_OF_MATCHES, repairing VALID on the way.
-void Chek_mat(Engine& e, int* error_count, long number_value, Field<30>& muni_key,
+void Chek_mat(Engine& e, long number_value, Field<30>& muni_key,
               const check_param& param);
 // Decides position 3 (street name) of a civic address; 0 when Num_prob
 // repaired the name and the caller must call again (nothing appended).
-int Civic_street(Engine& e, Pattern& pattern, int* error_count, Field<30>& muni_key);
+int Civic_street(Engine& e, Pattern& pattern, Field<30>& muni_key);
 // Appends positions 3 on of a station address (4 or 5 letters).
-void Station_address(Engine& e, Pattern& pattern, int* error_count, const check_param& param);
+void Station_address(Engine& e, Pattern& pattern, const check_param& param);
 // PO box: appends positions 6 (designator) and 7 (box number in range).
-void Lock_box(Engine& e, Pattern& pattern, int* error_count);
+void Lock_box(Engine& e, Pattern& pattern);
 // Rural route: appends positions 6 (service type) and 7 (route number).
 void Rural_route(Engine& e, Pattern& pattern);
 // General delivery: appends position 6, filling a missing word.
-void Gen_del(Engine& e, Pattern& pattern, int* error_count);
+void Gen_del(Engine& e, Pattern& pattern);
 
 // vqchek_fix.cpp -------------------------------------------------------------
 // Whether the best candidate may correct the address: 0 correct, 1 not.
 // Takes the candidate's province, may force an acceptance or a refusal.
 int To_fix_or_not(Engine& e, Pattern& this_pattern, Pattern& best_pattern, char& ambiguity_flag,
-                  char& result_state, int full_match_count, int pc_candidate_count,
-                  int* error_count);
+                  char& result_state, int full_match_count, int pc_candidate_count);
 
 // vqchek_result.cpp ----------------------------------------------------------
 // Builds the output record and the result record, settles the state, the
 // message slots and the statistics. Called once at the end of every check.
-void Finish_up(Engine& e, int* error_count, int line1_limit, int line2_limit, address_rec& in,
+void Finish_up(Engine& e, int line1_limit, int line2_limit, address_rec& in,
                address_rec& out, const check_param& param, check_result& result);
 
 // strip_extra.cpp ------------------------------------------------------------
@@ -372,7 +371,7 @@ int strip_extra(Engine& e, const ParsedAddress& rec, std::string_view extra, Tex
 // translate.cpp --------------------------------------------------------------
 // Switches rec's street type and direction (civic) or installation type and
 // box word (station) to the other language; error 83 where the input changes.
-void Trans_late(Engine& e, ParsedAddress& rec, const ParsedAddress& before, int* error_count,
+void Trans_late(Engine& e, ParsedAddress& rec, const ParsedAddress& before,
                 std::string_view trans_type, const Post3& post3);
 
 }  // namespace qarn

@@ -10,7 +10,6 @@ struct Engine;
 
 // The working values of one check that VQCHEK owns.
 struct CheckRun {
-    int error_count = 0;        // entries of e.err.PARAM_ERR
     char ambiguity_flag = ' ';  // 'Y': two candidates scored alike
     int line1_limit = 0;        // line1_limit read as a number, "99" giving 100
     int line2_limit = 0;
@@ -30,12 +29,12 @@ void reset_check(Engine& e, check_param& param, const address_rec& in, check_res
 // Then keeps the input's lines and municipality in UNCORRECT1/2, UNCORRCITY.
 void assemble_lines(Engine& e, const check_param& param, address_rec& in);
 // 1 when the country is given and does not begin with "CAN" (error 99, "F").
-int country_refused(Engine& e, const address_rec& in, check_result& result, int* error_count);
+int country_refused(Engine& e, const address_rec& in, check_result& result);
 // Types BEFORE from its parsed components; leaves the type blank when none fits.
 void decide_record_type(Engine& e);
 // The province step; 1 when it decided the check (99 and "F" added when
 // neither the postal code nor the province is usable).
-int settle_province(Engine& e, const address_rec& in, check_result& result, int* error_count);
+int settle_province(Engine& e, const address_rec& in, check_result& result);
 // The path of an address the parser left untyped; 1 when the rural postal
 // code was accepted as entered (the check ends), 0 when it goes on to the
 // post-checks unmatched.
@@ -44,8 +43,8 @@ int undetermined_type(Engine& e, const address_rec& in, address_rec& out, check_
 // turned into a rural route and must be matched again.
 int post_checks(Engine& e, CheckRun& run, check_result& result);
 // The errors of the positions that BEST_PATTERN failed.
-void best_pattern_check(Engine& e, int* error_count, check_result& result);
+void best_pattern_check(Engine& e, check_result& result);
 // A lone error 82 without any street name is no error.
-void lone_ordinal_cleanup(Engine& e, int error_count);
+void lone_ordinal_cleanup(Engine& e);
 
 }  // namespace qarn

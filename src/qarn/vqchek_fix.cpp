@@ -33,8 +33,7 @@ bool rural_code(sv code) { return code.size() > 1 && code[1] == '0'; }
 }  // namespace
 
 int To_fix_or_not(Engine& e, Pattern& this_pattern, Pattern& best_pattern, char& ambiguity_flag,
-                  char& result_state, int full_match_count, int pc_candidate_count,
-                  int* error_count) {
+                  char& result_state, int full_match_count, int pc_candidate_count) {
     ParsedAddress& V = e.parse.VALID;
     CheckerState& c = e.chek;
     const Post0& P0 = e.isam.VQPOST0;
@@ -51,7 +50,7 @@ int To_fix_or_not(Engine& e, Pattern& this_pattern, Pattern& best_pattern, char&
         best_pattern.set("YYYYYYYYY");
         result_state = 'V';
         for (int i = 0; i < 5; ++i) e.err.PARAM_ERR[i] = 0;
-        *error_count = 0;
+        e.err.count = 0;
         return 1;
     };
     auto refuse = [&]() {
@@ -61,8 +60,7 @@ int To_fix_or_not(Engine& e, Pattern& this_pattern, Pattern& best_pattern, char&
 
     // 1. The candidate's province.
     if (V.province_code.view() != P0.province_code.view() && lvr == 'N') {
-        Unique_err(e, blank_free_empty(V.province_code.view()) ? PROVINCE_ADDED : PROVINCE,
-                   error_count);
+        Unique_err(e, blank_free_empty(V.province_code.view()) ? PROVINCE_ADDED : PROVINCE);
         V.province_code.set(P0.province_code.view());
     }
 
@@ -149,8 +147,7 @@ int To_fix_or_not(Engine& e, Pattern& this_pattern, Pattern& best_pattern, char&
         if (letter(p, 1) == 'Y' && letter(p, 6) == 'Y' && above(B, 6.0) && c.STREET_MATCH > 1 &&
             letter(p, 7) == 'N') {
             Unique_err(e,
-                       blank_free_empty(V.civic_number.view()) ? CIVIC_NUMBER_ADDED : CIVIC_NUMBER,
-                       error_count);
+                       blank_free_empty(V.civic_number.view()) ? CIVIC_NUMBER_ADDED : CIVIC_NUMBER);
             V.province_code.set(P0.province_code.view());
             return refuse();
         }

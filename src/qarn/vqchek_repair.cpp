@@ -97,7 +97,7 @@ int inner_blanks(sv s) {
 
 // Mode 0's repairs against the candidate: 1 repaired, 0 nothing applies, -1
 // go on with the common part.
-int against_candidate(Engine& e, int* error_count, Field<30>& muni_key) {
+int against_candidate(Engine& e, Field<30>& muni_key) {
     ParsedAddress& V = e.parse.VALID;
     const Post1& P1 = e.isam.VQPOST1;
     const sv cand = rtrim(P1.street_name.view());
@@ -120,7 +120,7 @@ int against_candidate(Engine& e, int* error_count, Field<30>& muni_key) {
         const int a = form(cand), b = form(name);
         if (a && b && a != b) {
             V.street_name.set(P1.street_name.view());
-            Unique_err(e, ORDINAL, error_count);
+            Unique_err(e, ORDINAL);
             return 1;
         }
     }
@@ -133,13 +133,13 @@ int against_candidate(Engine& e, int* error_count, Field<30>& muni_key) {
             Text<30> t(name.substr(0, pos - 1));
             t.append(name.substr(pos + 1));
             V.street_name.set(t.view());
-            Unique_err(e, ORDINAL, error_count);
+            Unique_err(e, ORDINAL);
             return 1;
         }
         if (str_FIND_FIRST_SUBSTRING(cand, pos, num, {"ST", "ND", "RD", "TH"}) && pos > 1 &&
             cand.substr(0, pos - 1) == name) {
             V.street_name.set(P1.street_name.view());
-            Unique_err(e, ORDINAL, error_count);
+            Unique_err(e, ORDINAL);
             return 1;
         }
     }
@@ -155,16 +155,16 @@ int against_candidate(Engine& e, int* error_count, Field<30>& muni_key) {
         V.municipality.set(e.isam.VQPOST0.major_community.view());
         muni_key.lset(e.isam.VQPOST0.major_community.view());
         set_letter(e.chek.THIS_PATTERN, 2, 'Y');
-        Unique_err(e, MUNICIPALITY_ADDED, error_count);
+        Unique_err(e, MUNICIPALITY_ADDED);
     }
     return -1;
 }
 
 }  // namespace
 
-int Num_prob(Engine& e, int* error_count, Field<30>& muni_key, int mode) {
+int Num_prob(Engine& e, Field<30>& muni_key, int mode) {
     if (mode == 0) {
-        int r = against_candidate(e, error_count, muni_key);
+        int r = against_candidate(e, muni_key);
         if (r >= 0) return r;
     }
 
@@ -223,8 +223,8 @@ int Num_prob(Engine& e, int* error_count, Field<30>& muni_key, int mode) {
             if (ends) break;
             continue;
         }
-        Unique_err(e, STREET_NAME, error_count);
-        Unique_err(e, CROSS_REFERENCE, error_count);
+        Unique_err(e, STREET_NAME);
+        Unique_err(e, CROSS_REFERENCE);
         c.SAVE_OLD_STRNAME.set(V.street_name.view());
         c.SAVE_OLD_STRTYPE.set(V.street_type.view());
         c.SAVE_OLD_STRDIR.set(V.street_direction.view());
@@ -236,8 +236,8 @@ int Num_prob(Engine& e, int* error_count, Field<30>& muni_key, int mode) {
     }
 
     // 5. Take the candidate's name.
-    Unique_err(e, STREET_NAME, error_count);
-    Unique_err(e, APPROXIMATE, error_count);
+    Unique_err(e, STREET_NAME);
+    Unique_err(e, APPROXIMATE);
     const Post1& P1 = e.isam.VQPOST1;
     const sv cand = rtrim(P1.street_name.view());
     const Text<30> s_name = stripped(name), s_cand = stripped(cand);
@@ -267,7 +267,7 @@ int Num_prob(Engine& e, int* error_count, Field<30>& muni_key, int mode) {
     return 1;
 }
 
-int Bad_muni(Engine& e, int* error_count) {
+int Bad_muni(Engine& e) {
     ParsedAddress& V = e.parse.VALID;
     CheckerState& c = e.chek;
     if (Edit(V.municipality.view(), PRINTABLE_NO_BLANKS).empty() || c.ALTMUNI_SPELL != 'N')
@@ -300,11 +300,11 @@ int Bad_muni(Engine& e, int* error_count) {
     mkey.append(padded<30>(V.municipality.view()).view());
     if (IGET(e, mkey, 0, KIND_MUNI_XREF, 10, -1, 10) != -1) {
         if (GOSUB17900(e, mkey) == 'Y') {
-            Unique_err(e, CROSS_REFERENCE, error_count);
+            Unique_err(e, CROSS_REFERENCE);
             c.SAVE_SHORTNAME.set(V.municipality.view());
         } else {
             V.province_code.set(e.isam.VQXREF_M.official_province.view());
-            Unique_err(e, MUNICIPALITY, error_count);
+            Unique_err(e, MUNICIPALITY);
         }
         V.municipality.set(e.isam.VQXREF_M.official_name.view());
         return 0;
@@ -316,8 +316,8 @@ int Bad_muni(Engine& e, int* error_count) {
     for (sv ref : {first, e.isam.VQPOST0.major_community.view()}) {
         if (COMPARE(V.municipality.view(), ref) == 'Y') {
             V.municipality.set(ref);
-            Unique_err(e, MUNICIPALITY, error_count);
-            Unique_err(e, APPROXIMATE, error_count);
+            Unique_err(e, MUNICIPALITY);
+            Unique_err(e, APPROXIMATE);
             return 0;
         }
     }
@@ -340,7 +340,7 @@ char GOSUB17900(Engine& e, std::string_view key) {
     return 'N';
 }
 
-void Delmode_cor(Engine& e, char ambiguity_flag, int* error_count) {
+void Delmode_cor(Engine& e, char ambiguity_flag) {
     if (ambiguity_flag == 'Y') return;
     ParsedAddress& V = e.parse.VALID;
     CheckerState& c = e.chek;
@@ -361,17 +361,17 @@ void Delmode_cor(Engine& e, char ambiguity_flag, int* error_count) {
                 V.installation_area.set("");
                 set_letter(T, 5, 'Y');
             } else if (c.SKIPRURAL == 'N') {
-                Unique_err(e, INSTALLATION_AREA, error_count);
+                Unique_err(e, INSTALLATION_AREA);
             }
             move_to_extra_if_long(e, V.installation_area.view());
             V.installation_area.set(" ");
         } else if (cand_area != rtrim(V.municipality.view())) {
             if (blank_free_empty(V.installation_area.view())) {
                 V.installation_area.set(P3.installation_area.view());
-                Unique_err(e, INSTALLATION_AREA_ADDED, error_count);
+                Unique_err(e, INSTALLATION_AREA_ADDED);
             } else if (rtrim(V.installation_area.view()) != cand_area) {
                 V.installation_area.set(P3.installation_area.view());
-                Unique_err(e, INSTALLATION_AREA, error_count);
+                Unique_err(e, INSTALLATION_AREA);
             }
         }
         set_letter(T, 3, 'Y');
@@ -384,27 +384,27 @@ void Delmode_cor(Engine& e, char ambiguity_flag, int* error_count) {
     if (c.DELMODE_SINGLE == 'Y') {
         if (!blank_free_empty(V.installation_type.view()) &&
             rtrim(V.installation_type.view()) != cand_type) {
-            Unique_err(e, INSTALLATION_TYPE, error_count);
+            Unique_err(e, INSTALLATION_TYPE);
             V.installation_type.set(P3.installation_type.view());
         }
         if (!blank_free_empty(V.installation_qualifier.view()) &&
             rtrim(V.installation_qualifier.view()) != rtrim(cand_qual)) {
-            if (!qual_in_line1) Unique_err(e, INSTALLATION_QUALIFIER, error_count);
+            if (!qual_in_line1) Unique_err(e, INSTALLATION_QUALIFIER);
             move_to_extra_if_long(e, V.installation_qualifier.view());
             V.installation_qualifier.set(cand_qual);
         }
         if (!blank_free_empty(V.installation_type.view())) {
             if (blank_free_empty(cand_qual)) {
-                Unique_err(e, INSTALLATION_TYPE_ADDED, error_count);
+                Unique_err(e, INSTALLATION_TYPE_ADDED);
                 V.installation_type.set(" ");
             } else if (blank_free_empty(V.installation_qualifier.view())) {
-                Unique_err(e, INSTALLATION_QUALIFIER_ADDED, error_count);
+                Unique_err(e, INSTALLATION_QUALIFIER_ADDED);
                 V.installation_qualifier.set(cand_qual);
             }
         }
         if (!blank_free_empty(V.installation_qualifier.view()) &&
             blank_free_empty(V.installation_type.view())) {
-            Unique_err(e, INSTALLATION_TYPE_ADDED, error_count);
+            Unique_err(e, INSTALLATION_TYPE_ADDED);
             V.installation_type.set(P3.installation_type.view());
         }
         VQP_2_WRK(e);
@@ -423,11 +423,11 @@ void Delmode_cor(Engine& e, char ambiguity_flag, int* error_count) {
             c.BEST_PATTERN.set(T.view());
             if (!blank_free_empty(V.installation_area.view())) {
                 V.installation_area.set(" ");
-                Unique_err(e, INSTALLATION_AREA, error_count);
+                Unique_err(e, INSTALLATION_AREA);
             }
         } else if (blank_free_empty(V.installation_area.view())) {
             V.installation_area.set(P3.installation_area.view());
-            Unique_err(e, INSTALLATION_AREA_ADDED, error_count);
+            Unique_err(e, INSTALLATION_AREA_ADDED);
             VQP_2_WRK(e);
             set_letter(T, 3, 'Y');
             c.BEST_PATTERN.set(T.view());
@@ -435,17 +435,16 @@ void Delmode_cor(Engine& e, char ambiguity_flag, int* error_count) {
     } else if (head == "YYYNY") {
         Unique_err(e,
                    blank_free_empty(V.installation_type.view()) ? INSTALLATION_TYPE_ADDED
-                                                                : INSTALLATION_TYPE,
-                   error_count);
+                                                                : INSTALLATION_TYPE);
         V.installation_type.set(P3.installation_type.view());
         VQP_2_WRK(e);
         set_letter(T, 4, 'Y');
         c.BEST_PATTERN.set(T.view());
     } else if (head == "YYYYN") {
         if (blank_free_empty(V.installation_qualifier.view()))
-            Unique_err(e, INSTALLATION_QUALIFIER_ADDED, error_count);
+            Unique_err(e, INSTALLATION_QUALIFIER_ADDED);
         else if (!qual_in_line1)
-            Unique_err(e, INSTALLATION_QUALIFIER, error_count);
+            Unique_err(e, INSTALLATION_QUALIFIER);
         move_to_extra_if_long(e, V.installation_qualifier.view());
         V.installation_qualifier.set(cand_qual);
         VQP_2_WRK(e);

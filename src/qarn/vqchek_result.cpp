@@ -41,7 +41,6 @@ bool one_of(int v, std::initializer_list<int> set) {
 // One call's shared state.
 struct Build {
     Engine& e;
-    int* error_count;
     int line1_limit;
     int line2_limit;
     address_rec& in;
@@ -57,11 +56,11 @@ struct Build {
     bool street_row = false;  // a street-type row matched in this check
 
     std::int32_t* err() { return e.err.PARAM_ERR; }
-    int count() const { return *error_count; }
-    void raise(int n) { Unique_err(e, n, error_count); }
+    int count() const { return e.err.count; }
+    void raise(int n) { Unique_err(e, n); }
     void empty_list() {
         e.err.PARAM_ERR[0] = 0;
-        *error_count = 0;
+        e.err.count = 0;
     }
 
     // The input back instead of a standardised address.
@@ -237,12 +236,12 @@ void Build::language() {
     switch (param.language_choice) {
     case 'E':
         if (orig.view().find('F') != sv::npos) raise(LANGUAGE_OR_ACCENTS);
-        if (lang == 'F') Trans_late(e, V, B, error_count, trans, e.isam.VQPOST3);
+        if (lang == 'F') Trans_late(e, V, B, trans, e.isam.VQPOST3);
         lang = 'E';
         break;
     case 'F':
         if (orig.view().find('E') != sv::npos) raise(LANGUAGE_OR_ACCENTS);
-        if (lang == 'E') Trans_late(e, V, B, error_count, trans, e.isam.VQPOST3);
+        if (lang == 'E') Trans_late(e, V, B, trans, e.isam.VQPOST3);
         lang = 'F';
         break;
     case 'O':
@@ -491,7 +490,7 @@ void Build::compare_and_rules() {
         else if (differ) raise(ABBREVIATIONS_ONLY);
     } else if (!differ) {
         for (int i = 0; i < 4; ++i) err()[i] = 0;
-        *error_count = 0;
+        e.err.count = 0;
     }
 
     bool province_flag = false;
@@ -516,7 +515,7 @@ void Build::compare_and_rules() {
     bool give_back_variant = false, accept_variant = false;
     if (before2.view() == after2.view() && !province_flag) {
         for (int i = 1; i < count() && i < ErrorList::capacity; ++i) err()[i] = 0;
-        *error_count = 1;
+        e.err.count = 1;
         give_back_variant = rule == 'Y';
         accept_variant = rule == 'C';
     } else {
@@ -623,11 +622,9 @@ void Build::final_steps() {
 
 }  // namespace
 
-void Finish_up(Engine& e, int* error_count, int line1_limit, int line2_limit, address_rec& in,
+void Finish_up(Engine& e, int line1_limit, int line2_limit, address_rec& in,
                address_rec& out, const check_param& param, check_result& result) {
-    int local_count = 0;
-    if (error_count == nullptr) error_count = &local_count;
-    Build b{e,     error_count, line1_limit,   line2_limit,       in,     out,       param,
+    Build b{e,     line1_limit,   line2_limit,       in,     out,       param,
             result, e.parse.VALID, e.parse.BEFORE, e.parse.EXTRA_INFO, e.chek, {},      {}};
     char& state = result.result_state;
 
@@ -643,7 +640,7 @@ void Finish_up(Engine& e, int* error_count, int line1_limit, int line2_limit, ad
         std::int32_t* err = e.err.PARAM_ERR;
         err[0] = NOT_PROCESSABLE;
         for (int i = 1; i <= 4; ++i) err[i] = 0;
-        *error_count = 1;
+        e.err.count = 1;
     }
     if (state == 'N' || state == 'F' ||
         (state == 'V' && (e.prov.LVRVALID.b[0] == 'Y' || e.chek.SKIPRURAL == 'Y'))) {
@@ -694,7 +691,7 @@ void Finish_up(Engine& e, int* error_count, int line1_limit, int line2_limit, ad
                                  ? tidy({r.street_type.view(), " ", r.street_name.view()}).view()
                                  : tidy({r.street_name.view(), " ", r.street_type.view()}).view());
         if (Edit(e.parse.BEFORE.street_name.view(), TRIM | UPPER).view() == Edit(r.street_name.view(), TRIM | UPPER).view())
-            Unique_err(e, -ORDINAL, error_count);
+            Unique_err(e, -ORDINAL);
     }
 
     if (!b.lines()) {

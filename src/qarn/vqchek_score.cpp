@@ -306,7 +306,7 @@ void apply_rules(Engine& e, char lvr_class, char single_address) {
 
 }  // namespace
 
-void Chek_mat(Engine& e, int* error_count, long number_value, Field<30>& muni_key,
+void Chek_mat(Engine& e, long number_value, Field<30>& muni_key,
               const check_param& param) {
     CheckerState& c = e.chek;
     ParsedAddress& v = e.parse.VALID;
@@ -344,7 +344,7 @@ void Chek_mat(Engine& e, int* error_count, long number_value, Field<30>& muni_ke
             yes(e, t, blanks::blank_free_empty(v.postal_code.view()) ? 1.1 : 1.0);
             break;
         }
-        if (Bad_muni(e, error_count) != 0) {
+        if (Bad_muni(e) != 0) {
             no(t);
             break;
         }
@@ -360,7 +360,7 @@ void Chek_mat(Engine& e, int* error_count, long number_value, Field<30>& muni_ke
         v.municipality.set(before.municipality.view());
         e.err.PARAM_ERR[0] = 0;
         e.err.PARAM_ERR[1] = 0;
-        *error_count = 0;
+        e.err.count = 0;
         return;
     }
 
@@ -370,16 +370,16 @@ void Chek_mat(Engine& e, int* error_count, long number_value, Field<30>& muni_ke
     char single_address = 'N';
 
     if (v.address_type == '2') {
-        Station_address(e, t, error_count, param);
+        Station_address(e, t, param);
         apply_rules(e, lvr_class, single_address);
-        if (c.TRANSLATED == 'Y') Unique_err(e, LANGUAGE_OR_ACCENTS, error_count);
+        if (c.TRANSLATED == 'Y') Unique_err(e, LANGUAGE_OR_ACCENTS);
         return;
     }
 
     // Street cross-references that rename in a circle would repair forever: past
     // any real chain of repairs the street name counts as not matched.
     int repairs = 0;
-    while (Civic_street(e, t, error_count, muni_key) == 0) {
+    while (Civic_street(e, t, muni_key) == 0) {
         if (++repairs == kMaxStreetRepairs) {
             no(t);
             break;
@@ -534,10 +534,10 @@ void Chek_mat(Engine& e, int* error_count, long number_value, Field<30>& muni_ke
     else single_address = suite_position(e, number, single_address);
 
     apply_rules(e, lvr_class, single_address);
-    if (c.TRANSLATED == 'Y') Unique_err(e, LANGUAGE_OR_ACCENTS, error_count);
+    if (c.TRANSLATED == 'Y') Unique_err(e, LANGUAGE_OR_ACCENTS);
 }
 
-int Civic_street(Engine& e, Pattern& pattern, int* error_count, Field<30>& muni_key) {
+int Civic_street(Engine& e, Pattern& pattern, Field<30>& muni_key) {
     ParsedAddress& v = e.parse.VALID;
     ParsedAddress& before = e.parse.BEFORE;
     const Post1& p1 = e.isam.VQPOST1;
@@ -587,7 +587,7 @@ int Civic_street(Engine& e, Pattern& pattern, int* error_count, Field<30>& muni_
             char next = l + 1 < name.size() ? name[l + 1] : '\0';
             if (next == cand_dir[0]) {
                 v.street_direction.set(p1.street_direction.view());
-                Unique_err(e, STREET_DIRECTION, error_count);
+                Unique_err(e, STREET_DIRECTION);
             } else {
                 append_extra(e, Right(name, static_cast<int>(l) + 1).view());
             }
@@ -668,8 +668,8 @@ int Civic_street(Engine& e, Pattern& pattern, int* error_count, Field<30>& muni_
             Edit(v.suite_number.view(), TRIM).view() == r5.view()) {
             v.suite_number.set("");
             take_name();
-            Unique_err(e, STREET_NAME, error_count);
-            Unique_err(e, APPROXIMATE, error_count);
+            Unique_err(e, STREET_NAME);
+            Unique_err(e, APPROXIMATE);
             return accept();
         }
         if (l5.view() == "ROUTE" && vt.view() == "RTE" &&
@@ -740,7 +740,7 @@ int Civic_street(Engine& e, Pattern& pattern, int* error_count, Field<30>& muni_
                     v.civic_number.set(Left(v.street_name.view(), 6).view());
                 }
                 if (e.parse.Orig_language.b[0] != dt.code[i])
-                    Unique_err(e, STREET_NAME, error_count);
+                    Unique_err(e, STREET_NAME);
                 take_name();
                 v.street_direction.blank();
                 v.civic_suffix = ' ';
@@ -751,7 +751,7 @@ int Civic_street(Engine& e, Pattern& pattern, int* error_count, Field<30>& muni_
                               TRIM);
             if (x.view() == cn_t.view() ||
                 (COMPARE(x.view(), cn_t.view()) == 'Y' &&
-                 Num_prob(e, error_count, muni_key, 1) != 0)) {
+                 Num_prob(e, muni_key, 1) != 0)) {
                 take_name();
                 v.street_direction.blank();
                 return accept();
@@ -765,14 +765,14 @@ int Civic_street(Engine& e, Pattern& pattern, int* error_count, Field<30>& muni_
             EditText suite = Edit(v.suite_number.view(), TRIM_BOTH);
             if (suite.view() == Edit(Right(cn, 8).view(), TRIM_BOTH).view()) {
                 if (!v.street_type.view().starts_with("HWY"))
-                    Unique_err(e, STREET_TYPE_ADDED, error_count);
+                    Unique_err(e, STREET_TYPE_ADDED);
                 v.suite_number.set(" ");
                 take_name();
                 return accept();
             }
         } else if (is_digit(v.street_name.b[0]) && Val(v.street_name.view()) == Val(road.view())) {
             if (Pos(before.street_name.view(), "HIGHWAY", 1) > 0)
-                Unique_err(e, STREET_TYPE_ADDED, error_count);
+                Unique_err(e, STREET_TYPE_ADDED);
             take_name();
             v.street_type.set(p1.street_type.view());
             return accept();
@@ -795,7 +795,7 @@ int Civic_street(Engine& e, Pattern& pattern, int* error_count, Field<30>& muni_
         // take a candidate without a name and move the input's name into the type.
         if (row >= 0 && !cn_t.empty() && upper_blank_free_is(st.text[row], cn_t.view())) {
             Field<30> old = v.street_name;
-            if (Num_prob(e, error_count, muni_key, 1) != 0) {
+            if (Num_prob(e, muni_key, 1) != 0) {
                 v.street_type.set(Left(old.view(), 6).view());
                 take_name();
                 before.street_name.set(cn);
@@ -807,7 +807,7 @@ int Civic_street(Engine& e, Pattern& pattern, int* error_count, Field<30>& muni_
     }
 
     // 10. A repair of the name asks for another pass.
-    if (Num_prob(e, error_count, muni_key, 0) != 0) return 0;
+    if (Num_prob(e, muni_key, 0) != 0) return 0;
 
     // 11. Extra words that belong to the name.
     sv extra = e.parse.EXTRA_INFO.view();
@@ -844,7 +844,7 @@ int Civic_street(Engine& e, Pattern& pattern, int* error_count, Field<30>& muni_
     return 1;
 }
 
-void Station_address(Engine& e, Pattern& pattern, int* error_count, const check_param& param) {
+void Station_address(Engine& e, Pattern& pattern, const check_param& param) {
     (void)param;  // the qualifier pair below keeps the input's word under every choice
     CheckerState& c = e.chek;
     ParsedAddress& v = e.parse.VALID;
@@ -950,8 +950,8 @@ void Station_address(Engine& e, Pattern& pattern, int* error_count, const check_
                     Work x = join({v.installation_qualifier.view(), " ", extra.view()});
                     extra.set(x.view());
                 }
-                Unique_err(e, INSTALLATION_QUALIFIER, error_count);
-                Unique_err(e, APPROXIMATE, error_count);
+                Unique_err(e, INSTALLATION_QUALIFIER);
+                Unique_err(e, APPROXIMATE);
                 v.installation_qualifier.set(p3.installation_qualifier.view());
             } else if ((vu.view() == "BUREAU-CHEF" && cu.view() == "MAIN") ||
                        (vu.view() == "MAIN" && cu.view() == "BUREAU-CHEF")) {
@@ -991,19 +991,19 @@ void Station_address(Engine& e, Pattern& pattern, int* error_count, const check_
         }
     }
 
-    if (v.record_type == '3') Lock_box(e, pattern, error_count);
+    if (v.record_type == '3') Lock_box(e, pattern);
     else if (v.record_type == '4') Rural_route(e, pattern);
-    else Gen_del(e, pattern, error_count);
+    else Gen_del(e, pattern);
 }
 
-void Lock_box(Engine& e, Pattern& pattern, int* error_count) {
+void Lock_box(Engine& e, Pattern& pattern) {
     const ParsedAddress& v = e.parse.VALID;
     const Post3& p3 = e.isam.VQPOST3;
 
     if (!blanks::blank_free_empty(v.box_type.view())) {
         yes(e, pattern);
     } else {
-        Unique_err(e, BOX_DESIGNATOR_ADDED, error_count);
+        Unique_err(e, BOX_DESIGNATOR_ADDED);
         no(pattern);
     }
 
@@ -1060,7 +1060,7 @@ void Rural_route(Engine& e, Pattern& pattern) {
     else no(pattern);
 }
 
-void Gen_del(Engine& e, Pattern& pattern, int* error_count) {
+void Gen_del(Engine& e, Pattern& pattern) {
     ParsedAddress& v = e.parse.VALID;
     sv type = e.isam.VQPOST5.installation_type.view();
     auto begins = [&](std::initializer_list<sv> forms) {
@@ -1073,13 +1073,13 @@ void Gen_del(Engine& e, Pattern& pattern, int* error_count) {
         // French installations take poste restante; GD_FLAG keeps its wording.
         if (no_word) {
             v.general_delivery.set("PR");
-            Unique_err(e, GENERAL_DELIVERY_ADDED, error_count);
+            Unique_err(e, GENERAL_DELIVERY_ADDED);
         }
     } else if (begins({"LCD", "PO", "RPO", "CMC", "CDO", "STN"})) {
         if (no_word) {
             v.general_delivery.set("GD");
             e.parse.GD_FLAG.set("G");
-            Unique_err(e, GENERAL_DELIVERY_ADDED, error_count);
+            Unique_err(e, GENERAL_DELIVERY_ADDED);
         }
     }
     yes(e, pattern);

@@ -33,19 +33,19 @@ void copy(Pattern& to, const Pattern& from) { to.set(from.view()); }
 // The engine's routines behind the calls.
 
 void score_engine(Search& s) {
-    Chek_mat(s.e, s.error_count, s.number_value, s.muni_key, s.param);
+    Chek_mat(s.e, s.number_value, s.muni_key, s.param);
 }
 int walk_engine(Search& s, std::int64_t& position) {
-    return Read_next(s.e, s.error_count, s.ambiguity_flag, s.muni_key, s.search_key.view(),
+    return Read_next(s.e, s.ambiguity_flag, s.muni_key, s.search_key.view(),
                      s.full_match_count, position, s.number_value, s.param);
 }
 int fix_engine(Search& s) {
     CheckerState& c = s.e.chek;
     return To_fix_or_not(s.e, c.THIS_PATTERN, c.BEST_PATTERN, s.ambiguity_flag, s.result_state,
-                         s.full_match_count, s.pc_candidate_count, s.error_count);
+                         s.full_match_count, s.pc_candidate_count);
 }
-int muni_engine(Search& s) { return Bad_muni(s.e, s.error_count); }
-void station_engine(Search& s) { Delmode_cor(s.e, s.ambiguity_flag, s.error_count); }
+int muni_engine(Search& s) { return Bad_muni(s.e); }
+void station_engine(Search& s) { Delmode_cor(s.e, s.ambiguity_flag); }
 
 void fill_calls(Calls& c) {
     if (!c.score) c.score = score_engine;
@@ -62,12 +62,12 @@ std::int64_t get(Search& s, std::string_view key, int mode, int kind, int keyno,
     return r;
 }
 
-void raise(Search& s, int code) { Unique_err(s.e, code, s.error_count); }
+void raise(Search& s, int code) { Unique_err(s.e, code); }
 
 // Entries 0 .. last of the error list and its count become 0.
 void clear_errors(Search& s, int last) {
     for (int i = 0; i <= last; ++i) s.e.err.PARAM_ERR[i] = 0;
-    *s.error_count = 0;
+    s.e.err.count = 0;
 }
 
 // The acceptance that outputs the address as entered.
@@ -519,7 +519,7 @@ End correction(Search& s) {
         thisp.view() != "YYNYYYYYY") {
         Load_Memory(e, KIND_POSTAL, c.VQWHOLE_SAVE.view());
         VQP_2_WRK(e);
-        if (Num_prob(e, s.error_count, s.muni_key, 1) == 0) {
+        if (Num_prob(e, s.muni_key, 1) == 0) {
             s.result_state = 'N';
             return End::closing;
         }
@@ -1121,7 +1121,7 @@ PcEnd postal_code_phase(Search& s) {
     }
     const bool lvr = e.prov.LVRVALID.b[0] == 'Y';
     if (lvr && v.record_type == '3' && letter(c.THIS_PATTERN, 7) == 'N') {
-        if (*s.error_count != 0) {
+        if (s.e.err.count != 0) {
             set_letter(c.THIS_PATTERN, 7, 'Y');
             copy(c.BEST_PATTERN, c.THIS_PATTERN);
         } else if (!blank_free_empty(v.box_number.view())) {
@@ -1129,7 +1129,7 @@ PcEnd postal_code_phase(Search& s) {
         }
     }
     if (lvr && v.record_type == '1' && letter(c.THIS_PATTERN, 9) == 'N') {
-        if (*s.error_count != 0) {
+        if (s.e.err.count != 0) {
             set_letter(c.THIS_PATTERN, 9, 'Y');
             copy(c.BEST_PATTERN, c.THIS_PATTERN);
         } else if (!blank_free_empty(v.suite_number.view())) {
@@ -1222,9 +1222,9 @@ int run(Search& s) {
 
 namespace qarn {
 
-int Read_postal(Engine& e, int* error_count, char& ambiguity_flag, int& full_match_count,
+int Read_postal(Engine& e, char& ambiguity_flag, int& full_match_count,
                 address_rec& in, char& result_state, const check_param& param) {
-    search::Search s{e, error_count, ambiguity_flag, full_match_count, in, result_state, param, {}};
+    search::Search s{e, ambiguity_flag, full_match_count, in, result_state, param, {}};
     return search::run(s);
 }
 

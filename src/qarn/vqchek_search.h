@@ -29,7 +29,6 @@ struct Calls {
 // One call of Read_postal: its arguments and its per-search values.
 struct Search {
     Engine& e;
-    int* error_count;
     char& ambiguity_flag;
     int& full_match_count;
     address_rec& in;

@@ -74,7 +74,7 @@ bool passed_over(const Engine& e, long number_value) {
 
 }  // namespace
 
-int Read_next(Engine& e, int* error_count, char& ambiguity_flag, Field<30>& muni_key,
+int Read_next(Engine& e, char& ambiguity_flag, Field<30>& muni_key,
               std::string_view search_key, int& full_match_count, std::int64_t& position,
               long number_value, const check_param& param) {
     CheckerState& c = e.chek;
@@ -113,7 +113,7 @@ int Read_next(Engine& e, int* error_count, char& ambiguity_flag, Field<30>& muni
     // 4. Score.
     c.NO_OF_MATCHES = 0;
     c.THIS_PATTERN.set("");
-    Chek_mat(e, error_count, number_value, muni_key, param);
+    Chek_mat(e, number_value, muni_key, param);
     const Pattern& T = c.THIS_PATTERN;
 
     // 5. Count the candidates that fit fully.
