@@ -38,10 +38,25 @@ static_assert(offsetof(kovo_ruvo_search_rec, end_suite) == 804);
 
 namespace {
 
+using qarn::search_report;
+
+// The copies that run on past their field take the member right after it.
+static_assert(offsetof(search_report, route_number) ==
+              offsetof(search_report, service) + sizeof search_report::service);
+static_assert(offsetof(search_report, installation_qualifier) ==
+              offsetof(search_report, installation_type) + sizeof search_report::installation_type);
+static_assert(offsetof(search_report, unused_172) ==
+              offsetof(search_report, begin_box) + sizeof search_report::begin_box);
+static_assert(offsetof(search_report, unused_200) ==
+              offsetof(search_report, end_box) + sizeof search_report::end_box);
+
 int addrsearch(int flags, const char* code, int mode, kovo_ruvo_search_rec* rec, bool suites) {
-    using qarn::search_report;
+    using ruvo::copy_cpc;
     using ruvo::copy_qar;
+    using ruvo::copy_qar_prefix;
+    using ruvo::copy_qar_run_on;
     using ruvo::copy_stnum;
+    using ruvo::Take;
     if (code == nullptr || rec == nullptr || !ruvo::initialised()) return KOVO_RUVO_SEARCH_INVALID;
 
     char six[6];
@@ -57,33 +72,31 @@ int addrsearch(int flags, const char* code, int mode, kovo_ruvo_search_rec* rec,
     int r = qarn::VQSRCH(lib().engine, std::string_view(six, 6), mode, rep);
     if (r == 2) return KOVO_RUVO_SEARCH_INVALID;
 
-    // Widths count report bytes: most take the field's NUL as their last byte
-    // and so keep the field's trailing blanks.
-    const char* R = reinterpret_cast<const char*>(&rep);
-    auto at = [R](std::size_t off) { return R + off; };
+    // Most copies take the field's NUL as their last byte and so keep the
+    // field's trailing blanks; four run on into the member after their field.
     const int cv = (flags & KOVO_RUVO_SEARCH_ACCENTS) ? 1 : 0;
-    copy_qar(rec->municipality, at(offsetof(search_report, municipality)), 31, 1, cv);
-    copy_qar(rec->province, at(offsetof(search_report, province_code)), 3, 1, cv);
-    ruvo::copy_cpc(rec->postal_code, at(offsetof(search_report, postal_code)), 7, 1);
-    copy_qar(rec->street_name, at(offsetof(search_report, street_name)), 31, 1, cv);
-    copy_qar(rec->street_type, at(offsetof(search_report, street_type)), 7, 1, cv);
-    copy_qar(rec->street_direction, at(offsetof(search_report, street_direction)), 3, 1, cv);
-    copy_qar(rec->service, at(offsetof(search_report, service)), 7, 1, cv);
-    copy_stnum(rec->route_number, at(offsetof(search_report, route_number)), 7);
-    copy_qar(rec->installation_area, at(offsetof(search_report, installation_area)), 31, 1, cv);
-    copy_qar(rec->installation_type, at(offsetof(search_report, installation_type)), 7, 1, cv);
-    copy_qar(rec->installation_qualifier, at(offsetof(search_report, installation_qualifier)), 15, 1, cv);
+    copy_qar<Take::with_nul>(rec->municipality, rep.municipality, 1, cv);
+    copy_qar<Take::with_nul>(rec->province, rep.province_code, 1, cv);
+    copy_cpc<Take::with_nul>(rec->postal_code, rep.postal_code, 1);
+    copy_qar<Take::with_nul>(rec->street_name, rep.street_name, 1, cv);
+    copy_qar<Take::with_nul>(rec->street_type, rep.street_type, 1, cv);
+    copy_qar<Take::with_nul>(rec->street_direction, rep.street_direction, 1, cv);
+    copy_qar_run_on<7>(rec->service, rep.service, rep.route_number, 1, cv);
+    copy_stnum<7>(rec->route_number, rep.route_number);
+    copy_qar<Take::with_nul>(rec->installation_area, rep.installation_area, 1, cv);
+    copy_qar_run_on<7>(rec->installation_type, rep.installation_type, rep.installation_qualifier, 1, cv);
+    copy_qar(rec->installation_qualifier, rep.installation_qualifier, 1, cv);
     rec->record_type = rep.record_type;
-    copy_stnum(rec->begin_number, at(offsetof(search_report, begin_number)), 7);
-    copy_qar(rec->begin_suffix, at(offsetof(search_report, begin_suffix_text)), 3, 1, cv);
-    copy_qar(rec->begin_box, at(offsetof(search_report, begin_box)), 7, 1, cv);
-    copy_stnum(rec->end_number, at(offsetof(search_report, end_number)), 7);
-    copy_qar(rec->end_suffix, at(offsetof(search_report, end_suffix_text)), 3, 1, cv);
-    copy_qar(rec->end_box, at(offsetof(search_report, end_box)), 7, 1, cv);
+    copy_stnum<7>(rec->begin_number, rep.begin_number);
+    copy_qar_prefix<3>(rec->begin_suffix, rep.begin_suffix_text, 1, cv);
+    copy_qar_run_on<7>(rec->begin_box, rep.begin_box, rep.unused_172, 1, cv);
+    copy_stnum<7>(rec->end_number, rep.end_number);
+    copy_qar_prefix<3>(rec->end_suffix, rep.end_suffix_text, 1, cv);
+    copy_qar_run_on<7>(rec->end_box, rep.end_box, rep.unused_200, 1, cv);
     rec->number_code = rep.number_code;
     if (suites) {
-        copy_qar(rec->begin_suite, at(offsetof(search_report, begin_suite)), 7, 1, cv);
-        copy_qar(rec->end_suite, at(offsetof(search_report, end_suite)), 7, 1, cv);
+        copy_qar<Take::with_nul>(rec->begin_suite, rep.begin_suite, 1, cv);
+        copy_qar<Take::with_nul>(rec->end_suite, rep.end_suite, 1, cv);
     }
     return r == 1 ? 0 : KOVO_RUVO_SEARCH_END;
 }
