@@ -2,11 +2,14 @@
 
 #include <cstring>
 
+#include "qarn/vmbasic.h"
 #include "ruvo_lex.h"
 
 namespace ruvo {
 
 namespace {
+
+using qarn::is_digit;
 
 struct AccentRow {
     int key, capital, small;
@@ -27,8 +30,6 @@ constexpr AccentRow accent_chars[13] = {
     {0x23, 0xD4, 0xF4},  // #  O circumflex
     {0x2B, 0xD9, 0xF9},  // +  U grave
 };
-
-bool is_digit(char c) { return (kovo_ruvo_charmap[byte_of(c)] & CH_DIGIT) != 0; }
 
 // Row of accent_chars plus one for each byte, 0 for a byte that is no key:
 // the result copies convert every byte, so one lookup beats a scan of the rows.

@@ -1,10 +1,15 @@
 // Converters from the engine's fixed-width fields to the caller's texts.
 // copy_qar and copy_stnum are inline so that calls with a constant width
-// copy in fixed-size moves.
+// copy in fixed-size moves. The drivers call the typed forms at the end,
+// which take the widths from the field and the caller's array, so that a
+// width that does not fit either fails to compile.
 #pragma once
 
 #include <cstddef>
 #include <cstring>
+#include <type_traits>
+
+#include "qarn/field.h"
 
 namespace ruvo {
 
@@ -56,6 +61,69 @@ inline void copy_stnum(char* dst, const char* src, int n) {
     int i = 0;
     for (; i < n && src[i] != '\0'; ++i) dst[i] = src[i];
     for (; i < n; ++i) dst[i] = '\0';
+}
+
+// ---------------------------------------------------------------------------
+// Typed forms: from a qarn::Field<W> into a caller's char[N]. Each accepts
+// only the widths that fit both, so a call with any other does not compile.
+
+// How many bytes of a field a copy takes: its W characters, whose trailing
+// blanks are then cut, or the characters and the NUL after them, which keeps
+// the trailing blanks (the NUL is the last byte taken).
+enum class Take { characters, with_nul };
+
+template <Take T, std::size_t W>
+inline constexpr std::size_t taken = T == Take::characters ? W : W + 1;
+
+// The caller's field holds the bytes taken and a NUL.
+template <Take T = Take::characters, std::size_t W, std::size_t N>
+    requires(taken<T, W> < N)
+inline void copy_qar(char (&dst)[N], const qarn::Field<W>& src, int upper, int convert) {
+    copy_qar(dst, src.b, static_cast<int>(taken<T, W>), upper, convert);
+}
+
+// The characters of src after its first Skip.
+template <std::size_t Skip, std::size_t W, std::size_t N>
+    requires(Skip < W && W - Skip < N)
+inline void copy_qar_after(char (&dst)[N], const qarn::Field<W>& src, int upper, int convert) {
+    copy_qar(dst, src.b + Skip, static_cast<int>(W - Skip), upper, convert);
+}
+
+// The first Width bytes of a plain character array.
+template <std::size_t Width, std::size_t M, std::size_t N>
+    requires(Width <= M && Width < N)
+inline void copy_qar_prefix(char (&dst)[N], const char (&src)[M], int upper, int convert) {
+    copy_qar(dst, src, static_cast<int>(Width), upper, convert);
+}
+
+// Width bytes that run on past the field: the field with its NUL, then the
+// first bytes of next, which the caller must show to be the member that
+// follows the field in its record. The text still ends at the field's NUL;
+// the bytes of next land after it.
+template <std::size_t Width, std::size_t W, std::size_t N, class Next>
+    requires(std::is_trivially_copyable_v<Next> && Width > W + 1 && Width - (W + 1) <= sizeof(Next) &&
+             Width < N)
+inline void copy_qar_run_on(char (&dst)[N], const qarn::Field<W>& src, const Next& next, int upper,
+                            int convert) {
+    char bytes[Width];
+    std::memcpy(bytes, src.b, W + 1);
+    std::memcpy(bytes + W + 1, &next, Width - (W + 1));
+    copy_qar(dst, bytes, static_cast<int>(Width), upper, convert);
+}
+
+// The caller's field holds A9A 9A9 and a NUL, and the bytes taken and a NUL.
+template <Take T = Take::characters, std::size_t W, std::size_t N>
+    requires(N >= 8 && taken<T, W> < N)
+inline void copy_cpc(char (&dst)[N], const qarn::Field<W>& src, int upper) {
+    copy_cpc(dst, src.b, static_cast<int>(taken<T, W>), upper);
+}
+
+// Writes exactly Width bytes, which hold the field's text and its NUL: a
+// number of Width characters or more would be left unterminated.
+template <std::size_t Width, std::size_t W, std::size_t N>
+    requires(W < Width && Width <= N)
+inline void copy_stnum(char (&dst)[N], const qarn::Field<W>& src) {
+    copy_stnum(dst, src.b, static_cast<int>(Width));
 }
 
 }  // namespace ruvo

@@ -114,7 +114,7 @@ int status_of(const qarn::check_result& result, bool capitals, qarn::Field<255>&
         emesg.set("Unknown error");
         return KOVO_RUVO_MATCH_UNKNOWN;
     }
-    copy_qar(emesg.b, result.message_slot[kept].b + 4, 26, capitals ? 1 : 0, 0);
+    copy_qar_after<4>(emesg.b, result.message_slot[kept], capitals ? 1 : 0, 0);
     return kovo_ruvo_errmap[smallest];
 }
 
@@ -127,18 +127,18 @@ void copy_address(kovo_ruvo_addr& a, const qarn::address_rec& out, const qarn::a
     const int c2 = c && !as_typed(out.address_line_2.view(), in.address_line_2.view());
     const int cm = c && !as_typed(out.municipality.view(), in.municipality.view()) &&
                    !as_typed(out.municipality.view(), typed_municipality);
-    copy_qar(a.address_line_1, out.address_line_1.b, 50, u, c1);
-    copy_qar(a.address_line_2, out.address_line_2.b, 50, u, c2);
-    copy_qar(a.municipality, out.municipality.b, 30, u, cm);
-    copy_qar(a.province, out.province.b, 25, u, 0);
-    copy_cpc(a.postal_code, out.postal_code.b, 10, u);
+    copy_qar(a.address_line_1, out.address_line_1, u, c1);
+    copy_qar(a.address_line_2, out.address_line_2, u, c2);
+    copy_qar(a.municipality, out.municipality, u, cm);
+    copy_qar(a.province, out.province, u, 0);
+    copy_cpc(a.postal_code, out.postal_code, u);
 }
 
 void copy_detail(kovo_ruvo_detail& d, const qarn::check_result& result, int u, int c) {
     const qarn::check_components& r = result.comp;
     // Numbers are the caller's or the records' digits and letters: only the
     // caller can have typed an accent key in one, so they keep their bytes.
-    copy_qar(d.civic_number, r.civic_number.b, 6, u, 0);
+    copy_qar(d.civic_number, r.civic_number, u, 0);
     switch (r.civic_suffix) {
     case ' ': d.civic_suffix[0] = '\0'; break;
     case '1': put_text(d.civic_suffix, sizeof d.civic_suffix, "1/4"); break;
@@ -149,27 +149,27 @@ void copy_detail(kovo_ruvo_detail& d, const qarn::check_result& result, int u, i
         d.civic_suffix[1] = '\0';
         break;
     }
-    copy_qar(d.street_name, r.street_name.b, 30, u, c);
-    copy_qar(d.street_type, r.street_type.b, 6, u, c);
-    copy_qar(d.street_direction, r.street_direction.b, 2, u, c);
-    copy_qar(d.unit_designator, r.suite_designator.b, 6, u, c);
-    copy_qar(d.unit_number, r.suite_number.b, 6, u, 0);
+    copy_qar(d.street_name, r.street_name, u, c);
+    copy_qar(d.street_type, r.street_type, u, c);
+    copy_qar(d.street_direction, r.street_direction, u, c);
+    copy_qar(d.unit_designator, r.suite_designator, u, c);
+    copy_qar(d.unit_number, r.suite_number, u, 0);
     if (!blank_first(r.general_delivery)) {
-        copy_qar(d.delivery_designator, r.general_delivery.b, 6, u, c);
+        copy_qar(d.delivery_designator, r.general_delivery, u, c);
         d.delivery_number[0] = '\0';
     } else if (!blank_first(r.route_number)) {
-        copy_qar(d.delivery_designator, r.service_type.b, 2, u, c);
-        copy_qar(d.delivery_number, r.route_number.b, 6, u, 0);
+        copy_qar(d.delivery_designator, r.service_type, u, c);
+        copy_qar(d.delivery_number, r.route_number, u, 0);
     } else if (blank_first(r.box_number)) {
         d.delivery_designator[0] = '\0';
         d.delivery_number[0] = '\0';
     } else {
-        copy_qar(d.delivery_designator, r.box_type.b, 6, u, c);
-        copy_qar(d.delivery_number, r.box_number.b, 6, u, 0);
+        copy_qar(d.delivery_designator, r.box_type, u, c);
+        copy_qar(d.delivery_number, r.box_number, u, 0);
     }
-    copy_qar(d.installation_area, r.installation_area.b, 30, u, c);
-    copy_qar(d.installation_type, r.installation_type.b, 6, u, c);
-    copy_qar(d.installation_qualifier, r.installation_qualifier.b, 15, u, c);
+    copy_qar(d.installation_area, r.installation_area, u, c);
+    copy_qar(d.installation_type, r.installation_type, u, c);
+    copy_qar(d.installation_qualifier, r.installation_qualifier, u, c);
 }
 
 void copy_extension(kovo_ruvo_detail_ext& x, const qarn::check_result& result,
@@ -197,7 +197,7 @@ void copy_extension(kovo_ruvo_detail_ext& x, const qarn::check_result& result,
     x.status[0] = (s == 'C' || s == 'N' || s == 'V') ? s : 'N';
     x.status[1] = '\0';
     // The words of the caller's lines that are no component, as typed.
-    copy_qar(x.extra_information, out.extra_information.b, 50, u, 0);
+    copy_qar(x.extra_information, out.extra_information, u, 0);
     x.lvr[0] = result.lvr_address == 'Y' ? 'Y' : 'N';
     x.lvr[1] = '\0';
     x.rural[0] = x.status[0] != 'N' && out.postal_code.b[1] == '0' ? 'Y' : 'N';

@@ -2,6 +2,8 @@
 // error-tolerant word match that recognises provinces and states.
 #include "ruvo_lex.h"
 
+#include "qarn/vmbasic.h"
+
 namespace ruvo {
 
 namespace {
@@ -75,6 +77,14 @@ inline bool is_gap(char c) { return is_sep(c) || is_space(c) || c == ','; }
 }  // namespace
 
 constexpr CharTable kovo_ruvo_charmap = make_charmap();
+
+// The digit class holds the engine's digits, which the output converters test.
+constexpr bool digits_agree() {
+    for (int c = 0; c < 256; ++c)
+        if (((kovo_ruvo_charmap[c] & CH_DIGIT) != 0) != qarn::is_digit(static_cast<char>(c))) return false;
+    return true;
+}
+static_assert(digits_agree());
 constexpr CharTable kovo_ruvo_uppmap = make_uppmap();
 constexpr CharTable kovo_ruvo_normap = make_normap();
 constexpr CharTable sep_chars = make_sep_chars();

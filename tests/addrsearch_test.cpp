@@ -16,10 +16,15 @@
 
 namespace {
 
+using qarn::Field;
 using ruvo::copy_cpc;
 using ruvo::copy_qar;
+using ruvo::copy_qar_after;
+using ruvo::copy_qar_prefix;
+using ruvo::copy_qar_run_on;
 using ruvo::copy_stnum;
 using ruvo::map_diacritic;
+using ruvo::Take;
 
 std::string qar(std::string_view src, int n, int upper, int convert) {
     char dst[128];
@@ -105,6 +110,80 @@ TEST(CopyStnum, LeadingZerosAndNulFill) {
     char dst[4] = {'Z', 'Z', 'Z', 'Z'};
     copy_stnum(dst, "0123456", 3);
     EXPECT_EQ(std::string(dst, 4), "123Z");
+}
+
+// The typed copies accept exactly the widths that fit the field and the
+// caller's array: one byte less in the array, or one more taken, does not compile.
+template <class D, class F>
+concept Copies = requires(D& d, const F& f) { copy_qar(d, f, 0, 0); };
+template <class D, class F>
+concept CopiesWithNul = requires(D& d, const F& f) { copy_qar<Take::with_nul>(d, f, 0, 0); };
+template <std::size_t Skip, class D, class F>
+concept CopiesAfter = requires(D& d, const F& f) { copy_qar_after<Skip>(d, f, 0, 0); };
+template <std::size_t Width, class D, class F>
+concept CopiesPrefix = requires(D& d, const F& f) { copy_qar_prefix<Width>(d, f, 0, 0); };
+template <std::size_t Width, class D, class F, class Next>
+concept RunsOn = requires(D& d, const F& f, const Next& n) { copy_qar_run_on<Width>(d, f, n, 0, 0); };
+template <class D, class F>
+concept CopiesCode = requires(D& d, const F& f) { copy_cpc(d, f, 0); };
+template <std::size_t Width, class D, class F>
+concept CopiesNumber = requires(D& d, const F& f) { copy_stnum<Width>(d, f); };
+
+static_assert(Copies<char[7], Field<6>> && !Copies<char[6], Field<6>>);
+static_assert(CopiesWithNul<char[8], Field<6>> && !CopiesWithNul<char[7], Field<6>>);
+static_assert(CopiesAfter<4, char[27], Field<30>> && !CopiesAfter<4, char[26], Field<30>>);
+static_assert(!CopiesAfter<30, char[256], Field<30>>);
+static_assert(CopiesPrefix<3, char[4], char[7]> && !CopiesPrefix<4, char[4], char[7]>);
+static_assert(!CopiesPrefix<8, char[16], char[7]>);
+static_assert(RunsOn<7, char[8], Field<2>, Field<4>> && !RunsOn<7, char[7], Field<2>, Field<4>>);
+static_assert(!RunsOn<9, char[16], Field<2>, Field<4>> && !RunsOn<3, char[8], Field<2>, Field<4>>);
+static_assert(CopiesCode<char[11], Field<10>> && !CopiesCode<char[10], Field<10>>);
+static_assert(!CopiesCode<char[7], Field<6>>);
+static_assert(CopiesNumber<7, char[8], Field<6>> && !CopiesNumber<7, char[8], Field<7>>);
+static_assert(!CopiesNumber<7, char[6], Field<4>>);
+
+TEST(TypedCopies, TakeTheFieldsBytes) {
+    Field<6> type;
+    type.lset("RUE");
+    char dst[8];
+    std::memset(dst, 'Z', sizeof dst);
+    copy_qar(dst, type, 0, 0);
+    EXPECT_EQ(std::string(dst, 8), std::string("RUE\0  ZZ", 8));
+    std::memset(dst, 'Z', sizeof dst);
+    copy_qar<Take::with_nul>(dst, type, 0, 0);
+    EXPECT_EQ(std::string(dst, 8), std::string("RUE   \0\0", 8));
+
+    Field<30> slot;
+    slot.lset("0019Street name missing");
+    char message[32];
+    copy_qar_after<4>(message, slot, 0, 0);
+    EXPECT_STREQ(message, "Street name missing");
+}
+
+// A copy that runs on takes the next member's bytes after the field's NUL,
+// and a final run of blanks among them is cut there.
+TEST(TypedCopies, RunOnIntoTheNextMember) {
+    struct {
+        Field<2> service;
+        Field<4> route;
+    } rep;
+    static_assert(sizeof rep == sizeof rep.service + sizeof rep.route);
+    rep.service.set("RR");
+    struct Case {
+        const char* route;
+        std::string want;
+    } cases[] = {
+        {"0012", std::string("RR\0" "0012\0", 8)},
+        {"1   ", std::string("RR\0" "1\0  Z", 8)},
+        {"    ", std::string("RR\0\0   Z", 8)},
+    };
+    for (const Case& c : cases) {
+        rep.route.lset(c.route);
+        char dst[8];
+        std::memset(dst, 'Z', sizeof dst);
+        copy_qar_run_on<7>(dst, rep.service, rep.route, 1, 1);
+        EXPECT_EQ(std::string(dst, 8), c.want) << c.route;
+    }
 }
 
 // ---------------------------------------------------------------------------

@@ -17,7 +17,6 @@ using Name = Text<151>;  // a tidied name as the comparison holds it
 constexpr int kWordSlots = 20;   // words of one name that the word test keeps
 constexpr std::size_t kWordLen = 101;
 
-inline bool is_digit(char c) { return c >= '0' && c <= '9'; }
 inline bool is_lower(char c) { return c >= 'a' && c <= 'z'; }
 using blanks::is_blank;
 inline char to_upper(char c) { return is_lower(c) ? static_cast<char>(c - 'a' + 'A') : c; }

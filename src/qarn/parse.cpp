@@ -29,7 +29,6 @@ using blanks::blank_free_empty;
 using blanks::is_blank;
 using blanks::rtrim;
 
-constexpr bool is_digit(char c) { return c >= '0' && c <= '9'; }
 constexpr bool is_cap(char c) { return c >= 'A' && c <= 'Z'; }
 
 sv ltrim(sv s) {

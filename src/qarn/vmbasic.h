@@ -22,6 +22,9 @@ using SpaceText = Text<400>;
 using StrText = Text<99>;
 using XlateText = Text<999>;
 
+// An ASCII digit, whatever the host's locale.
+constexpr bool is_digit(char c) { return c >= '0' && c <= '9'; }
+
 // Flag bits of an Edit code, applied in this order.
 constexpr int TRIM = 128;          // trailing blanks cut
 constexpr int LOWER = 64;

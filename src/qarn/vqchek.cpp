@@ -23,7 +23,6 @@ bool has_text(sv s) {
 }
 
 bool ascii_letter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
-bool ascii_digit(char c) { return c >= '0' && c <= '9'; }
 
 bool untyped(const ParsedAddress& r) { return r.record_type == ' ' || r.address_type == ' '; }
 
@@ -263,7 +262,7 @@ int initialize(Engine& e, int line2_limit, address_rec& in, address_rec& out,
     EditText code = Edit(in.postal_code.view(), NO_BLANKS);
     if (code.size() == 5 || code.size() == 10) {
         bool zip = true;
-        for (int i = 0; i < 5; ++i) zip = zip && ascii_digit(code[i]);
+        for (int i = 0; i < 5; ++i) zip = zip && is_digit(code[i]);
         if (zip) {
             Unique_err(e, NOT_PROCESSABLE);
             result.result_state = 'F';
@@ -274,8 +273,8 @@ int initialize(Engine& e, int line2_limit, address_rec& in, address_rec& out,
     e.chek.ALTMUNI_SPELL = 'N';
     b.postal_code.lset(code.view().substr(0, 6));
     const char* pc = b.postal_code.b;
-    if (ascii_letter(pc[0]) && ascii_digit(pc[1]) && ascii_letter(pc[2]) && ascii_digit(pc[3]) &&
-        ascii_letter(pc[4]) && ascii_digit(pc[5])) {
+    if (ascii_letter(pc[0]) && is_digit(pc[1]) && ascii_letter(pc[2]) && is_digit(pc[3]) &&
+        ascii_letter(pc[4]) && is_digit(pc[5])) {
         e.prov.postal_code_ok = 1;
         if (Edit(in.postal_code.view(), TRIM).size() > 6) Unique_err(e, ADDRESS_FORM);
     } else if (code.empty()) {

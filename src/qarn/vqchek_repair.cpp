@@ -25,7 +25,6 @@ using blanks::blank_free_empty;
 using blanks::is_blank;
 using blanks::rtrim;
 
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
 bool is_capital(char c) { return c >= 'A' && c <= 'Z'; }
 
 // Blank-padded to w characters (cut at w).

@@ -47,12 +47,13 @@ struct Build {
     address_rec& out;
     const check_param& param;
     check_result& result;
-    ParsedAddress& V;
-    ParsedAddress& B;
-    Field<151>& X;
-    CheckerState& c;
-    Text<4> suffix;           // suffix text of the civic number
-    Line street_part;         // street name and type in the output language
+    // The engine's records that the steps read and write.
+    ParsedAddress& VALID = e.parse.VALID;
+    ParsedAddress& BEFORE = e.parse.BEFORE;
+    Field<151>& EXTRA_INFO = e.parse.EXTRA_INFO;
+    CheckerState& chek = e.chek;
+    Text<4> suffix = {};      // suffix text of the civic number
+    Line street_part = {};    // street name and type in the output language
     bool street_row = false;  // a street-type row matched in this check
 
     std::int32_t* err() { return e.err.PARAM_ERR; }
@@ -71,10 +72,10 @@ struct Build {
         out.country.set(in.country.view());
         out.postal_code.set(in.postal_code.view());
         out.extra_information.set(in.extra_information.view());
-        out.address_line_1.set(c.UNCORRECT1.view());
-        out.address_line_2.set(c.UNCORRECT2.view());
+        out.address_line_1.set(chek.UNCORRECT1.view());
+        out.address_line_2.set(chek.UNCORRECT2.view());
         if (full) {
-            out.municipality.set(c.UNCORRCITY.view());
+            out.municipality.set(chek.UNCORRCITY.view());
             result.comp = param.comp;
         } else {
             out.municipality.set(in.municipality.view());
@@ -100,33 +101,33 @@ struct Build {
 // Steps 2 to 4: suite and route words of a station address moved to the extra
 // information, then the extra-text rule.
 void Build::settle_extra() {
-    if (V.address_type == '2') {
-        X.set(tidy({X.view(), " ", V.suite_designator.view(), " ", V.suite_number.view()}));
-        V.suite_designator.blank();
-        V.suite_number.blank();
+    if (VALID.address_type == '2') {
+        EXTRA_INFO.set(tidy({EXTRA_INFO.view(), " ", VALID.suite_designator.view(), " ", VALID.suite_number.view()}));
+        VALID.suite_designator.blank();
+        VALID.suite_number.blank();
     }
-    if (V.record_type == '3' && nonblank(V.service_type.view())) {
+    if (VALID.record_type == '3' && nonblank(VALID.service_type.view())) {
         if (Pos(e.parse.ADDR_LINES_123.view(), "PO BOX", 1) > 0) {
-            X.set(tidy({X.view(), " ", V.service_type.view(), " ", V.route_number.view()}));
-            V.service_type.blank();
-            V.route_number.blank();
+            EXTRA_INFO.set(tidy({EXTRA_INFO.view(), " ", VALID.service_type.view(), " ", VALID.route_number.view()}));
+            VALID.service_type.blank();
+            VALID.route_number.blank();
         } else {
             raise(DELIVERY_MODE_INCONSISTENT);
             result.result_state = 'N';
         }
     }
-    if (nonblank(X.view())) {
+    if (nonblank(EXTRA_INFO.view())) {
         Text<49> left;
-        if (strip_extra(e, V, X.view(), left, e.parse.EXTRA_SEQUENCE.view()) == 0) {
-            X.set(" ");
+        if (strip_extra(e, VALID, EXTRA_INFO.view(), left, e.parse.EXTRA_SEQUENCE.view()) == 0) {
+            EXTRA_INFO.set(" ");
         } else {
-            X.set(left.view());
+            EXTRA_INFO.set(left.view());
             if (param.leftover_rule == 'Y') {
                 result.result_state = 'N';
                 raise(LEFTOVER_TEXT);
             }
         }
-        if (Edit(X.view(), UPPER | NO_BLANKS).view() !=
+        if (Edit(EXTRA_INFO.view(), UPPER | NO_BLANKS).view() !=
             Edit(out.extra_information.view(), UPPER | NO_BLANKS).view())
             raise(LEFTOVER_TEXT);
     }
@@ -137,24 +138,24 @@ void Build::settle_extra() {
 void Build::limits() {
     if (nonblank(param.street_limit.view()) &&
         Val(param.street_limit.view()) <
-            static_cast<long>(Edit(V.street_name.view(), TRIM).size())) {
+            static_cast<long>(Edit(VALID.street_name.view(), TRIM).size())) {
         raise(STREET_NAME_TOO_LONG);
         result.result_state = 'N';
         return;
     }
     if (!nonblank(param.municipality_limit.view())) return;
     const long limit = Val(param.municipality_limit.view());
-    const EditText muni = Edit(V.municipality.view(), TRIM);
+    const EditText muni = Edit(VALID.municipality.view(), TRIM);
     if (limit >= static_cast<long>(muni.size())) return;
 
     // A shorter official alternate name among the cross-references.
-    const Line key = join({"M", V.province_code.view(), "1", V.municipality.view()});
+    const Line key = join({"M", VALID.province_code.view(), "1", VALID.municipality.view()});
     const XrefM& x = e.isam.VQXREF_M;
     std::int64_t pos = IGET(e, key.view(), 0, KIND_MUNI_XREF, 16, -1, 16);
     while (pos != -1 && Edit(x.official_name.view(), TRIM).view() == muni.view()) {
         if (static_cast<long>(Edit(x.alternate_name.view(), TRIM).size()) <= limit) {
             raise(MUNICIPALITY_SHORT_NAME);
-            V.municipality.set(x.alternate_name.view());
+            VALID.municipality.set(x.alternate_name.view());
             return;
         }
         pos = IGET(e, key.view(), 4, KIND_MUNI_XREF, 16, pos, 16);
@@ -182,11 +183,11 @@ char own_language(const RefTable<N>& st, int row) {
 
 // Output language: of the matched address, then the caller's choice.
 void Build::language() {
-    char& lang = c.Result_language;
+    char& lang = chek.Result_language;
     lang = 'E';
     int row = -1;  // the street type's row
-    if (V.record_type == '1' || V.record_type == '2') {
-        const EditText t = Edit(V.street_type.view(), TRIM | UPPER);
+    if (VALID.record_type == '1' || VALID.record_type == '2') {
+        const EditText t = Edit(VALID.street_type.view(), TRIM | UPPER);
         if (!t.empty()) {
             const auto& st = e.tables.VQSTREET;
             for (int i = 0; i < st.count && i < st.rows; ++i) {
@@ -197,7 +198,7 @@ void Build::language() {
                 if (a.size() != t.size()) continue;
                 if (Edit(st.field_a[i].view(), TRIM | UPPER) == t.view()) {
                     lang = st.code[i];
-                    c.Trans_type.set(st.field_b[i].view());
+                    chek.Trans_type.set(st.field_b[i].view());
                     street_row = true;
                     row = i;
                     break;
@@ -229,19 +230,19 @@ void Build::language() {
     // the province: else it turns an English BLVD into the French BOUL.
     const bool asked = param.language_choice == 'E' || param.language_choice == 'F';
     if (lang == 'B' && asked && row >= 0) lang = own_language(e.tables.VQSTREET, row);
-    if (lang == 'B') lang = Edit(V.province_code.view(), TRIM).view().starts_with("QC") ? 'F' : 'E';
+    if (lang == 'B') lang = Edit(VALID.province_code.view(), TRIM).view().starts_with("QC") ? 'F' : 'E';
 
     // A street type matched by no row in this check has no other-language form.
-    const sv trans = street_row ? c.Trans_type.view() : sv();
+    const sv trans = street_row ? chek.Trans_type.view() : sv();
     switch (param.language_choice) {
     case 'E':
         if (orig.view().find('F') != sv::npos) raise(LANGUAGE_OR_ACCENTS);
-        if (lang == 'F') Trans_late(e, V, B, trans, e.isam.VQPOST3);
+        if (lang == 'F') Trans_late(e, VALID, BEFORE, trans, e.isam.VQPOST3);
         lang = 'E';
         break;
     case 'F':
         if (orig.view().find('E') != sv::npos) raise(LANGUAGE_OR_ACCENTS);
-        if (lang == 'E') Trans_late(e, V, B, trans, e.isam.VQPOST3);
+        if (lang == 'E') Trans_late(e, VALID, BEFORE, trans, e.isam.VQPOST3);
         lang = 'F';
         break;
     case 'O':
@@ -268,36 +269,36 @@ bool Build::accent(Field<W>& name) {
 
 void Build::accents() {
     const Post0& p0 = e.isam.VQPOST0;
-    const EditText m = Edit(V.municipality.view(), NO_BLANKS);
+    const EditText m = Edit(VALID.municipality.view(), NO_BLANKS);
     const char ma = p0.municipality_accent;
     const bool by_major = (ma == 'A' || ma == 'B') && Edit(p0.major_community.view(), NO_BLANKS) == m.view();
     const bool by_muni =
         (ma == 'B' || ma == 'M') && Edit(p0.municipality.view(), NO_BLANKS) == m.view();
-    if ((by_major || by_muni) && accent(V.municipality)) raise(LANGUAGE_OR_ACCENTS);
+    if ((by_major || by_muni) && accent(VALID.municipality)) raise(LANGUAGE_OR_ACCENTS);
 
     const KeyedReads& k = e.isam;
-    switch (V.record_type) {
+    switch (VALID.record_type) {
     case '1':
-        if (k.VQPOST1.name_accent == 'Y') { accent(V.street_name); raise(LANGUAGE_OR_ACCENTS); }
+        if (k.VQPOST1.name_accent == 'Y') { accent(VALID.street_name); raise(LANGUAGE_OR_ACCENTS); }
         break;
     case '2':
-        if (k.VQPOST2.name_accent == 'Y') { accent(V.street_name); raise(LANGUAGE_OR_ACCENTS); }
+        if (k.VQPOST2.name_accent == 'Y') { accent(VALID.street_name); raise(LANGUAGE_OR_ACCENTS); }
         break;
     case '3':
         if (k.VQPOST3.name_accent == 'Y') {
-            accent(V.installation_qualifier);
+            accent(VALID.installation_qualifier);
             raise(LANGUAGE_OR_ACCENTS);
         }
         break;
     case '4':
         if (k.VQPOST4.name_accent == 'Y') {
-            accent(V.installation_qualifier);
+            accent(VALID.installation_qualifier);
             raise(LANGUAGE_OR_ACCENTS);
         }
         break;
     case '5':
         if (k.VQPOST5.name_accent == 'Y') {
-            accent(V.installation_qualifier);
+            accent(VALID.installation_qualifier);
             raise(LANGUAGE_OR_ACCENTS);
         }
         break;
@@ -307,16 +308,16 @@ void Build::accents() {
 }
 
 void Build::held_back() {
-    if (nonblank(c.SAVE_SHORTNAME.view())) {
-        V.municipality.set(c.SAVE_SHORTNAME.view());
+    if (nonblank(chek.SAVE_SHORTNAME.view())) {
+        VALID.municipality.set(chek.SAVE_SHORTNAME.view());
         const sv area = e.isam.VQPOST3.installation_area.view();
-        if (V.address_type == '2' && Edit(V.municipality.view(), TRIM).view() != Edit(area, TRIM).view())
-            V.installation_area.set(area);
+        if (VALID.address_type == '2' && Edit(VALID.municipality.view(), TRIM).view() != Edit(area, TRIM).view())
+            VALID.installation_area.set(area);
     }
-    if (nonblank(c.SAVE_OLD_STRNAME.view())) {
-        V.street_name.set(c.SAVE_OLD_STRNAME.view());
-        V.street_type.set(c.SAVE_OLD_STRTYPE.view());
-        V.street_direction.set(c.SAVE_OLD_STRDIR.view());
+    if (nonblank(chek.SAVE_OLD_STRNAME.view())) {
+        VALID.street_name.set(chek.SAVE_OLD_STRNAME.view());
+        VALID.street_type.set(chek.SAVE_OLD_STRTYPE.view());
+        VALID.street_direction.set(chek.SAVE_OLD_STRDIR.view());
     }
 }
 
@@ -335,35 +336,35 @@ void capitals(Field<W>& target, const Field<S>& source) {
 void Build::casing() {
     const bool mixed = param.mixed_case == 'Y';
     check_components& r = result.comp;
-    cased(mixed, V.name_line, V.name_line);
-    cased(mixed, r.suite_designator, V.suite_designator);
-    cased(mixed, r.street_name, V.street_name);
-    cased(mixed, r.street_type, V.street_type);
-    cased(mixed, V.municipality, V.municipality);
-    if (!mixed) capitals(V.province_code, V.province_code);
-    cased(mixed, r.box_number, V.box_number);
-    cased(mixed, r.box_type, V.box_type);
-    cased(mixed, r.installation_area, V.installation_area);
-    cased(mixed, r.installation_type, V.installation_type);
-    cased(mixed, r.installation_qualifier, V.installation_qualifier);
-    cased(mixed, r.general_delivery, V.general_delivery);
+    cased(mixed, VALID.name_line, VALID.name_line);
+    cased(mixed, r.suite_designator, VALID.suite_designator);
+    cased(mixed, r.street_name, VALID.street_name);
+    cased(mixed, r.street_type, VALID.street_type);
+    cased(mixed, VALID.municipality, VALID.municipality);
+    if (!mixed) capitals(VALID.province_code, VALID.province_code);
+    cased(mixed, r.box_number, VALID.box_number);
+    cased(mixed, r.box_type, VALID.box_type);
+    cased(mixed, r.installation_area, VALID.installation_area);
+    cased(mixed, r.installation_type, VALID.installation_type);
+    cased(mixed, r.installation_qualifier, VALID.installation_qualifier);
+    cased(mixed, r.general_delivery, VALID.general_delivery);
     if (mixed) {
-        X.set(Edit(X.view(), TRIM_BOTH).view());
-        if (!X.empty()) X.set(SHIFT_CASE(X).view());
+        EXTRA_INFO.set(Edit(EXTRA_INFO.view(), TRIM_BOTH).view());
+        if (!EXTRA_INFO.empty()) EXTRA_INFO.set(SHIFT_CASE(EXTRA_INFO).view());
     } else {
-        capitals(X, X);
+        capitals(EXTRA_INFO, EXTRA_INFO);
     }
 
-    capitals(r.suite_number, V.suite_number);
-    capitals(r.civic_number, V.civic_number);
-    capitals(r.street_direction, V.street_direction);
-    capitals(r.route_number, V.route_number);
-    r.service_type.set(Left(Edit(V.service_type.view(), UPPER).view(), 2).view());
-    const char s = V.civic_suffix;
+    capitals(r.suite_number, VALID.suite_number);
+    capitals(r.civic_number, VALID.civic_number);
+    capitals(r.street_direction, VALID.street_direction);
+    capitals(r.route_number, VALID.route_number);
+    r.service_type.set(Left(Edit(VALID.service_type.view(), UPPER).view(), 2).view());
+    const char s = VALID.civic_suffix;
     r.civic_suffix = (s == ' ' || s == '\0') ? ' '
                                              : static_cast<char>(std::toupper(static_cast<unsigned char>(s)));
-    out.name_line.set(V.name_line.view());
-    out.extra_information.set(X.view());
+    out.name_line.set(VALID.name_line.view());
+    out.extra_information.set(EXTRA_INFO.view());
 }
 
 // Step 11: the address lines; false on an overflow.
@@ -375,7 +376,7 @@ bool Build::lines() {
     bool hyphen = false;
     Text<8> prefix;
 
-    if (V.record_type == '1' || V.record_type == '2') {
+    if (VALID.record_type == '1' || VALID.record_type == '2') {
         const EditText d = Edit(r.suite_designator.view(), TRIM | UPPER);
         const EditText s = Edit(r.suite_number.view(), TRIM);
         Line tail;
@@ -389,7 +390,7 @@ bool Build::lines() {
             if (d.empty()) raise(SUITE_DESIGNATOR);
         }
         suited = !prefix.empty();
-        if (V.record_type == '1') {
+        if (VALID.record_type == '1') {
             r.civic_number.set(Edit(r.civic_number.view(), NO_BLANKS).view());
             full = tidy({prefix.view(), r.civic_number.view(), suffix.view(), " ", street_part.view(),
                          " ", r.street_direction.view(), " ", tail.view()});
@@ -400,21 +401,21 @@ bool Build::lines() {
                          r.street_direction.view(), " ", tail.view(), " ", r.service_type.view(), " ",
                          r.route_number.view(), " ", r.box_type.view(), " ", r.box_number.view()});
         }
-    } else if (V.record_type == '3') {
+    } else if (VALID.record_type == '3') {
         full = tidy({r.box_type.view(), " ", r.box_number.view(), " ", r.installation_area.view(), " ",
                      r.installation_type.view(), " ", r.installation_qualifier.view()});
-    } else if (V.record_type == '4') {
+    } else if (VALID.record_type == '4') {
         full = tidy({r.service_type.view(), " ", r.route_number.view(), " ", r.installation_area.view(),
                      " ", r.installation_type.view(), " ", r.installation_qualifier.view()});
-    } else if (V.record_type == '5') {
+    } else if (VALID.record_type == '5') {
         const char g = e.parse.GD_FLAG.b[0];
-        const sv gd = V.general_delivery.view();
-        if (g == 'G') c.GENDEL_DESC.set("GD");
-        else if (g == 'P') c.GENDEL_DESC.set("PR");
+        const sv gd = VALID.general_delivery.view();
+        if (g == 'G') chek.GENDEL_DESC.set("GD");
+        else if (g == 'P') chek.GENDEL_DESC.set("PR");
         else if (gd.starts_with("GD") || gd.starts_with("gd"))
-            c.GENDEL_DESC.set(mixed ? "General Delivery" : "GENERAL DELIVERY");
-        else c.GENDEL_DESC.set(mixed ? "Poste Restante" : "POSTE RESTANTE");
-        full = tidy({c.GENDEL_DESC.view(), " ", r.installation_area.view(), " ",
+            chek.GENDEL_DESC.set(mixed ? "General Delivery" : "GENERAL DELIVERY");
+        else chek.GENDEL_DESC.set(mixed ? "Poste Restante" : "POSTE RESTANTE");
+        full = tidy({chek.GENDEL_DESC.view(), " ", r.installation_area.view(), " ",
                      r.installation_type.view(), " ", r.installation_qualifier.view()});
     } else {
         return true;  // no line for an unknown record type
@@ -434,7 +435,7 @@ bool Build::lines() {
         return tidy({area_words[0], " ", area_words[1], " ", area_words[2]});
     };
     if (suited) r.suite_designator.set(mixed ? "Suite " : "SUITE ");
-    switch (V.record_type) {
+    switch (VALID.record_type) {
     case '1':
         // The designator and number stay apart even when the designator came
         // back from the mixed-case step without its trailing blank.
@@ -457,7 +458,7 @@ bool Build::lines() {
         second = station_tail();
         break;
     default:
-        first = EditText(c.GENDEL_DESC.view());
+        first = EditText(chek.GENDEL_DESC.view());
         second = station_tail();
         break;
     }
@@ -482,7 +483,7 @@ void Build::compare_and_rules() {
                         .view(),
                     TIDY | UPPER);
     };
-    const EditText before = text8(in, c.UNCORRECT1.view(), c.UNCORRECT2.view());
+    const EditText before = text8(in, chek.UNCORRECT1.view(), chek.UNCORRECT2.view());
     const EditText after = text8(out, out.address_line_1.view(), out.address_line_2.view());
     const bool differ = before.view() != after.view();
     if (count() == 0) {
@@ -498,9 +499,9 @@ void Build::compare_and_rules() {
         for (int i = 0; i < count() && i < ErrorList::capacity; ++i)
             if (err()[i] == PROVINCE || err()[i] == PROVINCE_ADDED) province_flag = true;
 
-    if (!province_flag && nonblank(c.ALT_PROV.view())) {
-        out.province.set(c.ALT_PROV.view());
-        in.province.set(c.ALT_PROV.view());
+    if (!province_flag && nonblank(chek.ALT_PROV.view())) {
+        out.province.set(chek.ALT_PROV.view());
+        in.province.set(chek.ALT_PROV.view());
     }
 
     // Cosmetic-error rule.
@@ -508,7 +509,7 @@ void Build::compare_and_rules() {
         return Edit(join({l1, " ", l2, " ", muni, " ", code}).view(), TIDY | UPPER);
     };
     const EditText before2 =
-        text4(c.UNCORRECT1.view(), c.UNCORRECT2.view(), in.municipality.view(), in.postal_code.view());
+        text4(chek.UNCORRECT1.view(), chek.UNCORRECT2.view(), in.municipality.view(), in.postal_code.view());
     const EditText after2 = text4(out.address_line_1.view(), out.address_line_2.view(),
                                   out.municipality.view(), out.postal_code.view());
     const char rule = param.cosmetic_rule;
@@ -535,7 +536,7 @@ void Build::compare_and_rules() {
     }
 
     // Rural postal codes: leftover text or a changed form alone is accepted.
-    if (c.SKIPRURAL == 'Y' && count() == 1 &&
+    if (chek.SKIPRURAL == 'Y' && count() == 1 &&
         Edit(out.postal_code.view(), TRIM).view() == Edit(in.postal_code.view(), TRIM).view() &&
         one_of(err()[0], {LEFTOVER_TEXT, ADDRESS_FORM})) {
         result.result_state = 'V';
@@ -576,8 +577,8 @@ void Build::final_steps() {
         }
     }
 
-    in.address_line_1.set(c.UNCORRECT1.view());
-    in.address_line_2.set(c.UNCORRECT2.view());
+    in.address_line_1.set(chek.UNCORRECT1.view());
+    in.address_line_2.set(chek.UNCORRECT2.view());
 
     for (Field<30>& slot : result.message_slot) slot.set(" ");
     for (int j = 0; j < 16; ++j) {
@@ -615,7 +616,7 @@ void Build::final_steps() {
 
     if (state == 'C' || state == 'V') {
         // A language never settled in this process reads as none.
-        result.output_language = c.Result_language == '\0' ? ' ' : c.Result_language;
+        result.output_language = chek.Result_language == '\0' ? ' ' : chek.Result_language;
         if (one_of(lvr, {'B', 'C', 'D', 'E', 'F'})) result.lvr_address = 'Y';
     }
 }
@@ -624,8 +625,13 @@ void Build::final_steps() {
 
 void Finish_up(Engine& e, int line1_limit, int line2_limit, address_rec& in,
                address_rec& out, const check_param& param, check_result& result) {
-    Build b{e,     line1_limit,   line2_limit,       in,     out,       param,
-            result, e.parse.VALID, e.parse.BEFORE, e.parse.EXTRA_INFO, e.chek, {},      {}};
+    Build b{.e = e,
+            .line1_limit = line1_limit,
+            .line2_limit = line2_limit,
+            .in = in,
+            .out = out,
+            .param = param,
+            .result = result};
     char& state = result.result_state;
 
     if (e.chek.SKIPRURAL == 'S') {

@@ -21,7 +21,6 @@ using Work = Text<200>;  // joined texts: a few fields of at most 151 characters
 
 constexpr int kMaxStreetRepairs = 16;
 
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
 bool is_letter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 
 bool all_digits(sv s) {

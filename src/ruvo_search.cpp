@@ -1,0 +1,118 @@
+// Exported search by postal code: the caller's code cleaned to six
+// characters, the engine's search, and its report copied into the caller's
+// record.
+#include <cstddef>
+#include <cstring>
+#include <string_view>
+
+#include "qarn/engine.h"
+#include "qarn/vqsrch.h"
+#include "ruvo.h"
+#include "ruvo_convert.h"
+#include "ruvo_lib.h"
+
+using ruvo::lib;
+
+static_assert(sizeof(kovo_ruvo_search_rec) == KOVO_RUVO_SEARCH_REC2_SIZE);
+static_assert(offsetof(kovo_ruvo_search_rec, municipality) == 160);
+static_assert(offsetof(kovo_ruvo_search_rec, province) == 192);
+static_assert(offsetof(kovo_ruvo_search_rec, postal_code) == 224);
+static_assert(offsetof(kovo_ruvo_search_rec, street_name) == 252);
+static_assert(offsetof(kovo_ruvo_search_rec, street_type) == 284);
+static_assert(offsetof(kovo_ruvo_search_rec, street_direction) == 292);
+static_assert(offsetof(kovo_ruvo_search_rec, service) == 312);
+static_assert(offsetof(kovo_ruvo_search_rec, route_number) == 320);
+static_assert(offsetof(kovo_ruvo_search_rec, installation_area) == 328);
+static_assert(offsetof(kovo_ruvo_search_rec, installation_type) == 360);
+static_assert(offsetof(kovo_ruvo_search_rec, installation_qualifier) == 368);
+static_assert(offsetof(kovo_ruvo_search_rec, record_type) == 467);
+static_assert(offsetof(kovo_ruvo_search_rec, begin_number) == 752);
+static_assert(offsetof(kovo_ruvo_search_rec, begin_suffix) == 760);
+static_assert(offsetof(kovo_ruvo_search_rec, begin_box) == 764);
+static_assert(offsetof(kovo_ruvo_search_rec, end_number) == 772);
+static_assert(offsetof(kovo_ruvo_search_rec, end_suffix) == 780);
+static_assert(offsetof(kovo_ruvo_search_rec, end_box) == 784);
+static_assert(offsetof(kovo_ruvo_search_rec, number_code) == 792);
+static_assert(offsetof(kovo_ruvo_search_rec, begin_suite) == KOVO_RUVO_SEARCH_REC_SIZE);
+static_assert(offsetof(kovo_ruvo_search_rec, end_suite) == 804);
+
+namespace {
+
+using qarn::search_report;
+
+// The copies that run on past their field take the member right after it.
+static_assert(offsetof(search_report, route_number) ==
+              offsetof(search_report, service) + sizeof search_report::service);
+static_assert(offsetof(search_report, installation_qualifier) ==
+              offsetof(search_report, installation_type) + sizeof search_report::installation_type);
+static_assert(offsetof(search_report, unused_172) ==
+              offsetof(search_report, begin_box) + sizeof search_report::begin_box);
+static_assert(offsetof(search_report, unused_200) ==
+              offsetof(search_report, end_box) + sizeof search_report::end_box);
+
+int addrsearch(int flags, const char* code, int mode, kovo_ruvo_search_rec* rec, bool suites) {
+    using ruvo::copy_cpc;
+    using ruvo::copy_qar;
+    using ruvo::copy_qar_prefix;
+    using ruvo::copy_qar_run_on;
+    using ruvo::copy_stnum;
+    using ruvo::Take;
+    if (code == nullptr || rec == nullptr || !ruvo::initialised()) return KOVO_RUVO_SEARCH_INVALID;
+
+    char six[6];
+    int k = 0;
+    for (const char* p = code; *p != '\0' && k < 6; ++p)
+        if (*p != ' ' && *p != '\t' && *p != '\n' && *p != '-') six[k++] = *p;
+    if (k < 6) return KOVO_RUVO_SEARCH_INVALID;
+
+    search_report rep;
+    std::memset(&rep, 0, sizeof rep);
+    rep.number_code = -1;
+    rep.accent_request = flags & KOVO_RUVO_SEARCH_ACCENTS;
+    int r = qarn::VQSRCH(lib().engine, std::string_view(six, 6), mode, rep);
+    if (r == 2) return KOVO_RUVO_SEARCH_INVALID;
+
+    // Most copies take the field's NUL as their last byte and so keep the
+    // field's trailing blanks; four run on into the member after their field.
+    const int cv = (flags & KOVO_RUVO_SEARCH_ACCENTS) ? 1 : 0;
+    copy_qar<Take::with_nul>(rec->municipality, rep.municipality, 1, cv);
+    copy_qar<Take::with_nul>(rec->province, rep.province_code, 1, cv);
+    copy_cpc<Take::with_nul>(rec->postal_code, rep.postal_code, 1);
+    copy_qar<Take::with_nul>(rec->street_name, rep.street_name, 1, cv);
+    copy_qar<Take::with_nul>(rec->street_type, rep.street_type, 1, cv);
+    copy_qar<Take::with_nul>(rec->street_direction, rep.street_direction, 1, cv);
+    copy_qar_run_on<7>(rec->service, rep.service, rep.route_number, 1, cv);
+    copy_stnum<7>(rec->route_number, rep.route_number);
+    copy_qar<Take::with_nul>(rec->installation_area, rep.installation_area, 1, cv);
+    copy_qar_run_on<7>(rec->installation_type, rep.installation_type, rep.installation_qualifier, 1, cv);
+    copy_qar(rec->installation_qualifier, rep.installation_qualifier, 1, cv);
+    rec->record_type = rep.record_type;
+    copy_stnum<7>(rec->begin_number, rep.begin_number);
+    copy_qar_prefix<3>(rec->begin_suffix, rep.begin_suffix_text, 1, cv);
+    copy_qar_run_on<7>(rec->begin_box, rep.begin_box, rep.unused_172, 1, cv);
+    copy_stnum<7>(rec->end_number, rep.end_number);
+    copy_qar_prefix<3>(rec->end_suffix, rep.end_suffix_text, 1, cv);
+    copy_qar_run_on<7>(rec->end_box, rep.end_box, rep.unused_200, 1, cv);
+    rec->number_code = rep.number_code;
+    if (suites) {
+        copy_qar<Take::with_nul>(rec->begin_suite, rep.begin_suite, 1, cv);
+        copy_qar<Take::with_nul>(rec->end_suite, rep.end_suite, 1, cv);
+    }
+    return r == 1 ? 0 : KOVO_RUVO_SEARCH_END;
+}
+
+}  // namespace
+
+extern "C" {
+
+KOVO_RUVO_API int kovo_ruvo_addrsearch(int flags, const char* code, int mode, kovo_ruvo_search_rec* rec) {
+    return ruvo::guarded([&] { return addrsearch(flags, code, mode, rec, false); },
+                         [] { return KOVO_RUVO_SEARCH_INVALID; });
+}
+
+KOVO_RUVO_API int kovo_ruvo_addrsearch2(int flags, const char* code, int mode, kovo_ruvo_search_rec* rec) {
+    return ruvo::guarded([&] { return addrsearch(flags, code, mode, rec, true); },
+                         [] { return KOVO_RUVO_SEARCH_INVALID; });
+}
+
+}  // extern "C"
