@@ -22,7 +22,7 @@ struct CheckRun {
 void run_check(Engine& e, check_param& param, address_rec& in, check_result& result,
                address_rec& out, CheckRun& run);
 
-// Per-check start values (step 1 of the check).
+// Per-check start values, set before anything else of a check.
 void reset_check(Engine& e, check_param& param, const address_rec& in, check_result& result,
                  CheckRun& run);
 // Input lines with trailing blanks cut; both empty: built from the components.

@@ -367,7 +367,7 @@ void Build::casing() {
     out.extra_information.set(EXTRA_INFO.view());
 }
 
-// Step 11: the address lines; false on an overflow.
+// The address lines; false on an overflow.
 bool Build::lines() {
     check_components& r = result.comp;
     const bool mixed = param.mixed_case == 'Y';
@@ -474,7 +474,7 @@ bool Build::lines() {
     return false;
 }
 
-// Part A of the final steps: a built output that fits, compared with the input.
+// Final steps, first half: a built output that fits, compared with the input.
 void Build::compare_and_rules() {
     auto text8 = [](const address_rec& r, sv l1, sv l2) {
         return Edit(join({r.identifier.view(), " ", r.name_line.view(), " ", l1, " ", l2, " ",
@@ -545,7 +545,7 @@ void Build::compare_and_rules() {
     }
 }
 
-// Part B: on every path.
+// Final steps, second half: on every path.
 void Build::final_steps() {
     std::int64_t* stat = e.start.VQSTAT_REC;
     const char lvr = e.isam.VQPOST0.lvr_flag;
