@@ -537,308 +537,388 @@ void Chek_mat(Engine& e, long number_value, Field<30>& muni_key,
     if (c.TRANSLATED == 'Y') Unique_err(e, LANGUAGE_OR_ACCENTS);
 }
 
-int Civic_street(Engine& e, Pattern& pattern, Field<30>& muni_key) {
-    ParsedAddress& v = e.parse.VALID;
-    ParsedAddress& before = e.parse.BEFORE;
-    const Post1& p1 = e.isam.VQPOST1;
-    const Pattern& best = e.chek.BEST_PATTERN;
-    sv cn = p1.street_name.view();
-    EditText cn_t = Edit(cn, TRIM);
+namespace {
 
-    auto accept = [&] {
-        append_letter(pattern, 'Y');
-        e.chek.NO_OF_MATCHES += 1.0;
-        return 1;
-    };
-    auto take_name = [&] { v.street_name.set(cn); };
+// One reading of a civic street name: the candidate's name and what the
+// readings of the ladder share. The candidate name is read through its field
+// (a repair may read another record); its trimmed form and road number are
+// taken once, before the first reading.
+struct StreetReading {
+    Engine& e;
+    Pattern& pattern;
+    Field<30>& muni_key;
+    ParsedAddress& v;
+    ParsedAddress& before;
+    const Post1& p1;
+    const Pattern& best;
+    sv cn;
+    EditText cn_t;
+    bool number_in_name;
+    Text<30> road;  // the number inside the candidate name, up to the blank after it
+    EditText rn;    // the road number, blank-free
+    sv cand_dir;  // the candidate's direction, blank-free; set before the third reading
 
-    // The number inside the candidate name, up to the blank after it.
-    bool number_in_name = has_digit(cn_t.view());
-    Text<30> road(" ");
-    if (number_in_name) {
-        std::size_t d = 0;
-        while (!is_digit(cn[d])) ++d;
-        std::size_t b = cn.find(' ', d);
-        road.assign(b == sv::npos ? sv() : cn.substr(d, b - d));
+    StreetReading(Engine& en, Pattern& p, Field<30>& mk)
+        : e(en), pattern(p), muni_key(mk), v(en.parse.VALID), before(en.parse.BEFORE),
+          p1(en.isam.VQPOST1), best(en.chek.BEST_PATTERN), cn(p1.street_name.view()),
+          cn_t(Edit(cn, TRIM)), number_in_name(has_digit(cn_t.view())),
+          road(road_number(cn, number_in_name)), rn(Edit(road.view(), NO_BLANKS)) {}
+
+    static Text<30> road_number(sv cn, bool number_in_name) {
+        Text<30> road(" ");
+        if (number_in_name) {
+            std::size_t d = 0;
+            while (!is_digit(cn[d])) ++d;
+            std::size_t b = cn.find(' ', d);
+            road.assign(b == sv::npos ? sv() : cn.substr(d, b - d));
+        }
+        return road;
     }
-    EditText rn = Edit(road.view(), NO_BLANKS);
 
-    // 1. Same name.
-    if (upper_trimmed_equal(v.street_name.view(), cn)) return accept();
+    void take_name() { v.street_name.set(cn); }
+};
 
-    // 2. The name's initial letter was read as the direction.
+// Same name.
+bool exact_name(StreetReading& s) { return upper_trimmed_equal(s.v.street_name.view(), s.cn); }
+
+// The name's initial letter was read as the direction.
+bool initial_letter_read_as_direction(StreetReading& s) {
+    ParsedAddress& v = s.v;
+    sv cn = s.cn;
     if (cn.size() > 2 && cn[1] == ' ' &&
         Edit(Right(cn, 3).view(), NO_BLANKS).view() ==
             Edit(v.street_name.view(), TRIM | UPPER).view() &&
-        v.street_direction.b[0] == cn[0] && blanks::blank_free_empty(p1.street_direction.view())) {
-        take_name();
+        v.street_direction.b[0] == cn[0] && blanks::blank_free_empty(s.p1.street_direction.view())) {
+        s.take_name();
         v.street_direction.set(" ");
-        return accept();
+        return true;
     }
+    return false;
+}
 
-    // 3. The direction was left in the name.
-    EditText cand_dir = Edit(p1.street_direction.view(), NO_BLANKS);
-    if (blanks::blank_free_empty(v.street_direction.view()) && !cand_dir.empty()) {
-        sv name = v.street_name.view();
-        std::size_t l = cn_t.size();
-        // The candidate name must end at a word boundary of the name: MAINLAND is no MAIN.
-        if (Left(name, static_cast<int>(l)).view() == cn_t.view() && l < name.size() &&
-            name[l] == ' ') {
-            char next = l + 1 < name.size() ? name[l + 1] : '\0';
-            if (next == cand_dir[0]) {
-                v.street_direction.set(p1.street_direction.view());
-                Unique_err(e, STREET_DIRECTION);
-            } else {
-                append_extra(e, Right(name, static_cast<int>(l) + 1).view());
-            }
-            take_name();
-            return accept();
+// The direction was left in the name.
+bool direction_left_in_name(StreetReading& s) {
+    ParsedAddress& v = s.v;
+    if (!blanks::blank_free_empty(v.street_direction.view()) || s.cand_dir.empty()) return false;
+    sv name = v.street_name.view();
+    std::size_t l = s.cn_t.size();
+    // The candidate name must end at a word boundary of the name: MAINLAND is no MAIN.
+    if (Left(name, static_cast<int>(l)).view() == s.cn_t.view() && l < name.size() &&
+        name[l] == ' ') {
+        char next = l + 1 < name.size() ? name[l + 1] : '\0';
+        if (next == s.cand_dir[0]) {
+            v.street_direction.set(s.p1.street_direction.view());
+            Unique_err(s.e, STREET_DIRECTION);
+        } else {
+            append_extra(s.e, Right(name, static_cast<int>(l) + 1).view());
+        }
+        s.take_name();
+        return true;
+    }
+    return false;
+}
+
+// The road number of the candidate name was typed as the suite.
+bool road_number_given_as_suite(StreetReading& s, bool cand_type) {
+    ParsedAddress& v = s.v;
+    if (s.rn.view() != Edit(v.suite_number.view(), NO_BLANKS).view()) return false;
+    Work x = cand_type ? join({v.street_name.view(), " ", v.suite_number.view()})
+                       : join({v.street_name.view(), " ", v.street_type.view(), " ",
+                               v.suite_number.view()});
+    if (COMPARE(Edit(x.view(), UPPER | SQUEEZE).view(), s.cn) != 'Y') return false;
+    if (!cand_type) v.street_type.set("");
+    v.suite_number.set("");
+    s.take_name();
+    if (s.cand_dir.empty() && !blanks::blank_free_empty(v.street_direction.view()))
+        v.street_direction.set("");
+    return true;
+}
+
+// The road number was typed as the civic number and the civic number as the
+// suite: the fields move to their places and the readings go on.
+void road_number_given_as_civic_number(StreetReading& s) {
+    ParsedAddress& v = s.v;
+    // Read as the road's number only when a suite is left to be the civic number.
+    if (s.rn.view() == Edit(v.civic_number.view(), NO_BLANKS).view() && v.civic_suffix == ' ' &&
+        !blanks::blank_free_empty(v.suite_number.view())) {
+        append_extra(s.e, v.street_name.view());
+        s.take_name();
+        v.civic_number.set(v.suite_number.view());
+        v.suite_number.set("");
+    }
+}
+
+// The road number is the civic number with its ordinal suffix.
+bool ordinal_road_number_with_suffix(StreetReading& s, bool cand_type) {
+    ParsedAddress& v = s.v;
+    Text<16> w(Edit(v.civic_number.view(), NO_BLANKS).view());
+    if (s.rn.view() == "1RE") w.append("RE");
+    else w.push_back(v.civic_suffix);
+    if (s.rn.view() != w.view() || v.civic_suffix == ' ') return false;
+    Work x = cand_type ? join({w.view(), " ", v.street_name.view()})
+                       : join({w.view(), " ", v.street_name.view(), " ", v.street_type.view()});
+    if (COMPARE(Edit(x.view(), UPPER | SQUEEZE).view(), s.cn) != 'Y') return false;
+    if (!cand_type) v.street_type.set("");
+    s.take_name();
+    if (blanks::blank_free_empty(v.suite_designator.view())) {
+        v.civic_number.set(v.suite_number.view());
+        v.suite_number.set("");
+    } else {
+        // Only a number-like word of the extra text can be the civic
+        // number; other text stays extra and the number is unknown.
+        EditText x = Edit(s.e.parse.EXTRA_INFO.view(), TRIM_BOTH);
+        if (!x.empty() && x.size() <= 6 && is_digit(x[0]) && x.view().find(' ') == sv::npos) {
+            v.civic_number.set(x.view());
+            s.e.parse.EXTRA_INFO.set(" ");
+        } else {
+            v.civic_number.set("");
         }
     }
+    const char sx[2] = {v.civic_suffix, ' '};
+    if (Pos(s.cn, sv(sx, 2), 1) > 0) v.civic_suffix = ' ';
+    return true;
+}
 
-    // 4. A number in the candidate name given as suite or civic number.
-    if (number_in_name) {
-        bool cand_type = !blanks::blank_free_empty(p1.street_type.view());
-        bool cand_has_dir = !cand_dir.empty();
-        if (rn.view() == Edit(v.suite_number.view(), NO_BLANKS).view()) {
-            Work x = cand_type ? join({v.street_name.view(), " ", v.suite_number.view()})
-                               : join({v.street_name.view(), " ", v.street_type.view(), " ",
-                                       v.suite_number.view()});
-            if (COMPARE(Edit(x.view(), UPPER | SQUEEZE).view(), cn) == 'Y') {
-                if (!cand_type) v.street_type.set("");
-                v.suite_number.set("");
-                take_name();
-                if (!cand_has_dir && !blanks::blank_free_empty(v.street_direction.view()))
-                    v.street_direction.set("");
-                return accept();
-            }
-        }
-        // Read as the road's number only when a suite is left to be the civic number.
-        if (rn.view() == Edit(v.civic_number.view(), NO_BLANKS).view() && v.civic_suffix == ' ' &&
-            !blanks::blank_free_empty(v.suite_number.view())) {
-            append_extra(e, v.street_name.view());
-            take_name();
-            v.civic_number.set(v.suite_number.view());
-            v.suite_number.set("");
-        }
-        Text<16> w(Edit(v.civic_number.view(), NO_BLANKS).view());
-        if (rn.view() == "1RE") w.append("RE");
-        else w.push_back(v.civic_suffix);
-        if (rn.view() == w.view() && v.civic_suffix != ' ') {
-            Work x = cand_type ? join({w.view(), " ", v.street_name.view()})
-                               : join({w.view(), " ", v.street_name.view(), " ",
-                                       v.street_type.view()});
-            if (COMPARE(Edit(x.view(), UPPER | SQUEEZE).view(), cn) == 'Y') {
-                if (!cand_type) v.street_type.set("");
-                take_name();
-                if (blanks::blank_free_empty(v.suite_designator.view())) {
-                    v.civic_number.set(v.suite_number.view());
-                    v.suite_number.set("");
-                } else {
-                    // Only a number-like word of the extra text can be the civic
-                    // number; other text stays extra and the number is unknown.
-                    EditText x = Edit(e.parse.EXTRA_INFO.view(), TRIM_BOTH);
-                    if (!x.empty() && x.size() <= 6 && is_digit(x[0]) &&
-                        x.view().find(' ') == sv::npos) {
-                        v.civic_number.set(x.view());
-                        e.parse.EXTRA_INFO.set(" ");
-                    } else {
-                        v.civic_number.set("");
-                    }
-                }
-                const char sx[2] = {v.civic_suffix, ' '};
-                if (Pos(cn, sv(sx, 2), 1) > 0) v.civic_suffix = ' ';
-                return accept();
-            }
-        }
+// A number in the candidate name given as suite or civic number.
+bool number_in_candidate_name(StreetReading& s) {
+    if (!s.number_in_name) return false;
+    bool cand_type = !blanks::blank_free_empty(s.p1.street_type.view());
+    if (road_number_given_as_suite(s, cand_type)) return true;
+    road_number_given_as_civic_number(s);
+    return ordinal_road_number_with_suffix(s, cand_type);
+}
+
+// Highway and route abbreviations.
+bool highway_and_route_abbreviations(StreetReading& s) {
+    ParsedAddress& v = s.v;
+    sv cn = s.cn;
+    LeftText l3 = Left(cn, 3), l5 = Left(cn, 5);
+    EditText r5 = Edit(Right(cn, 5).view(), TRIM);
+    EditText vt = Edit(v.street_type.view(), NO_BLANKS);
+    EditText vn = Edit(v.street_name.view(), NO_BLANKS);
+    if (l3.view() == "HWY" && vt.view() == "HWY" && vn.view() == r5.view()) {
+        v.street_type.set("");
+        s.take_name();
+        return true;
     }
+    if (vn.view() == "HIGHWAY" && l3.view() == "HWY" &&
+        Edit(v.suite_number.view(), TRIM).view() == r5.view()) {
+        v.suite_number.set("");
+        s.take_name();
+        Unique_err(s.e, STREET_NAME);
+        Unique_err(s.e, APPROXIMATE);
+        return true;
+    }
+    if (l5.view() == "ROUTE" && vt.view() == "RTE" &&
+        (s.cn_t.view() == join({"ROUTE ", vn.view()}).view() ||
+         s.cn_t.view() == join({"RTE ", vn.view()}).view())) {
+        v.street_type.set("");
+        s.take_name();
+        return true;
+    }
+    return false;
+}
 
-    // 5. Highway and route abbreviations.
-    {
-        LeftText l3 = Left(cn, 3), l5 = Left(cn, 5);
-        EditText r5 = Edit(Right(cn, 5).view(), TRIM);
-        EditText vt = Edit(v.street_type.view(), NO_BLANKS);
-        EditText vn = Edit(v.street_name.view(), NO_BLANKS);
-        if (l3.view() == "HWY" && vt.view() == "HWY" && vn.view() == r5.view()) {
+// The street type's word is part of the candidate name.
+bool street_type_inside_candidate_name(StreetReading& s) {
+    ParsedAddress& v = s.v;
+    const auto& st = s.e.tables.VQSTREET;
+    if (!blanks::blank_free_empty(s.p1.street_type.view()) || blanks::blank_free_empty(v.street_type.view()) ||
+        letter(s.best, 3) == 'Y' || rows_of(st) <= 0)
+        return false;
+    sv cn = s.cn;
+    EditText vt = Edit(v.street_type.view(), TRIM);
+    for (int i = 0; i < rows_of(st); ++i) {
+        EditText word = Edit(st.text[i].view(), TRIM | UPPER);
+        if (Pos(cn, join({word.view(), " "}).view(), 1) == 0) continue;
+        if (vt.view() != Edit(st.field_a[i].view(), TRIM | UPPER).view()) continue;
+        if (s.cn_t.view() == word.view()) {
+            EditText name_t = Edit(v.street_name.view(), TRIM);
+            if (!name_t.empty()) {
+                v.suite_number.set(civic_and_suffix(v).view());
+                v.civic_number.set(Left(name_t.view(), 6).view());
+            }
+            s.take_name();
             v.street_type.set("");
-            take_name();
-            return accept();
+            v.civic_suffix = ' ';
+            return true;
         }
-        if (vn.view() == "HIGHWAY" && l3.view() == "HWY" &&
-            Edit(v.suite_number.view(), TRIM).view() == r5.view()) {
-            v.suite_number.set("");
-            take_name();
-            Unique_err(e, STREET_NAME);
-            Unique_err(e, APPROXIMATE);
-            return accept();
-        }
-        if (l5.view() == "ROUTE" && vt.view() == "RTE" &&
-            (cn_t.view() == join({"ROUTE ", vn.view()}).view() ||
-             cn_t.view() == join({"RTE ", vn.view()}).view())) {
-            v.street_type.set("");
-            take_name();
-            return accept();
-        }
-    }
-
-    // 6. The street type's word is part of the candidate name.
-    const auto& st = e.tables.VQSTREET;
-    if (blanks::blank_free_empty(p1.street_type.view()) && !blanks::blank_free_empty(v.street_type.view()) &&
-        letter(best, 3) != 'Y' && rows_of(st) > 0) {
-        EditText vt = Edit(v.street_type.view(), TRIM);
-        for (int i = 0; i < rows_of(st); ++i) {
-            EditText word = Edit(st.text[i].view(), TRIM | UPPER);
-            if (Pos(cn, join({word.view(), " "}).view(), 1) == 0) continue;
-            if (vt.view() != Edit(st.field_a[i].view(), TRIM | UPPER).view()) continue;
-            if (cn_t.view() == word.view()) {
-                EditText name_t = Edit(v.street_name.view(), TRIM);
-                if (!name_t.empty()) {
-                    v.suite_number.set(civic_and_suffix(v).view());
-                    v.civic_number.set(Left(name_t.view(), 6).view());
-                }
-                take_name();
-                v.street_type.set("");
-                v.civic_suffix = ' ';
-                return accept();
-            }
-            EditText x1 = Edit(join({v.street_name.view(), " ", word.view()}).view(), UPPER | SQUEEZE);
-            EditText x2 = Edit(join({word.view(), " ", v.street_name.view()}).view(),
-                               UPPER | SQUEEZE | TRIM);
-            if (rn.empty()) {
-                if (COMPARE(x1.view(), cn) == 'Y' || COMPARE(x2.view(), cn) == 'Y') {
-                    v.street_type.blank();
-                    if (cand_dir.empty() && !blanks::blank_free_empty(v.street_direction.view()))
-                        v.street_direction.blank();
-                    take_name();
-                    return accept();
-                }
-            } else if (x1.view() == cn_t.view() || x2.view() == cn_t.view()) {
-                if (Edit(v.suite_number.view(), NO_BLANKS).view() == rn.view()) v.suite_number.set("");
+        EditText x1 = Edit(join({v.street_name.view(), " ", word.view()}).view(), UPPER | SQUEEZE);
+        EditText x2 = Edit(join({word.view(), " ", v.street_name.view()}).view(),
+                           UPPER | SQUEEZE | TRIM);
+        if (s.rn.empty()) {
+            if (COMPARE(x1.view(), cn) == 'Y' || COMPARE(x2.view(), cn) == 'Y') {
                 v.street_type.blank();
-                take_name();
-                return accept();
+                if (s.cand_dir.empty() && !blanks::blank_free_empty(v.street_direction.view()))
+                    v.street_direction.blank();
+                s.take_name();
+                return true;
             }
+        } else if (x1.view() == s.cn_t.view() || x2.view() == s.cn_t.view()) {
+            if (Edit(v.suite_number.view(), NO_BLANKS).view() == s.rn.view()) v.suite_number.set("");
+            v.street_type.blank();
+            s.take_name();
+            return true;
         }
     }
+    return false;
+}
 
-    // 7. The direction's word is part of the candidate name.
-    const auto& dt = e.tables.VQDIRECT;
-    if (blanks::blank_free_empty(p1.street_direction.view()) &&
-        !blanks::blank_free_empty(v.street_direction.view()) && letter(best, 3) != 'Y' &&
-        rows_of(dt) > 0) {
-        EditText vd = Edit(v.street_direction.view(), TRIM);
-        for (int i = 0; i < rows_of(dt); ++i) {
-            if (Edit(dt.field_a[i].view(), TRIM).view() != vd.view()) continue;
-            Work word = join({Edit(dt.text[i].view(), TRIM | UPPER).view(), " "});
-            if (Pos(cn, word.view(), 1) == 0) continue;
-            // WEST never stands for the French word.
-            if (word.view().starts_with("EST") && Pos(cn, "WEST ", 1) > 0) continue;
-            EditText d = Edit(dt.text[i].view(), UPPER | NO_BLANKS);
-            if (Edit(cn, NO_BLANKS).view() == d.view()) {
-                if (!blanks::blank_free_empty(v.street_name.view())) {
-                    v.suite_number.set(civic_and_suffix(v).view());
-                    v.civic_number.set(Left(v.street_name.view(), 6).view());
-                }
-                if (e.parse.Orig_language.b[0] != dt.code[i])
-                    Unique_err(e, STREET_NAME);
-                take_name();
-                v.street_direction.blank();
-                v.civic_suffix = ' ';
-                return accept();
+// The direction's word is part of the candidate name.
+bool direction_inside_candidate_name(StreetReading& s) {
+    ParsedAddress& v = s.v;
+    const auto& dt = s.e.tables.VQDIRECT;
+    if (!blanks::blank_free_empty(s.p1.street_direction.view()) ||
+        blanks::blank_free_empty(v.street_direction.view()) || letter(s.best, 3) == 'Y' ||
+        rows_of(dt) <= 0)
+        return false;
+    sv cn = s.cn;
+    EditText vd = Edit(v.street_direction.view(), TRIM);
+    for (int i = 0; i < rows_of(dt); ++i) {
+        if (Edit(dt.field_a[i].view(), TRIM).view() != vd.view()) continue;
+        Work word = join({Edit(dt.text[i].view(), TRIM | UPPER).view(), " "});
+        if (Pos(cn, word.view(), 1) == 0) continue;
+        // WEST never stands for the French word.
+        if (word.view().starts_with("EST") && Pos(cn, "WEST ", 1) > 0) continue;
+        EditText d = Edit(dt.text[i].view(), UPPER | NO_BLANKS);
+        if (Edit(cn, NO_BLANKS).view() == d.view()) {
+            if (!blanks::blank_free_empty(v.street_name.view())) {
+                v.suite_number.set(civic_and_suffix(v).view());
+                v.civic_number.set(Left(v.street_name.view(), 6).view());
             }
-            EditText x = Edit(join({d.view(), " ", Edit(v.street_name.view(), UPPER | SQUEEZE).view()})
-                                  .view(),
-                              TRIM);
-            if (x.view() == cn_t.view() ||
-                (COMPARE(x.view(), cn_t.view()) == 'Y' &&
-                 Num_prob(e, muni_key, 1) != 0)) {
-                take_name();
-                v.street_direction.blank();
-                return accept();
-            }
+            if (s.e.parse.Orig_language.b[0] != dt.code[i]) Unique_err(s.e, STREET_NAME);
+            s.take_name();
+            v.street_direction.blank();
+            v.civic_suffix = ' ';
+            return true;
+        }
+        EditText x = Edit(join({d.view(), " ", Edit(v.street_name.view(), UPPER | SQUEEZE).view()})
+                              .view(),
+                          TRIM);
+        if (x.view() == s.cn_t.view() ||
+            (COMPARE(x.view(), s.cn_t.view()) == 'Y' && Num_prob(s.e, s.muni_key, 1) != 0)) {
+            s.take_name();
+            v.street_direction.blank();
+            return true;
         }
     }
+    return false;
+}
 
-    // 8. Highway names.
-    if (cn.starts_with("HIGHWAY")) {
-        if (v.street_name.view().starts_with("HIGHWAY")) {
-            EditText suite = Edit(v.suite_number.view(), TRIM_BOTH);
-            if (suite.view() == Edit(Right(cn, 8).view(), TRIM_BOTH).view()) {
-                if (!v.street_type.view().starts_with("HWY"))
-                    Unique_err(e, STREET_TYPE_ADDED);
-                v.suite_number.set(" ");
-                take_name();
-                return accept();
-            }
-        } else if (is_digit(v.street_name.b[0]) && Val(v.street_name.view()) == Val(road.view())) {
-            if (Pos(before.street_name.view(), "HIGHWAY", 1) > 0)
-                Unique_err(e, STREET_TYPE_ADDED);
-            take_name();
-            v.street_type.set(p1.street_type.view());
-            return accept();
+// Highway names.
+bool highway_names(StreetReading& s) {
+    ParsedAddress& v = s.v;
+    sv cn = s.cn;
+    if (!cn.starts_with("HIGHWAY")) return false;
+    if (v.street_name.view().starts_with("HIGHWAY")) {
+        EditText suite = Edit(v.suite_number.view(), TRIM_BOTH);
+        if (suite.view() == Edit(Right(cn, 8).view(), TRIM_BOTH).view()) {
+            if (!v.street_type.view().starts_with("HWY")) Unique_err(s.e, STREET_TYPE_ADDED);
+            v.suite_number.set(" ");
+            s.take_name();
+            return true;
+        }
+    } else if (is_digit(v.street_name.b[0]) && Val(v.street_name.view()) == Val(s.road.view())) {
+        if (Pos(s.before.street_name.view(), "HIGHWAY", 1) > 0) Unique_err(s.e, STREET_TYPE_ADDED);
+        s.take_name();
+        v.street_type.set(s.p1.street_type.view());
+        return true;
+    }
+    return false;
+}
+
+// The candidate is named by the street type's word.
+bool street_type_word_as_candidate_name(StreetReading& s) {
+    ParsedAddress& v = s.v;
+    const auto& st = s.e.tables.VQSTREET;
+    EditText vt = Edit(v.street_type.view(), UPPER | NO_BLANKS);
+    // The last row of the abbreviation gives the word, so the scan runs
+    // backwards and stops at the first row it finds.
+    int row = -1;
+    for (int i = rows_of(st) - 1; i >= 0; --i) {
+        if (upper_blank_free_is(st.field_a[i], vt.view())) {
+            row = i;
+            break;
         }
     }
-
-    // 9. The candidate is named by the street type's word.
-    {
-        EditText vt = Edit(v.street_type.view(), UPPER | NO_BLANKS);
-        // The last row of the abbreviation gives the word, so the scan runs
-        // backwards and stops at the first row it finds.
-        int row = -1;
-        for (int i = rows_of(st) - 1; i >= 0; --i) {
-            if (upper_blank_free_is(st.field_a[i], vt.view())) {
-                row = i;
-                break;
-            }
-        }
-        // Only a type word found in the table names the street: an empty one would
-        // take a candidate without a name and move the input's name into the type.
-        if (row >= 0 && !cn_t.empty() && upper_blank_free_is(st.text[row], cn_t.view())) {
-            Field<30> old = v.street_name;
-            if (Num_prob(e, muni_key, 1) != 0) {
-                v.street_type.set(Left(old.view(), 6).view());
-                take_name();
-                before.street_name.set(cn);
-                before.street_type.set(v.street_type.view());
-                e.parse.Orig_language.set("");
-                return accept();
-            }
+    // Only a type word found in the table names the street: an empty one would
+    // take a candidate without a name and move the input's name into the type.
+    if (row >= 0 && !s.cn_t.empty() && upper_blank_free_is(st.text[row], s.cn_t.view())) {
+        Field<30> old = v.street_name;
+        if (Num_prob(s.e, s.muni_key, 1) != 0) {
+            v.street_type.set(Left(old.view(), 6).view());
+            s.take_name();
+            s.before.street_name.set(s.cn);
+            s.before.street_type.set(v.street_type.view());
+            s.e.parse.Orig_language.set("");
+            return true;
         }
     }
+    return false;
+}
 
-    // 10. A repair of the name asks for another pass.
+// Extra words that belong to the name.
+bool extra_words_belonging_to_name(StreetReading& s) {
+    ParsedAddress& v = s.v;
+    sv cn = s.cn;
+    sv extra = s.e.parse.EXTRA_INFO.view();
+    if (letter(s.pattern, 1) != 'Y' || letter(s.pattern, 2) != 'Y' || extra.size() <= 3) return false;
+    int at = Pos(cn, join({extra, " "}).view(), 1);
+    EditText name_t = Edit(v.street_name.view(), TRIM);
+    Work w = at <= 1 ? join({extra, " ", name_t.view()}) : join({name_t.view(), " ", extra});
+    if (Pos(cn, w.view(), 1) > 0) {
+        s.take_name();
+        s.before.street_name.set(cn);
+        return true;
+    }
+    return false;
+}
+
+// The number in the name was given as civic number, the civic number as suite.
+bool number_in_name_with_civic_number_in_suite(StreetReading& s) {
+    ParsedAddress& v = s.v;
+    const Post1& p1 = s.p1;
+    long h = Val(v.suite_number.view());
+    long l = Val(p1.begin_number.view()), m = Val(p1.end_number.view());
+    if (s.rn.empty() || s.rn.view() != civic_and_suffix(v).view() || l > h || h > m) return false;
+    v.civic_number.set(v.suite_number.view());
+    v.civic_suffix = ' ';
+    if (!is_digit(v.street_name.b[0])) {
+        append_extra(s.e, v.street_name.view());
+        v.suite_number.set("");
+    } else {
+        v.suite_number.set(Left(v.street_name.view(), 6).view());
+    }
+    s.take_name();
+    return true;
+}
+
+// A reading fits: the name scores.
+int accept(StreetReading& s) {
+    append_letter(s.pattern, 'Y');
+    s.e.chek.NO_OF_MATCHES += 1.0;
+    return 1;
+}
+
+}  // namespace
+
+int Civic_street(Engine& e, Pattern& pattern, Field<30>& muni_key) {
+    StreetReading s(e, pattern, muni_key);
+    if (exact_name(s) || initial_letter_read_as_direction(s)) return accept(s);
+
+    const EditText cand_dir = Edit(s.p1.street_direction.view(), NO_BLANKS);
+    s.cand_dir = cand_dir.view();
+    if (direction_left_in_name(s) || number_in_candidate_name(s) ||
+        highway_and_route_abbreviations(s) || street_type_inside_candidate_name(s) ||
+        direction_inside_candidate_name(s) || highway_names(s) ||
+        street_type_word_as_candidate_name(s))
+        return accept(s);
+
+    // A repair of the name asks for another pass.
     if (Num_prob(e, muni_key, 0) != 0) return 0;
 
-    // 11. Extra words that belong to the name.
-    sv extra = e.parse.EXTRA_INFO.view();
-    if (letter(pattern, 1) == 'Y' && letter(pattern, 2) == 'Y' && extra.size() > 3) {
-        int at = Pos(cn, join({extra, " "}).view(), 1);
-        EditText name_t = Edit(v.street_name.view(), TRIM);
-        Work s = at <= 1 ? join({extra, " ", name_t.view()}) : join({name_t.view(), " ", extra});
-        if (Pos(cn, s.view(), 1) > 0) {
-            take_name();
-            before.street_name.set(cn);
-            return accept();
-        }
-    }
-
-    // 12. The number in the name was given as civic number, the civic number as suite.
-    {
-        long h = Val(v.suite_number.view());
-        long l = Val(p1.begin_number.view()), m = Val(p1.end_number.view());
-        if (!rn.empty() && rn.view() == civic_and_suffix(v).view() && l <= h && h <= m) {
-            v.civic_number.set(v.suite_number.view());
-            v.civic_suffix = ' ';
-            if (!is_digit(v.street_name.b[0])) {
-                append_extra(e, v.street_name.view());
-                v.suite_number.set("");
-            } else {
-                v.suite_number.set(Left(v.street_name.view(), 6).view());
-            }
-            take_name();
-            return accept();
-        }
-    }
+    if (extra_words_belonging_to_name(s) || number_in_name_with_civic_number_in_suite(s))
+        return accept(s);
 
     no(pattern);
     return 1;
