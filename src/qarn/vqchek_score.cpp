@@ -146,8 +146,33 @@ Text<8> route_digits(sv route) {
     return r;
 }
 
-// Position 3 onward of a civic candidate of record type 2 (view VQPOST2).
-void street_served(Engine& e, long number_value) {
+// One candidate scored against VALID: what the caller hands over and what one
+// position passes on to a later one. VALID and the candidate are read through
+// the engine: a repair on the way may read another candidate.
+struct Scoring {
+    Engine& e;
+    Field<30>& muni_key;
+    const check_param& param;
+    long number_value;
+    bool same_code = false;   // the postal codes are equal
+    char lvr_class = ' ';     // 'N' an apartment building, 'Y' another large-volume receiver
+    char single_address = 'N';
+    long number = 0;          // the value of the civic number
+    long begin = 0, end = 0;  // the values of the candidate's range
+
+    Scoring(Engine& en, long nv, Field<30>& mk, const check_param& pa)
+        : e(en), muni_key(mk), param(pa), number_value(nv) {}
+
+    ParsedAddress& valid() const { return e.parse.VALID; }
+    const Post0& post0() const { return e.isam.VQPOST0; }
+    const Post1& post1() const { return e.isam.VQPOST1; }
+    Pattern& pattern() const { return e.chek.THIS_PATTERN; }
+};
+
+// Positions 9 to 11 of a civic candidate of record type 2 (view VQPOST2).
+void street_served(Scoring& s) {
+    Engine& e = s.e;
+    const long number_value = s.number_value;
     CheckerState& c = e.chek;
     ParsedAddress& v = e.parse.VALID;
     const Post2& p2 = e.isam.VQPOST2;
@@ -202,9 +227,11 @@ void street_served(Engine& e, long number_value) {
     }
 }
 
-// Suite position 9 of a civic candidate; returns single_address, which only
-// a numeric suite range decides anew (otherwise the range step's value stands).
-char suite_position(Engine& e, long v, char single_address) {
+// Suite position 9 of a civic candidate; only a numeric suite range decides
+// single_address anew (otherwise the range's value stands).
+void suite_position(Scoring& s) {
+    Engine& e = s.e;
+    const long v = s.number;
     CheckerState& c = e.chek;
     const ParsedAddress& va = e.parse.VALID;
     const Post0& p0 = e.isam.VQPOST0;
@@ -231,15 +258,15 @@ char suite_position(Engine& e, long v, char single_address) {
         if (!blanks::blank_free_empty(va.suite_number.view())) yes(e, t);
         else if (!blanks::blank_free_empty(va.suite_designator.view())) no(t);
         else yes(e, t);
-        return single_address;
+        return;
     }
     if (!all_digits(bs.view()) || !all_digits(es.view())) {
         yes(e, t);
-        return single_address;
+        return;
     }
     if (k == 'N') {
         no(t);
-        return single_address;
+        return;
     }
     long l = Val(digits.view()), m = Val(bs.view()), n = Val(es.view());
     long begin = Val(p1.begin_number.view()), end = Val(p1.end_number.view());
@@ -251,7 +278,8 @@ char suite_position(Engine& e, long v, char single_address) {
             bool one_suite = !bsf.empty() && bsf.view() == Edit(es.view(), NO_BLANKS).view();
             yes(e, t, one_suite || !in.empty() ? 1.1 : 1.0);
         }
-        return 'Y';
+        s.single_address = 'Y';
+        return;
     }
     if (v == begin) {
         if (l < m) no(t);
@@ -262,11 +290,13 @@ char suite_position(Engine& e, long v, char single_address) {
     } else {
         yes(e, t);
     }
-    return 'N';
+    s.single_address = 'N';
 }
 
 // The score adjustments that look at the whole pattern.
-void apply_rules(Engine& e, char lvr_class, char single_address) {
+void apply_rules(const Scoring& s) {
+    Engine& e = s.e;
+    const char lvr_class = s.lvr_class, single_address = s.single_address;
     CheckerState& c = e.chek;
     const ParsedAddress& v = e.parse.VALID;
     const Post0& p0 = e.isam.VQPOST0;
@@ -304,33 +334,29 @@ void apply_rules(Engine& e, char lvr_class, char single_address) {
         c.NO_OF_MATCHES += lvr_class == 'N' ? 3.0 : 2.0;
 }
 
-}  // namespace
+// The address types differ: no other position can match.
+bool address_types_differ(Scoring& s) {
+    if (s.valid().address_type == s.post0().address_type) return false;
+    s.pattern().set("N");
+    return true;
+}
 
-void Chek_mat(Engine& e, long number_value, Field<30>& muni_key,
-              const check_param& param) {
-    CheckerState& c = e.chek;
-    ParsedAddress& v = e.parse.VALID;
-    const ParsedAddress& before = e.parse.BEFORE;
-    const Post0& p0 = e.isam.VQPOST0;
-    const Post1& p1 = e.isam.VQPOST1;
-    Pattern& t = c.THIS_PATTERN;
-
-    c.TRANSLATED = 'N';
-    if (v.address_type != p0.address_type) {
-        t.set("N");
-        return;
-    }
-
-    bool same_code = v.postal_code.view() == p0.postal_code.view();
-    if (same_code) {
-        t.set("Y");
-        c.NO_OF_MATCHES = 1.0;
+// Postal code.
+void postal_code_position(Scoring& s) {
+    s.same_code = s.valid().postal_code.view() == s.post0().postal_code.view();
+    if (s.same_code) {
+        s.pattern().set("Y");
+        s.e.chek.NO_OF_MATCHES = 1.0;
     } else {
-        t.set("N");
-        c.NO_OF_MATCHES = 0.0;
+        s.pattern().set("N");
+        s.e.chek.NO_OF_MATCHES = 0.0;
     }
+}
 
-    // Municipality, over the full 30-character width; Bad_muni acts once per check.
+// Municipality, over the full 30-character width; Bad_muni acts once per check.
+void municipality_position(Scoring& s) {
+    ParsedAddress& v = s.valid();
+    const Post0& p0 = s.post0();
     Field<30> cand_muni, cand_major;
     cand_muni.lset(p0.municipality.view());
     cand_major.lset(p0.major_community.view());
@@ -340,138 +366,153 @@ void Chek_mat(Engine& e, long number_value, Field<30>& muni_key,
         for (char& ch : in.b)
             if (ch >= 'a' && ch <= 'z') ch = static_cast<char>(ch - ('a' - 'A'));
         if (in.view() == cand_muni.view() || in.view() == cand_major.view()) {
-            muni_key.lset(p0.major_community.view());
-            yes(e, t, blanks::blank_free_empty(v.postal_code.view()) ? 1.1 : 1.0);
+            s.muni_key.lset(p0.major_community.view());
+            yes(s.e, s.pattern(), blanks::blank_free_empty(v.postal_code.view()) ? 1.1 : 1.0);
             break;
         }
-        if (Bad_muni(e) != 0) {
-            no(t);
+        if (Bad_muni(s.e) != 0) {
+            no(s.pattern());
             break;
         }
     }
+}
 
-    // A large-volume receiver's PO box keeps the input's code and municipality.
-    if (e.prov.LVRVALID.b[0] == 'Y' && same_code && e.err.PARAM_ERR[0] == POSTAL_CODE &&
-        v.record_type == '3') {
-        t.set("YYYYYYY");
-        c.NO_OF_MATCHES = 8.0;
-        v.postal_code.set(before.postal_code.view());
-        v.province_code.set(before.province_code.view());
-        v.municipality.set(before.municipality.view());
-        e.err.PARAM_ERR[0] = 0;
-        e.err.PARAM_ERR[1] = 0;
-        e.err.count = 0;
-        return;
-    }
+// A large-volume receiver's PO box keeps the input's code and municipality.
+bool large_volume_receiver_box(Scoring& s) {
+    Engine& e = s.e;
+    ParsedAddress& v = s.valid();
+    if (e.prov.LVRVALID.b[0] != 'Y' || !s.same_code || e.err.PARAM_ERR[0] != POSTAL_CODE ||
+        v.record_type != '3')
+        return false;
+    s.pattern().set("YYYYYYY");
+    s.e.chek.NO_OF_MATCHES = 8.0;
+    v.postal_code.set(s.e.parse.BEFORE.postal_code.view());
+    v.province_code.set(s.e.parse.BEFORE.province_code.view());
+    v.municipality.set(s.e.parse.BEFORE.municipality.view());
+    e.err.PARAM_ERR[0] = 0;
+    e.err.PARAM_ERR[1] = 0;
+    e.err.count = 0;
+    return true;
+}
 
-    char lvr_class = p0.lvr_flag == 'A'                          ? 'N'
-                     : (p0.lvr_flag >= 'B' && p0.lvr_flag <= 'F') ? 'Y'
-                                                                  : ' ';
-    char single_address = 'N';
+char lvr_class_of(const Post0& p0) {
+    return p0.lvr_flag == 'A'                          ? 'N'
+           : (p0.lvr_flag >= 'B' && p0.lvr_flag <= 'F') ? 'Y'
+                                                        : ' ';
+}
 
-    if (v.address_type == '2') {
-        Station_address(e, t, param);
-        apply_rules(e, lvr_class, single_address);
-        if (c.TRANSLATED == 'Y') Unique_err(e, LANGUAGE_OR_ACCENTS);
-        return;
-    }
-
+// Street name: the civic street ladder, again after each repair it makes.
+void civic_street_position(Scoring& s) {
     // Street cross-references that rename in a circle would repair forever: past
     // any real chain of repairs the street name counts as not matched.
     int repairs = 0;
-    while (Civic_street(e, t, muni_key) == 0) {
+    while (Civic_street(s.e, s.pattern(), s.muni_key) == 0) {
         if (++repairs == kMaxStreetRepairs) {
-            no(t);
+            no(s.pattern());
             break;
         }
     }
+}
 
-    // Street type.
-    {
-        const auto a = blank_free(v.street_type, true);
-        const auto b = blank_free(p1.street_type);
-        sv as = a.view(), bs = b.view();
-        bool pair = (as == "PL" && bs == "PLACE") || (as == "AV" && bs == "AVE") ||
-                    (as == "PLACE" && bs == "PL") || (as == "AVE" && bs == "AV");
-        if (pair && letter(c.BEST_PATTERN, 3) == 'Y') {
+// Street type.
+void street_type_position(Scoring& s) {
+    Engine& e = s.e;
+    CheckerState& c = s.e.chek;
+    ParsedAddress& v = s.valid();
+    const Post1& p1 = s.post1();
+    Pattern& t = s.pattern();
+    const auto a = blank_free(v.street_type, true);
+    const auto b = blank_free(p1.street_type);
+    sv as = a.view(), bs = b.view();
+    bool pair = (as == "PL" && bs == "PLACE") || (as == "AV" && bs == "AVE") ||
+                (as == "PLACE" && bs == "PL") || (as == "AVE" && bs == "AV");
+    if (pair && letter(c.BEST_PATTERN, 3) == 'Y') {
+        yes(e, t);
+        if (s.param.language_choice != 'O') {
+            v.street_type.set(p1.street_type.view());
+            c.TRANSLATED = 'Y';
+        }
+    } else if (as == bs) {
+        append_letter(t, 'Y');
+        if (!a.empty() || letter(t, 3) == 'Y') c.NO_OF_MATCHES += 1.0;
+    } else if (bs == "EST" && blank_free(v.street_direction).view() == "E") {
+        v.street_type.set(p1.street_type.view());
+        v.street_direction.set("");
+        yes(e, t);
+    } else if (a.empty()) {
+        no(t);
+    } else {
+        const auto& st = e.tables.VQSTREET;
+        const auto bu = blank_free(p1.street_type, true);
+        int row = -1;
+        for (int i = 0, n = rows_of(st); i < n; ++i) {
+            if (upper_blank_free_is(st.field_a[i], bu.view())) {
+                row = i;
+                break;
+            }
+        }
+        if (row >= 0 && upper_blank_free_is(st.field_b[row], as)) {
             yes(e, t);
-            if (param.language_choice != 'O') {
+            // The common forms read the same in both languages and stay as typed.
+            bool common = as == "RUE" || as == "ST" || as == "AVE" || as == "AV" || as == "BOUL" ||
+                          as == "BLVD";
+            if (!common) {
                 v.street_type.set(p1.street_type.view());
                 c.TRANSLATED = 'Y';
             }
-        } else if (as == bs) {
-            append_letter(t, 'Y');
-            if (!a.empty() || letter(t, 3) == 'Y') c.NO_OF_MATCHES += 1.0;
-        } else if (bs == "EST" && blank_free(v.street_direction).view() == "E") {
-            v.street_type.set(p1.street_type.view());
-            v.street_direction.set("");
-            yes(e, t);
-        } else if (a.empty()) {
-            no(t);
         } else {
-            const auto& st = e.tables.VQSTREET;
-            const auto bu = blank_free(p1.street_type, true);
-            int row = -1;
-            for (int i = 0, n = rows_of(st); i < n; ++i) {
-                if (upper_blank_free_is(st.field_a[i], bu.view())) {
-                    row = i;
-                    break;
-                }
-            }
-            if (row >= 0 && upper_blank_free_is(st.field_b[row], as)) {
-                yes(e, t);
-                // The common forms read the same in both languages and stay as typed.
-                bool common = as == "RUE" || as == "ST" || as == "AVE" || as == "AV" ||
-                              as == "BOUL" || as == "BLVD";
-                if (!common) {
-                    v.street_type.set(p1.street_type.view());
-                    c.TRANSLATED = 'Y';
-                }
-            } else {
-                no(t);
-            }
+            no(t);
         }
     }
+}
 
-    // Direction.
-    {
-        const auto a = blank_free(v.street_direction);
-        const auto b = blank_free(p1.street_direction);
-        if (a.view() == b.view()) {
-            yes(e, t);
-        } else if (a.empty()) {
-            no(t);
-        } else {
-            const auto& d = e.tables.VQDIRECT;
-            const auto bu = blank_free(p1.street_direction, true);
-            int row = -1;
-            for (int i = 0, n = rows_of(d); i < n; ++i) {
-                if (upper_blank_free_is(d.field_a[i], bu.view())) {
-                    row = i;
-                    break;
-                }
-            }
-            if (row >= 0 && upper_blank_free_is(d.field_b[row], blank_free(v.street_direction, true).view())) {
-                // The record's direction only beside its own type (or none):
-                // "ST W" must not become "ST O".
-                const auto kept = blank_free(v.street_type, true);
-                const auto own = blank_free(p1.street_type, true);
-                if (kept.empty() || kept.view() == own.view())
-                    v.street_direction.set(p1.street_direction.view());
-                yes(e, t);
-            } else {
-                no(t);
+// Direction.
+void direction_position(Scoring& s) {
+    Engine& e = s.e;
+    ParsedAddress& v = s.valid();
+    const Post1& p1 = s.post1();
+    Pattern& t = s.pattern();
+    const auto a = blank_free(v.street_direction);
+    const auto b = blank_free(p1.street_direction);
+    if (a.view() == b.view()) {
+        yes(e, t);
+    } else if (a.empty()) {
+        no(t);
+    } else {
+        const auto& d = e.tables.VQDIRECT;
+        const auto bu = blank_free(p1.street_direction, true);
+        int row = -1;
+        for (int i = 0, n = rows_of(d); i < n; ++i) {
+            if (upper_blank_free_is(d.field_a[i], bu.view())) {
+                row = i;
+                break;
             }
         }
+        if (row >= 0 && upper_blank_free_is(d.field_b[row], blank_free(v.street_direction, true).view())) {
+            // The record's direction only beside its own type (or none):
+            // "ST W" must not become "ST O".
+            const auto kept = blank_free(v.street_type, true);
+            const auto own = blank_free(p1.street_type, true);
+            if (kept.empty() || kept.view() == own.view())
+                v.street_direction.set(p1.street_direction.view());
+            yes(e, t);
+        } else {
+            no(t);
+        }
     }
+}
 
-    // Parity, then the civic number in the range.
-    long number = Val(v.civic_number.view());
-    bool route_served = false;
+// Parity; true when the whole street is served by the route, which decides
+// the range position too.
+bool parity_position(Scoring& s) {
+    ParsedAddress& v = s.valid();
+    const Post0& p0 = s.post0();
+    const Post1& p1 = s.post1();
+    Pattern& t = s.pattern();
     if (!blanks::blank_free_empty(v.civic_number.view())) {
-        v.civic_parity = number % 2 != 0 ? '1' : '2';
+        v.civic_parity = s.number % 2 != 0 ? '1' : '2';
         if (p1.number_code == '3' || p1.number_code == '4' || p1.number_code == v.civic_parity)
-            yes(e, t);
+            yes(s.e, t);
         else
             no(t);
     } else if (p0.record_type == '2' && p0.postal_code.b[1] != '0' &&
@@ -480,61 +521,101 @@ void Chek_mat(Engine& e, long number_value, Field<30>& muni_key,
         // The whole street is served by the route: parity and range both stand.
         append_letter(t, 'Y');
         append_letter(t, 'Y');
-        c.NO_OF_MATCHES += 2.0;
-        single_address = 'N';
-        route_served = true;
+        s.e.chek.NO_OF_MATCHES += 2.0;
+        s.single_address = 'N';
+        return true;
     } else {
         no(t);
     }
+    return false;
+}
 
-    long begin = Val(p1.begin_number.view()), end = Val(p1.end_number.view());
-    if (!route_served) {
-        if (number < begin || number > end || blanks::blank_free_empty(v.civic_number.view())) {
-            no(t);
-            single_address = 'N';
-        } else if (p1.end_number.view() != p1.begin_number.view()) {
-            yes(e, t);
-            single_address = 'N';
-        } else {
-            yes(e, t, letter(t, 3) == 'Y' ? 1.1 : 1.0);
-            single_address = 'Y';
+// The civic number in the range.
+void civic_number_in_range(Scoring& s) {
+    const ParsedAddress& v = s.valid();
+    const Post1& p1 = s.post1();
+    Pattern& t = s.pattern();
+    if (s.number < s.begin || s.number > s.end || blanks::blank_free_empty(v.civic_number.view())) {
+        no(t);
+        s.single_address = 'N';
+    } else if (p1.end_number.view() != p1.begin_number.view()) {
+        yes(s.e, t);
+        s.single_address = 'N';
+    } else {
+        yes(s.e, t, letter(t, 3) == 'Y' ? 1.1 : 1.0);
+        s.single_address = 'Y';
+    }
+}
+
+// Suffix, against the range's ends.
+void suffix_position(Scoring& s) {
+    char sfx = s.valid().civic_suffix;
+    bool ok = true;
+    if (s.number == s.end) {
+        char x = s.post1().end_suffix;
+        if (is_fraction(x)) {
+            if (is_fraction(sfx) && sfx > x) ok = false;
+        } else if (is_fraction(sfx) || sfx > x) {
+            ok = false;
         }
     }
-
-    // Suffix, against the range's ends.
-    {
-        char s = v.civic_suffix;
-        bool ok = true;
-        if (number == end) {
-            char x = p1.end_suffix;
-            if (is_fraction(x)) {
-                if (is_fraction(s) && s > x) ok = false;
-            } else if (is_fraction(s) || s > x) {
-                ok = false;
-            }
+    if (s.number == s.begin) {
+        char x = s.post1().begin_suffix;
+        if (is_fraction(x)) {
+            if (is_fraction(sfx) && sfx < x) ok = false;
+        } else if (!is_fraction(sfx) && sfx < x) {
+            ok = false;
         }
-        if (number == begin) {
-            char x = p1.begin_suffix;
-            if (is_fraction(x)) {
-                if (is_fraction(s) && s < x) ok = false;
-            } else if (!is_fraction(s) && s < x) {
-                ok = false;
-            }
-        }
-        if (ok) yes(e, t);
-        else no(t);
     }
+    if (ok) yes(s.e, s.pattern());
+    else no(s.pattern());
+}
 
-    // Position 9 on.
-    if (v.record_type == '1' && p0.record_type == '2' && letters_are(t, 1, "YYY") &&
+// Past the suffix: a civic address matched on a street served by a route
+// becomes one, then the street-served positions or the suite.
+void positions_after_suffix(Scoring& s) {
+    ParsedAddress& v = s.valid();
+    const Pattern& t = s.pattern();
+    if (v.record_type == '1' && s.post0().record_type == '2' && letters_are(t, 1, "YYY") &&
         letters_are(t, 6, "YY"))
         v.record_type = '2';
-    if (v.record_type == '2') street_served(e, number_value);
-    else if (p0.record_type == '2') yes(e, t);
-    else single_address = suite_position(e, number, single_address);
+    if (v.record_type == '2') street_served(s);
+    else if (s.post0().record_type == '2') yes(s.e, s.pattern());
+    else suite_position(s);
+}
 
-    apply_rules(e, lvr_class, single_address);
-    if (c.TRANSLATED == 'Y') Unique_err(e, LANGUAGE_OR_ACCENTS);
+// A component replaced by the candidate's other-language form.
+void raise_translated(Scoring& s) {
+    if (s.e.chek.TRANSLATED == 'Y') Unique_err(s.e, LANGUAGE_OR_ACCENTS);
+}
+
+}  // namespace
+
+void Chek_mat(Engine& e, long number_value, Field<30>& muni_key,
+              const check_param& param) {
+    Scoring s(e, number_value, muni_key, param);
+    s.e.chek.TRANSLATED = 'N';
+    if (address_types_differ(s)) return;
+    postal_code_position(s);
+    municipality_position(s);
+    if (large_volume_receiver_box(s)) return;
+    s.lvr_class = lvr_class_of(s.post0());
+
+    if (s.valid().address_type == '2') {
+        Station_address(e, s.pattern(), param);
+    } else {
+        civic_street_position(s);
+        street_type_position(s);
+        direction_position(s);
+        s.number = Val(s.valid().civic_number.view());
+        s.begin = Val(s.post1().begin_number.view());
+        s.end = Val(s.post1().end_number.view());
+        if (!parity_position(s)) civic_number_in_range(s);
+        suffix_position(s);
+        positions_after_suffix(s);
+    }
+    apply_rules(s);
+    raise_translated(s);
 }
 
 namespace {
@@ -588,7 +669,8 @@ bool initial_letter_read_as_direction(StreetReading& s) {
     if (cn.size() > 2 && cn[1] == ' ' &&
         Edit(Right(cn, 3).view(), NO_BLANKS).view() ==
             Edit(v.street_name.view(), TRIM | UPPER).view() &&
-        v.street_direction.b[0] == cn[0] && blanks::blank_free_empty(s.p1.street_direction.view())) {
+        v.street_direction.b[0] == cn[0] &&
+        blanks::blank_free_empty(s.p1.street_direction.view())) {
         s.take_name();
         v.street_direction.set(" ");
         return true;
@@ -723,8 +805,9 @@ bool highway_and_route_abbreviations(StreetReading& s) {
 bool street_type_inside_candidate_name(StreetReading& s) {
     ParsedAddress& v = s.v;
     const auto& st = s.e.tables.VQSTREET;
-    if (!blanks::blank_free_empty(s.p1.street_type.view()) || blanks::blank_free_empty(v.street_type.view()) ||
-        letter(s.best, 3) == 'Y' || rows_of(st) <= 0)
+    if (!blanks::blank_free_empty(s.p1.street_type.view()) ||
+        blanks::blank_free_empty(v.street_type.view()) || letter(s.best, 3) == 'Y' ||
+        rows_of(st) <= 0)
         return false;
     sv cn = s.cn;
     EditText vt = Edit(v.street_type.view(), TRIM);
@@ -755,7 +838,8 @@ bool street_type_inside_candidate_name(StreetReading& s) {
                 return true;
             }
         } else if (x1.view() == s.cn_t.view() || x2.view() == s.cn_t.view()) {
-            if (Edit(v.suite_number.view(), NO_BLANKS).view() == s.rn.view()) v.suite_number.set("");
+            if (Edit(v.suite_number.view(), NO_BLANKS).view() == s.rn.view())
+                v.suite_number.set("");
             v.street_type.blank();
             s.take_name();
             return true;
@@ -862,7 +946,8 @@ bool extra_words_belonging_to_name(StreetReading& s) {
     ParsedAddress& v = s.v;
     sv cn = s.cn;
     sv extra = s.e.parse.EXTRA_INFO.view();
-    if (letter(s.pattern, 1) != 'Y' || letter(s.pattern, 2) != 'Y' || extra.size() <= 3) return false;
+    if (letter(s.pattern, 1) != 'Y' || letter(s.pattern, 2) != 'Y' || extra.size() <= 3)
+        return false;
     int at = Pos(cn, join({extra, " "}).view(), 1);
     EditText name_t = Edit(v.street_name.view(), TRIM);
     Work w = at <= 1 ? join({extra, " ", name_t.view()}) : join({name_t.view(), " ", extra});
@@ -908,16 +993,20 @@ int Civic_street(Engine& e, Pattern& pattern, Field<30>& muni_key) {
 
     const EditText cand_dir = Edit(s.p1.street_direction.view(), NO_BLANKS);
     s.cand_dir = cand_dir.view();
-    if (direction_left_in_name(s) || number_in_candidate_name(s) ||
-        highway_and_route_abbreviations(s) || street_type_inside_candidate_name(s) ||
-        direction_inside_candidate_name(s) || highway_names(s) ||
+    if (direction_left_in_name(s) ||
+        number_in_candidate_name(s) ||
+        highway_and_route_abbreviations(s) ||
+        street_type_inside_candidate_name(s) ||
+        direction_inside_candidate_name(s) ||
+        highway_names(s) ||
         street_type_word_as_candidate_name(s))
         return accept(s);
 
     // A repair of the name asks for another pass.
     if (Num_prob(e, muni_key, 0) != 0) return 0;
 
-    if (extra_words_belonging_to_name(s) || number_in_name_with_civic_number_in_suite(s))
+    if (extra_words_belonging_to_name(s) ||
+        number_in_name_with_civic_number_in_suite(s))
         return accept(s);
 
     no(pattern);
