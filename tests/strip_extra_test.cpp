@@ -78,6 +78,9 @@ TEST_F(StripExtraTest, CivicWordsAndComponents) {
              Case{"STREET", 0, ""},                   // the long form of the type
              Case{"BACK   DOOR  ", 1, "BACK DOOR"},
              Case{"CASE POSTALE", 1, "CASE POSTALE"},  // no station words on a civic address
+             Case{"MAI", 0, ""},                       // the text inside a street word
+             Case{"XST DOOR", 1, "XST DOOR"},          // a component that ends a longer word
+             Case{"STRE", 0, ""},                      // the text inside a long form ends the pass
          }) {
         SCOPED_TRACE(c.extra);
         auto [r, out] = run(c.extra);
@@ -142,6 +145,8 @@ TEST_F(StripExtraTest, StationWords) {
              Case{'3', "STN", "", "SPRINGFIELD", 0, ""},         // the installation area
              Case{'3', "STN", "", "PLEASE RING", 1, "PLEASE RING"},
              Case{'3', "STN", "", "LOBBY STN DESK", 1, "DESK"},  // up to the component
+             Case{'5', "CC", "", "CONCESSION COMMERCIALE", 0, ""},  // the whole type
+             Case{'5', "CCX", "", "CONCESSION COMMERCIALE", 1, "CONCESSION COMMERCIALE"},
              // The qualifier's tail goes only as whole words (its cut keeps the blank
              // in front of what follows).
              Case{'3', "STN", "DU PARC", "PARC BUREAU 5", 1, " BUREAU 5"},

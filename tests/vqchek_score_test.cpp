@@ -1053,6 +1053,9 @@ TEST_F(CivicStreet, Ladder) {
          "120", "", "", 0},
         {"5", "AVE", "", "12", ' ', "", "", "AVENUE", "", "", 'Y', "AVENUE", "", "", "5", "12",
          "", 0},
+        // With a road number in the candidate name only the exact join counts.
+        {"7", "AVE", "", "120", ' ', "", "", "7 AVENUE", "", "", 'Y', "7 AVENUE", "", "", "120",
+         "", "", 0},
         // 7. The direction's word inside the candidate name.
         {"RIVER", "", "N", "120", ' ', "", "", "NORTH RIVER", "", "", 'Y', "NORTH RIVER", "", "",
          "120", "", "", 0},

@@ -145,8 +145,33 @@ Text<8> route_digits(sv route) {
     return r;
 }
 
-// Position 3 onward of a civic candidate of record type 2 (view VQPOST2).
-void street_served(Engine& e, long number_value) {
+// One candidate scored against VALID: what the caller hands over and what one
+// position passes on to a later one. VALID and the candidate are read through
+// the engine: a repair on the way may read another candidate.
+struct Scoring {
+    Engine& e;
+    Field<30>& muni_key;
+    const check_param& param;
+    long number_value;
+    bool same_code = false;   // the postal codes are equal
+    char lvr_class = ' ';     // 'N' an apartment building, 'Y' another large-volume receiver
+    char single_address = 'N';
+    long number = 0;          // the value of the civic number
+    long begin = 0, end = 0;  // the values of the candidate's range
+
+    Scoring(Engine& en, long nv, Field<30>& mk, const check_param& pa)
+        : e(en), muni_key(mk), param(pa), number_value(nv) {}
+
+    ParsedAddress& valid() const { return e.parse.VALID; }
+    const Post0& post0() const { return e.isam.VQPOST0; }
+    const Post1& post1() const { return e.isam.VQPOST1; }
+    Pattern& pattern() const { return e.chek.THIS_PATTERN; }
+};
+
+// Positions 9 to 11 of a civic candidate of record type 2 (view VQPOST2).
+void street_served(Scoring& s) {
+    Engine& e = s.e;
+    const long number_value = s.number_value;
     CheckerState& c = e.chek;
     ParsedAddress& v = e.parse.VALID;
     const Post2& p2 = e.isam.VQPOST2;
@@ -201,9 +226,11 @@ void street_served(Engine& e, long number_value) {
     }
 }
 
-// Suite position 9 of a civic candidate; returns single_address, which only
-// a numeric suite range decides anew (otherwise the range step's value stands).
-char suite_position(Engine& e, long v, char single_address) {
+// Suite position 9 of a civic candidate; only a numeric suite range decides
+// single_address anew (otherwise the range's value stands).
+void suite_position(Scoring& s) {
+    Engine& e = s.e;
+    const long v = s.number;
     CheckerState& c = e.chek;
     const ParsedAddress& va = e.parse.VALID;
     const Post0& p0 = e.isam.VQPOST0;
@@ -230,15 +257,15 @@ char suite_position(Engine& e, long v, char single_address) {
         if (!blanks::blank_free_empty(va.suite_number.view())) yes(e, t);
         else if (!blanks::blank_free_empty(va.suite_designator.view())) no(t);
         else yes(e, t);
-        return single_address;
+        return;
     }
     if (!all_digits(bs.view()) || !all_digits(es.view())) {
         yes(e, t);
-        return single_address;
+        return;
     }
     if (k == 'N') {
         no(t);
-        return single_address;
+        return;
     }
     long l = Val(digits.view()), m = Val(bs.view()), n = Val(es.view());
     long begin = Val(p1.begin_number.view()), end = Val(p1.end_number.view());
@@ -250,7 +277,8 @@ char suite_position(Engine& e, long v, char single_address) {
             bool one_suite = !bsf.empty() && bsf.view() == Edit(es.view(), NO_BLANKS).view();
             yes(e, t, one_suite || !in.empty() ? 1.1 : 1.0);
         }
-        return 'Y';
+        s.single_address = 'Y';
+        return;
     }
     if (v == begin) {
         if (l < m) no(t);
@@ -261,11 +289,13 @@ char suite_position(Engine& e, long v, char single_address) {
     } else {
         yes(e, t);
     }
-    return 'N';
+    s.single_address = 'N';
 }
 
 // The score adjustments that look at the whole pattern.
-void apply_rules(Engine& e, char lvr_class, char single_address) {
+void apply_rules(const Scoring& s) {
+    Engine& e = s.e;
+    const char lvr_class = s.lvr_class, single_address = s.single_address;
     CheckerState& c = e.chek;
     const ParsedAddress& v = e.parse.VALID;
     const Post0& p0 = e.isam.VQPOST0;
@@ -303,33 +333,29 @@ void apply_rules(Engine& e, char lvr_class, char single_address) {
         c.NO_OF_MATCHES += lvr_class == 'N' ? 3.0 : 2.0;
 }
 
-}  // namespace
+// The address types differ: no other position can match.
+bool address_types_differ(Scoring& s) {
+    if (s.valid().address_type == s.post0().address_type) return false;
+    s.pattern().set("N");
+    return true;
+}
 
-void Chek_mat(Engine& e, long number_value, Field<30>& muni_key,
-              const check_param& param) {
-    CheckerState& c = e.chek;
-    ParsedAddress& v = e.parse.VALID;
-    const ParsedAddress& before = e.parse.BEFORE;
-    const Post0& p0 = e.isam.VQPOST0;
-    const Post1& p1 = e.isam.VQPOST1;
-    Pattern& t = c.THIS_PATTERN;
-
-    c.TRANSLATED = 'N';
-    if (v.address_type != p0.address_type) {
-        t.set("N");
-        return;
-    }
-
-    bool same_code = v.postal_code.view() == p0.postal_code.view();
-    if (same_code) {
-        t.set("Y");
-        c.NO_OF_MATCHES = 1.0;
+// Postal code.
+void postal_code_position(Scoring& s) {
+    s.same_code = s.valid().postal_code.view() == s.post0().postal_code.view();
+    if (s.same_code) {
+        s.pattern().set("Y");
+        s.e.chek.NO_OF_MATCHES = 1.0;
     } else {
-        t.set("N");
-        c.NO_OF_MATCHES = 0.0;
+        s.pattern().set("N");
+        s.e.chek.NO_OF_MATCHES = 0.0;
     }
+}
 
-    // Municipality, over the full 30-character width; Bad_muni acts once per check.
+// Municipality, over the full 30-character width; Bad_muni acts once per check.
+void municipality_position(Scoring& s) {
+    ParsedAddress& v = s.valid();
+    const Post0& p0 = s.post0();
     Field<30> cand_muni, cand_major;
     cand_muni.lset(p0.municipality.view());
     cand_major.lset(p0.major_community.view());
@@ -339,138 +365,153 @@ void Chek_mat(Engine& e, long number_value, Field<30>& muni_key,
         for (char& ch : in.b)
             if (ch >= 'a' && ch <= 'z') ch = static_cast<char>(ch - ('a' - 'A'));
         if (in.view() == cand_muni.view() || in.view() == cand_major.view()) {
-            muni_key.lset(p0.major_community.view());
-            yes(e, t, blanks::blank_free_empty(v.postal_code.view()) ? 1.1 : 1.0);
+            s.muni_key.lset(p0.major_community.view());
+            yes(s.e, s.pattern(), blanks::blank_free_empty(v.postal_code.view()) ? 1.1 : 1.0);
             break;
         }
-        if (Bad_muni(e) != 0) {
-            no(t);
+        if (Bad_muni(s.e) != 0) {
+            no(s.pattern());
             break;
         }
     }
+}
 
-    // A large-volume receiver's PO box keeps the input's code and municipality.
-    if (e.prov.LVRVALID.b[0] == 'Y' && same_code && e.err.PARAM_ERR[0] == POSTAL_CODE &&
-        v.record_type == '3') {
-        t.set("YYYYYYY");
-        c.NO_OF_MATCHES = 8.0;
-        v.postal_code.set(before.postal_code.view());
-        v.province_code.set(before.province_code.view());
-        v.municipality.set(before.municipality.view());
-        e.err.PARAM_ERR[0] = 0;
-        e.err.PARAM_ERR[1] = 0;
-        e.err.count = 0;
-        return;
-    }
+// A large-volume receiver's PO box keeps the input's code and municipality.
+bool large_volume_receiver_box(Scoring& s) {
+    Engine& e = s.e;
+    ParsedAddress& v = s.valid();
+    if (e.prov.LVRVALID.b[0] != 'Y' || !s.same_code || e.err.PARAM_ERR[0] != POSTAL_CODE ||
+        v.record_type != '3')
+        return false;
+    s.pattern().set("YYYYYYY");
+    s.e.chek.NO_OF_MATCHES = 8.0;
+    v.postal_code.set(s.e.parse.BEFORE.postal_code.view());
+    v.province_code.set(s.e.parse.BEFORE.province_code.view());
+    v.municipality.set(s.e.parse.BEFORE.municipality.view());
+    e.err.PARAM_ERR[0] = 0;
+    e.err.PARAM_ERR[1] = 0;
+    e.err.count = 0;
+    return true;
+}
 
-    char lvr_class = p0.lvr_flag == 'A'                          ? 'N'
-                     : (p0.lvr_flag >= 'B' && p0.lvr_flag <= 'F') ? 'Y'
-                                                                  : ' ';
-    char single_address = 'N';
+char lvr_class_of(const Post0& p0) {
+    return p0.lvr_flag == 'A'                          ? 'N'
+           : (p0.lvr_flag >= 'B' && p0.lvr_flag <= 'F') ? 'Y'
+                                                        : ' ';
+}
 
-    if (v.address_type == '2') {
-        Station_address(e, t, param);
-        apply_rules(e, lvr_class, single_address);
-        if (c.TRANSLATED == 'Y') Unique_err(e, LANGUAGE_OR_ACCENTS);
-        return;
-    }
-
+// Street name: the civic street ladder, again after each repair it makes.
+void civic_street_position(Scoring& s) {
     // Street cross-references that rename in a circle would repair forever: past
     // any real chain of repairs the street name counts as not matched.
     int repairs = 0;
-    while (Civic_street(e, t, muni_key) == 0) {
+    while (Civic_street(s.e, s.pattern(), s.muni_key) == 0) {
         if (++repairs == kMaxStreetRepairs) {
-            no(t);
+            no(s.pattern());
             break;
         }
     }
+}
 
-    // Street type.
-    {
-        const auto a = blank_free(v.street_type, true);
-        const auto b = blank_free(p1.street_type);
-        sv as = a.view(), bs = b.view();
-        bool pair = (as == "PL" && bs == "PLACE") || (as == "AV" && bs == "AVE") ||
-                    (as == "PLACE" && bs == "PL") || (as == "AVE" && bs == "AV");
-        if (pair && letter(c.BEST_PATTERN, 3) == 'Y') {
+// Street type.
+void street_type_position(Scoring& s) {
+    Engine& e = s.e;
+    CheckerState& c = s.e.chek;
+    ParsedAddress& v = s.valid();
+    const Post1& p1 = s.post1();
+    Pattern& t = s.pattern();
+    const auto a = blank_free(v.street_type, true);
+    const auto b = blank_free(p1.street_type);
+    sv as = a.view(), bs = b.view();
+    bool pair = (as == "PL" && bs == "PLACE") || (as == "AV" && bs == "AVE") ||
+                (as == "PLACE" && bs == "PL") || (as == "AVE" && bs == "AV");
+    if (pair && letter(c.BEST_PATTERN, 3) == 'Y') {
+        yes(e, t);
+        if (s.param.language_choice != 'O') {
+            v.street_type.set(p1.street_type.view());
+            c.TRANSLATED = 'Y';
+        }
+    } else if (as == bs) {
+        append_letter(t, 'Y');
+        if (!a.empty() || letter(t, 3) == 'Y') c.NO_OF_MATCHES += 1.0;
+    } else if (bs == "EST" && blank_free(v.street_direction).view() == "E") {
+        v.street_type.set(p1.street_type.view());
+        v.street_direction.set("");
+        yes(e, t);
+    } else if (a.empty()) {
+        no(t);
+    } else {
+        const auto& st = e.tables.VQSTREET;
+        const auto bu = blank_free(p1.street_type, true);
+        int row = -1;
+        for (int i = 0, n = rows_of(st); i < n; ++i) {
+            if (upper_blank_free_is(st.field_a[i], bu.view())) {
+                row = i;
+                break;
+            }
+        }
+        if (row >= 0 && upper_blank_free_is(st.field_b[row], as)) {
             yes(e, t);
-            if (param.language_choice != 'O') {
+            // The common forms read the same in both languages and stay as typed.
+            bool common = as == "RUE" || as == "ST" || as == "AVE" || as == "AV" || as == "BOUL" ||
+                          as == "BLVD";
+            if (!common) {
                 v.street_type.set(p1.street_type.view());
                 c.TRANSLATED = 'Y';
             }
-        } else if (as == bs) {
-            append_letter(t, 'Y');
-            if (!a.empty() || letter(t, 3) == 'Y') c.NO_OF_MATCHES += 1.0;
-        } else if (bs == "EST" && blank_free(v.street_direction).view() == "E") {
-            v.street_type.set(p1.street_type.view());
-            v.street_direction.set("");
-            yes(e, t);
-        } else if (a.empty()) {
-            no(t);
         } else {
-            const auto& st = e.tables.VQSTREET;
-            const auto bu = blank_free(p1.street_type, true);
-            int row = -1;
-            for (int i = 0, n = rows_of(st); i < n; ++i) {
-                if (upper_blank_free_is(st.field_a[i], bu.view())) {
-                    row = i;
-                    break;
-                }
-            }
-            if (row >= 0 && upper_blank_free_is(st.field_b[row], as)) {
-                yes(e, t);
-                // The common forms read the same in both languages and stay as typed.
-                bool common = as == "RUE" || as == "ST" || as == "AVE" || as == "AV" ||
-                              as == "BOUL" || as == "BLVD";
-                if (!common) {
-                    v.street_type.set(p1.street_type.view());
-                    c.TRANSLATED = 'Y';
-                }
-            } else {
-                no(t);
-            }
+            no(t);
         }
     }
+}
 
-    // Direction.
-    {
-        const auto a = blank_free(v.street_direction);
-        const auto b = blank_free(p1.street_direction);
-        if (a.view() == b.view()) {
-            yes(e, t);
-        } else if (a.empty()) {
-            no(t);
-        } else {
-            const auto& d = e.tables.VQDIRECT;
-            const auto bu = blank_free(p1.street_direction, true);
-            int row = -1;
-            for (int i = 0, n = rows_of(d); i < n; ++i) {
-                if (upper_blank_free_is(d.field_a[i], bu.view())) {
-                    row = i;
-                    break;
-                }
-            }
-            if (row >= 0 && upper_blank_free_is(d.field_b[row], blank_free(v.street_direction, true).view())) {
-                // The record's direction only beside its own type (or none):
-                // "ST W" must not become "ST O".
-                const auto kept = blank_free(v.street_type, true);
-                const auto own = blank_free(p1.street_type, true);
-                if (kept.empty() || kept.view() == own.view())
-                    v.street_direction.set(p1.street_direction.view());
-                yes(e, t);
-            } else {
-                no(t);
+// Direction.
+void direction_position(Scoring& s) {
+    Engine& e = s.e;
+    ParsedAddress& v = s.valid();
+    const Post1& p1 = s.post1();
+    Pattern& t = s.pattern();
+    const auto a = blank_free(v.street_direction);
+    const auto b = blank_free(p1.street_direction);
+    if (a.view() == b.view()) {
+        yes(e, t);
+    } else if (a.empty()) {
+        no(t);
+    } else {
+        const auto& d = e.tables.VQDIRECT;
+        const auto bu = blank_free(p1.street_direction, true);
+        int row = -1;
+        for (int i = 0, n = rows_of(d); i < n; ++i) {
+            if (upper_blank_free_is(d.field_a[i], bu.view())) {
+                row = i;
+                break;
             }
         }
+        if (row >= 0 && upper_blank_free_is(d.field_b[row], blank_free(v.street_direction, true).view())) {
+            // The record's direction only beside its own type (or none):
+            // "ST W" must not become "ST O".
+            const auto kept = blank_free(v.street_type, true);
+            const auto own = blank_free(p1.street_type, true);
+            if (kept.empty() || kept.view() == own.view())
+                v.street_direction.set(p1.street_direction.view());
+            yes(e, t);
+        } else {
+            no(t);
+        }
     }
+}
 
-    // Parity, then the civic number in the range.
-    long number = Val(v.civic_number.view());
-    bool route_served = false;
+// Parity; true when the whole street is served by the route, which decides
+// the range position too.
+bool parity_position(Scoring& s) {
+    ParsedAddress& v = s.valid();
+    const Post0& p0 = s.post0();
+    const Post1& p1 = s.post1();
+    Pattern& t = s.pattern();
     if (!blanks::blank_free_empty(v.civic_number.view())) {
-        v.civic_parity = number % 2 != 0 ? '1' : '2';
+        v.civic_parity = s.number % 2 != 0 ? '1' : '2';
         if (p1.number_code == '3' || p1.number_code == '4' || p1.number_code == v.civic_parity)
-            yes(e, t);
+            yes(s.e, t);
         else
             no(t);
     } else if (p0.record_type == '2' && p0.postal_code.b[1] != '0' &&
@@ -479,365 +520,493 @@ void Chek_mat(Engine& e, long number_value, Field<30>& muni_key,
         // The whole street is served by the route: parity and range both stand.
         append_letter(t, 'Y');
         append_letter(t, 'Y');
-        c.NO_OF_MATCHES += 2.0;
-        single_address = 'N';
-        route_served = true;
+        s.e.chek.NO_OF_MATCHES += 2.0;
+        s.single_address = 'N';
+        return true;
     } else {
         no(t);
     }
-
-    long begin = Val(p1.begin_number.view()), end = Val(p1.end_number.view());
-    if (!route_served) {
-        if (number < begin || number > end || blanks::blank_free_empty(v.civic_number.view())) {
-            no(t);
-            single_address = 'N';
-        } else if (p1.end_number.view() != p1.begin_number.view()) {
-            yes(e, t);
-            single_address = 'N';
-        } else {
-            yes(e, t, letter(t, 3) == 'Y' ? 1.1 : 1.0);
-            single_address = 'Y';
-        }
-    }
-
-    // Suffix, against the range's ends.
-    {
-        char s = v.civic_suffix;
-        bool ok = true;
-        if (number == end) {
-            char x = p1.end_suffix;
-            if (is_fraction(x)) {
-                if (is_fraction(s) && s > x) ok = false;
-            } else if (is_fraction(s) || s > x) {
-                ok = false;
-            }
-        }
-        if (number == begin) {
-            char x = p1.begin_suffix;
-            if (is_fraction(x)) {
-                if (is_fraction(s) && s < x) ok = false;
-            } else if (!is_fraction(s) && s < x) {
-                ok = false;
-            }
-        }
-        if (ok) yes(e, t);
-        else no(t);
-    }
-
-    // Position 9 on.
-    if (v.record_type == '1' && p0.record_type == '2' && letters_are(t, 1, "YYY") &&
-        letters_are(t, 6, "YY"))
-        v.record_type = '2';
-    if (v.record_type == '2') street_served(e, number_value);
-    else if (p0.record_type == '2') yes(e, t);
-    else single_address = suite_position(e, number, single_address);
-
-    apply_rules(e, lvr_class, single_address);
-    if (c.TRANSLATED == 'Y') Unique_err(e, LANGUAGE_OR_ACCENTS);
+    return false;
 }
 
-int Civic_street(Engine& e, Pattern& pattern, Field<30>& muni_key) {
-    ParsedAddress& v = e.parse.VALID;
-    ParsedAddress& before = e.parse.BEFORE;
-    const Post1& p1 = e.isam.VQPOST1;
-    const Pattern& best = e.chek.BEST_PATTERN;
-    sv cn = p1.street_name.view();
-    EditText cn_t = Edit(cn, TRIM);
-
-    auto accept = [&] {
-        append_letter(pattern, 'Y');
-        e.chek.NO_OF_MATCHES += 1.0;
-        return 1;
-    };
-    auto take_name = [&] { v.street_name.set(cn); };
-
-    // The number inside the candidate name, up to the blank after it.
-    bool number_in_name = has_digit(cn_t.view());
-    Text<30> road(" ");
-    if (number_in_name) {
-        std::size_t d = 0;
-        while (!is_digit(cn[d])) ++d;
-        std::size_t b = cn.find(' ', d);
-        road.assign(b == sv::npos ? sv() : cn.substr(d, b - d));
+// The civic number in the range.
+void civic_number_in_range(Scoring& s) {
+    const ParsedAddress& v = s.valid();
+    const Post1& p1 = s.post1();
+    Pattern& t = s.pattern();
+    if (s.number < s.begin || s.number > s.end || blanks::blank_free_empty(v.civic_number.view())) {
+        no(t);
+        s.single_address = 'N';
+    } else if (p1.end_number.view() != p1.begin_number.view()) {
+        yes(s.e, t);
+        s.single_address = 'N';
+    } else {
+        yes(s.e, t, letter(t, 3) == 'Y' ? 1.1 : 1.0);
+        s.single_address = 'Y';
     }
-    EditText rn = Edit(road.view(), NO_BLANKS);
+}
 
-    // 1. Same name.
-    if (upper_trimmed_equal(v.street_name.view(), cn)) return accept();
+// Suffix, against the range's ends.
+void suffix_position(Scoring& s) {
+    char sfx = s.valid().civic_suffix;
+    bool ok = true;
+    if (s.number == s.end) {
+        char x = s.post1().end_suffix;
+        if (is_fraction(x)) {
+            if (is_fraction(sfx) && sfx > x) ok = false;
+        } else if (is_fraction(sfx) || sfx > x) {
+            ok = false;
+        }
+    }
+    if (s.number == s.begin) {
+        char x = s.post1().begin_suffix;
+        if (is_fraction(x)) {
+            if (is_fraction(sfx) && sfx < x) ok = false;
+        } else if (!is_fraction(sfx) && sfx < x) {
+            ok = false;
+        }
+    }
+    if (ok) yes(s.e, s.pattern());
+    else no(s.pattern());
+}
 
-    // 2. The name's initial letter was read as the direction.
+// Past the suffix: a civic address matched on a street served by a route
+// becomes one, then the street-served positions or the suite.
+void positions_after_suffix(Scoring& s) {
+    ParsedAddress& v = s.valid();
+    const Pattern& t = s.pattern();
+    if (v.record_type == '1' && s.post0().record_type == '2' && letters_are(t, 1, "YYY") &&
+        letters_are(t, 6, "YY"))
+        v.record_type = '2';
+    if (v.record_type == '2') street_served(s);
+    else if (s.post0().record_type == '2') yes(s.e, s.pattern());
+    else suite_position(s);
+}
+
+// A component replaced by the candidate's other-language form.
+void raise_translated(Scoring& s) {
+    if (s.e.chek.TRANSLATED == 'Y') Unique_err(s.e, LANGUAGE_OR_ACCENTS);
+}
+
+}  // namespace
+
+void Chek_mat(Engine& e, long number_value, Field<30>& muni_key,
+              const check_param& param) {
+    Scoring s(e, number_value, muni_key, param);
+    s.e.chek.TRANSLATED = 'N';
+    if (address_types_differ(s)) return;
+    postal_code_position(s);
+    municipality_position(s);
+    if (large_volume_receiver_box(s)) return;
+    s.lvr_class = lvr_class_of(s.post0());
+
+    if (s.valid().address_type == '2') {
+        Station_address(e, s.pattern(), param);
+    } else {
+        civic_street_position(s);
+        street_type_position(s);
+        direction_position(s);
+        s.number = Val(s.valid().civic_number.view());
+        s.begin = Val(s.post1().begin_number.view());
+        s.end = Val(s.post1().end_number.view());
+        if (!parity_position(s)) civic_number_in_range(s);
+        suffix_position(s);
+        positions_after_suffix(s);
+    }
+    apply_rules(s);
+    raise_translated(s);
+}
+
+namespace {
+
+// One reading of a civic street name: the candidate's name and what the
+// readings of the ladder share. The candidate name is read through its field
+// (a repair may read another record); its trimmed form and road number are
+// taken once, before the first reading.
+struct StreetReading {
+    Engine& e;
+    Pattern& pattern;
+    Field<30>& muni_key;
+    ParsedAddress& v;
+    ParsedAddress& before;
+    const Post1& p1;
+    const Pattern& best;
+    sv cn;
+    EditText cn_t;
+    bool number_in_name;
+    Text<30> road;  // the number inside the candidate name, up to the blank after it
+    EditText rn;    // the road number, blank-free
+    sv cand_dir;  // the candidate's direction, blank-free; set before the third reading
+
+    StreetReading(Engine& en, Pattern& p, Field<30>& mk)
+        : e(en), pattern(p), muni_key(mk), v(en.parse.VALID), before(en.parse.BEFORE),
+          p1(en.isam.VQPOST1), best(en.chek.BEST_PATTERN), cn(p1.street_name.view()),
+          cn_t(Edit(cn, TRIM)), number_in_name(has_digit(cn_t.view())),
+          road(road_number(cn, number_in_name)), rn(Edit(road.view(), NO_BLANKS)) {}
+
+    static Text<30> road_number(sv cn, bool number_in_name) {
+        Text<30> road(" ");
+        if (number_in_name) {
+            std::size_t d = 0;
+            while (!is_digit(cn[d])) ++d;
+            std::size_t b = cn.find(' ', d);
+            road.assign(b == sv::npos ? sv() : cn.substr(d, b - d));
+        }
+        return road;
+    }
+
+    void take_name() { v.street_name.set(cn); }
+};
+
+// Same name.
+bool exact_name(StreetReading& s) { return upper_trimmed_equal(s.v.street_name.view(), s.cn); }
+
+// The name's initial letter was read as the direction.
+bool initial_letter_read_as_direction(StreetReading& s) {
+    ParsedAddress& v = s.v;
+    sv cn = s.cn;
     if (cn.size() > 2 && cn[1] == ' ' &&
         Edit(Right(cn, 3).view(), NO_BLANKS).view() ==
             Edit(v.street_name.view(), TRIM | UPPER).view() &&
-        v.street_direction.b[0] == cn[0] && blanks::blank_free_empty(p1.street_direction.view())) {
-        take_name();
+        v.street_direction.b[0] == cn[0] &&
+        blanks::blank_free_empty(s.p1.street_direction.view())) {
+        s.take_name();
         v.street_direction.set(" ");
-        return accept();
+        return true;
     }
+    return false;
+}
 
-    // 3. The direction was left in the name.
-    EditText cand_dir = Edit(p1.street_direction.view(), NO_BLANKS);
-    if (blanks::blank_free_empty(v.street_direction.view()) && !cand_dir.empty()) {
-        sv name = v.street_name.view();
-        std::size_t l = cn_t.size();
-        // The candidate name must end at a word boundary of the name: MAINLAND is no MAIN.
-        if (Left(name, static_cast<int>(l)).view() == cn_t.view() && l < name.size() &&
-            name[l] == ' ') {
-            char next = l + 1 < name.size() ? name[l + 1] : '\0';
-            if (next == cand_dir[0]) {
-                v.street_direction.set(p1.street_direction.view());
-                Unique_err(e, STREET_DIRECTION);
-            } else {
-                append_extra(e, Right(name, static_cast<int>(l) + 1).view());
-            }
-            take_name();
-            return accept();
+// The direction was left in the name.
+bool direction_left_in_name(StreetReading& s) {
+    ParsedAddress& v = s.v;
+    if (!blanks::blank_free_empty(v.street_direction.view()) || s.cand_dir.empty()) return false;
+    sv name = v.street_name.view();
+    std::size_t l = s.cn_t.size();
+    // The candidate name must end at a word boundary of the name: MAINLAND is no MAIN.
+    if (Left(name, static_cast<int>(l)).view() == s.cn_t.view() && l < name.size() &&
+        name[l] == ' ') {
+        char next = l + 1 < name.size() ? name[l + 1] : '\0';
+        if (next == s.cand_dir[0]) {
+            v.street_direction.set(s.p1.street_direction.view());
+            Unique_err(s.e, STREET_DIRECTION);
+        } else {
+            append_extra(s.e, Right(name, static_cast<int>(l) + 1).view());
+        }
+        s.take_name();
+        return true;
+    }
+    return false;
+}
+
+// The road number of the candidate name was typed as the suite.
+bool road_number_given_as_suite(StreetReading& s, bool cand_type) {
+    ParsedAddress& v = s.v;
+    if (s.rn.view() != Edit(v.suite_number.view(), NO_BLANKS).view()) return false;
+    Work x = cand_type ? join({v.street_name.view(), " ", v.suite_number.view()})
+                       : join({v.street_name.view(), " ", v.street_type.view(), " ",
+                               v.suite_number.view()});
+    if (COMPARE(Edit(x.view(), UPPER | SQUEEZE).view(), s.cn) != 'Y') return false;
+    if (!cand_type) v.street_type.set("");
+    v.suite_number.set("");
+    s.take_name();
+    if (s.cand_dir.empty() && !blanks::blank_free_empty(v.street_direction.view()))
+        v.street_direction.set("");
+    return true;
+}
+
+// The road number was typed as the civic number and the civic number as the
+// suite: the fields move to their places and the readings go on.
+void road_number_given_as_civic_number(StreetReading& s) {
+    ParsedAddress& v = s.v;
+    // Read as the road's number only when a suite is left to be the civic number.
+    if (s.rn.view() == Edit(v.civic_number.view(), NO_BLANKS).view() && v.civic_suffix == ' ' &&
+        !blanks::blank_free_empty(v.suite_number.view())) {
+        append_extra(s.e, v.street_name.view());
+        s.take_name();
+        v.civic_number.set(v.suite_number.view());
+        v.suite_number.set("");
+    }
+}
+
+// The road number is the civic number with its ordinal suffix.
+bool ordinal_road_number_with_suffix(StreetReading& s, bool cand_type) {
+    ParsedAddress& v = s.v;
+    Text<16> w(Edit(v.civic_number.view(), NO_BLANKS).view());
+    if (s.rn.view() == "1RE") w.append("RE");
+    else w.push_back(v.civic_suffix);
+    if (s.rn.view() != w.view() || v.civic_suffix == ' ') return false;
+    Work x = cand_type ? join({w.view(), " ", v.street_name.view()})
+                       : join({w.view(), " ", v.street_name.view(), " ", v.street_type.view()});
+    if (COMPARE(Edit(x.view(), UPPER | SQUEEZE).view(), s.cn) != 'Y') return false;
+    if (!cand_type) v.street_type.set("");
+    s.take_name();
+    if (blanks::blank_free_empty(v.suite_designator.view())) {
+        v.civic_number.set(v.suite_number.view());
+        v.suite_number.set("");
+    } else {
+        // Only a number-like word of the extra text can be the civic
+        // number; other text stays extra and the number is unknown.
+        EditText x = Edit(s.e.parse.EXTRA_INFO.view(), TRIM_BOTH);
+        if (!x.empty() && x.size() <= 6 && is_digit(x[0]) && x.view().find(' ') == sv::npos) {
+            v.civic_number.set(x.view());
+            s.e.parse.EXTRA_INFO.set(" ");
+        } else {
+            v.civic_number.set("");
         }
     }
+    const char sx[2] = {v.civic_suffix, ' '};
+    if (Pos(s.cn, sv(sx, 2), 1) > 0) v.civic_suffix = ' ';
+    return true;
+}
 
-    // 4. A number in the candidate name given as suite or civic number.
-    if (number_in_name) {
-        bool cand_type = !blanks::blank_free_empty(p1.street_type.view());
-        bool cand_has_dir = !cand_dir.empty();
-        if (rn.view() == Edit(v.suite_number.view(), NO_BLANKS).view()) {
-            Work x = cand_type ? join({v.street_name.view(), " ", v.suite_number.view()})
-                               : join({v.street_name.view(), " ", v.street_type.view(), " ",
-                                       v.suite_number.view()});
-            if (COMPARE(Edit(x.view(), UPPER | SQUEEZE).view(), cn) == 'Y') {
-                if (!cand_type) v.street_type.set("");
-                v.suite_number.set("");
-                take_name();
-                if (!cand_has_dir && !blanks::blank_free_empty(v.street_direction.view()))
-                    v.street_direction.set("");
-                return accept();
-            }
-        }
-        // Read as the road's number only when a suite is left to be the civic number.
-        if (rn.view() == Edit(v.civic_number.view(), NO_BLANKS).view() && v.civic_suffix == ' ' &&
-            !blanks::blank_free_empty(v.suite_number.view())) {
-            append_extra(e, v.street_name.view());
-            take_name();
-            v.civic_number.set(v.suite_number.view());
-            v.suite_number.set("");
-        }
-        Text<16> w(Edit(v.civic_number.view(), NO_BLANKS).view());
-        if (rn.view() == "1RE") w.append("RE");
-        else w.push_back(v.civic_suffix);
-        if (rn.view() == w.view() && v.civic_suffix != ' ') {
-            Work x = cand_type ? join({w.view(), " ", v.street_name.view()})
-                               : join({w.view(), " ", v.street_name.view(), " ",
-                                       v.street_type.view()});
-            if (COMPARE(Edit(x.view(), UPPER | SQUEEZE).view(), cn) == 'Y') {
-                if (!cand_type) v.street_type.set("");
-                take_name();
-                if (blanks::blank_free_empty(v.suite_designator.view())) {
-                    v.civic_number.set(v.suite_number.view());
-                    v.suite_number.set("");
-                } else {
-                    // Only a number-like word of the extra text can be the civic
-                    // number; other text stays extra and the number is unknown.
-                    EditText x = Edit(e.parse.EXTRA_INFO.view(), TRIM_BOTH);
-                    if (!x.empty() && x.size() <= 6 && is_digit(x[0]) &&
-                        x.view().find(' ') == sv::npos) {
-                        v.civic_number.set(x.view());
-                        e.parse.EXTRA_INFO.set(" ");
-                    } else {
-                        v.civic_number.set("");
-                    }
-                }
-                const char sx[2] = {v.civic_suffix, ' '};
-                if (Pos(cn, sv(sx, 2), 1) > 0) v.civic_suffix = ' ';
-                return accept();
-            }
-        }
+// A number in the candidate name given as suite or civic number.
+bool number_in_candidate_name(StreetReading& s) {
+    if (!s.number_in_name) return false;
+    bool cand_type = !blanks::blank_free_empty(s.p1.street_type.view());
+    if (road_number_given_as_suite(s, cand_type)) return true;
+    road_number_given_as_civic_number(s);
+    return ordinal_road_number_with_suffix(s, cand_type);
+}
+
+// Highway and route abbreviations.
+bool highway_and_route_abbreviations(StreetReading& s) {
+    ParsedAddress& v = s.v;
+    sv cn = s.cn;
+    LeftText l3 = Left(cn, 3), l5 = Left(cn, 5);
+    EditText r5 = Edit(Right(cn, 5).view(), TRIM);
+    EditText vt = Edit(v.street_type.view(), NO_BLANKS);
+    EditText vn = Edit(v.street_name.view(), NO_BLANKS);
+    if (l3.view() == "HWY" && vt.view() == "HWY" && vn.view() == r5.view()) {
+        v.street_type.set("");
+        s.take_name();
+        return true;
     }
+    if (vn.view() == "HIGHWAY" && l3.view() == "HWY" &&
+        Edit(v.suite_number.view(), TRIM).view() == r5.view()) {
+        v.suite_number.set("");
+        s.take_name();
+        Unique_err(s.e, STREET_NAME);
+        Unique_err(s.e, APPROXIMATE);
+        return true;
+    }
+    if (l5.view() == "ROUTE" && vt.view() == "RTE" &&
+        (s.cn_t.view() == join({"ROUTE ", vn.view()}).view() ||
+         s.cn_t.view() == join({"RTE ", vn.view()}).view())) {
+        v.street_type.set("");
+        s.take_name();
+        return true;
+    }
+    return false;
+}
 
-    // 5. Highway and route abbreviations.
-    {
-        LeftText l3 = Left(cn, 3), l5 = Left(cn, 5);
-        EditText r5 = Edit(Right(cn, 5).view(), TRIM);
-        EditText vt = Edit(v.street_type.view(), NO_BLANKS);
-        EditText vn = Edit(v.street_name.view(), NO_BLANKS);
-        if (l3.view() == "HWY" && vt.view() == "HWY" && vn.view() == r5.view()) {
+// The street type's word is part of the candidate name.
+bool street_type_inside_candidate_name(StreetReading& s) {
+    ParsedAddress& v = s.v;
+    const auto& st = s.e.tables.VQSTREET;
+    if (!blanks::blank_free_empty(s.p1.street_type.view()) ||
+        blanks::blank_free_empty(v.street_type.view()) || letter(s.best, 3) == 'Y' ||
+        rows_of(st) <= 0)
+        return false;
+    sv cn = s.cn;
+    EditText vt = Edit(v.street_type.view(), TRIM);
+    for (int i = 0; i < rows_of(st); ++i) {
+        EditText word = Edit(st.text[i].view(), TRIM | UPPER);
+        if (Pos(cn, join({word.view(), " "}).view(), 1) == 0) continue;
+        if (vt.view() != Edit(st.field_a[i].view(), TRIM | UPPER).view()) continue;
+        if (s.cn_t.view() == word.view()) {
+            EditText name_t = Edit(v.street_name.view(), TRIM);
+            if (!name_t.empty()) {
+                v.suite_number.set(civic_and_suffix(v).view());
+                v.civic_number.set(Left(name_t.view(), 6).view());
+            }
+            s.take_name();
             v.street_type.set("");
-            take_name();
-            return accept();
+            v.civic_suffix = ' ';
+            return true;
         }
-        if (vn.view() == "HIGHWAY" && l3.view() == "HWY" &&
-            Edit(v.suite_number.view(), TRIM).view() == r5.view()) {
-            v.suite_number.set("");
-            take_name();
-            Unique_err(e, STREET_NAME);
-            Unique_err(e, APPROXIMATE);
-            return accept();
-        }
-        if (l5.view() == "ROUTE" && vt.view() == "RTE" &&
-            (cn_t.view() == join({"ROUTE ", vn.view()}).view() ||
-             cn_t.view() == join({"RTE ", vn.view()}).view())) {
-            v.street_type.set("");
-            take_name();
-            return accept();
-        }
-    }
-
-    // 6. The street type's word is part of the candidate name.
-    const auto& st = e.tables.VQSTREET;
-    if (blanks::blank_free_empty(p1.street_type.view()) && !blanks::blank_free_empty(v.street_type.view()) &&
-        letter(best, 3) != 'Y' && rows_of(st) > 0) {
-        EditText vt = Edit(v.street_type.view(), TRIM);
-        for (int i = 0; i < rows_of(st); ++i) {
-            EditText word = Edit(st.text[i].view(), TRIM | UPPER);
-            if (Pos(cn, join({word.view(), " "}).view(), 1) == 0) continue;
-            if (vt.view() != Edit(st.field_a[i].view(), TRIM | UPPER).view()) continue;
-            if (cn_t.view() == word.view()) {
-                EditText name_t = Edit(v.street_name.view(), TRIM);
-                if (!name_t.empty()) {
-                    v.suite_number.set(civic_and_suffix(v).view());
-                    v.civic_number.set(Left(name_t.view(), 6).view());
-                }
-                take_name();
-                v.street_type.set("");
-                v.civic_suffix = ' ';
-                return accept();
-            }
-            EditText x1 = Edit(join({v.street_name.view(), " ", word.view()}).view(), UPPER | SQUEEZE);
-            EditText x2 = Edit(join({word.view(), " ", v.street_name.view()}).view(),
-                               UPPER | SQUEEZE | TRIM);
-            if (rn.empty()) {
-                if (COMPARE(x1.view(), cn) == 'Y' || COMPARE(x2.view(), cn) == 'Y') {
-                    v.street_type.blank();
-                    if (cand_dir.empty() && !blanks::blank_free_empty(v.street_direction.view()))
-                        v.street_direction.blank();
-                    take_name();
-                    return accept();
-                }
-            } else if (x1.view() == cn_t.view() || x2.view() == cn_t.view()) {
-                if (Edit(v.suite_number.view(), NO_BLANKS).view() == rn.view()) v.suite_number.set("");
+        EditText x1 = Edit(join({v.street_name.view(), " ", word.view()}).view(), UPPER | SQUEEZE);
+        EditText x2 = Edit(join({word.view(), " ", v.street_name.view()}).view(),
+                           UPPER | SQUEEZE | TRIM);
+        if (s.rn.empty()) {
+            if (COMPARE(x1.view(), cn) == 'Y' || COMPARE(x2.view(), cn) == 'Y') {
                 v.street_type.blank();
-                take_name();
-                return accept();
+                if (s.cand_dir.empty() && !blanks::blank_free_empty(v.street_direction.view()))
+                    v.street_direction.blank();
+                s.take_name();
+                return true;
             }
+        } else if (x1.view() == s.cn_t.view() || x2.view() == s.cn_t.view()) {
+            if (Edit(v.suite_number.view(), NO_BLANKS).view() == s.rn.view())
+                v.suite_number.set("");
+            v.street_type.blank();
+            s.take_name();
+            return true;
         }
     }
+    return false;
+}
 
-    // 7. The direction's word is part of the candidate name.
-    const auto& dt = e.tables.VQDIRECT;
-    if (blanks::blank_free_empty(p1.street_direction.view()) &&
-        !blanks::blank_free_empty(v.street_direction.view()) && letter(best, 3) != 'Y' &&
-        rows_of(dt) > 0) {
-        EditText vd = Edit(v.street_direction.view(), TRIM);
-        for (int i = 0; i < rows_of(dt); ++i) {
-            if (Edit(dt.field_a[i].view(), TRIM).view() != vd.view()) continue;
-            Work word = join({Edit(dt.text[i].view(), TRIM | UPPER).view(), " "});
-            if (Pos(cn, word.view(), 1) == 0) continue;
-            // WEST never stands for the French word.
-            if (word.view().starts_with("EST") && Pos(cn, "WEST ", 1) > 0) continue;
-            EditText d = Edit(dt.text[i].view(), UPPER | NO_BLANKS);
-            if (Edit(cn, NO_BLANKS).view() == d.view()) {
-                if (!blanks::blank_free_empty(v.street_name.view())) {
-                    v.suite_number.set(civic_and_suffix(v).view());
-                    v.civic_number.set(Left(v.street_name.view(), 6).view());
-                }
-                if (e.parse.Orig_language.b[0] != dt.code[i])
-                    Unique_err(e, STREET_NAME);
-                take_name();
-                v.street_direction.blank();
-                v.civic_suffix = ' ';
-                return accept();
+// The direction's word is part of the candidate name.
+bool direction_inside_candidate_name(StreetReading& s) {
+    ParsedAddress& v = s.v;
+    const auto& dt = s.e.tables.VQDIRECT;
+    if (!blanks::blank_free_empty(s.p1.street_direction.view()) ||
+        blanks::blank_free_empty(v.street_direction.view()) || letter(s.best, 3) == 'Y' ||
+        rows_of(dt) <= 0)
+        return false;
+    sv cn = s.cn;
+    EditText vd = Edit(v.street_direction.view(), TRIM);
+    for (int i = 0; i < rows_of(dt); ++i) {
+        if (Edit(dt.field_a[i].view(), TRIM).view() != vd.view()) continue;
+        Work word = join({Edit(dt.text[i].view(), TRIM | UPPER).view(), " "});
+        if (Pos(cn, word.view(), 1) == 0) continue;
+        // WEST never stands for the French word.
+        if (word.view().starts_with("EST") && Pos(cn, "WEST ", 1) > 0) continue;
+        EditText d = Edit(dt.text[i].view(), UPPER | NO_BLANKS);
+        if (Edit(cn, NO_BLANKS).view() == d.view()) {
+            if (!blanks::blank_free_empty(v.street_name.view())) {
+                v.suite_number.set(civic_and_suffix(v).view());
+                v.civic_number.set(Left(v.street_name.view(), 6).view());
             }
-            EditText x = Edit(join({d.view(), " ", Edit(v.street_name.view(), UPPER | SQUEEZE).view()})
-                                  .view(),
-                              TRIM);
-            if (x.view() == cn_t.view() ||
-                (COMPARE(x.view(), cn_t.view()) == 'Y' &&
-                 Num_prob(e, muni_key, 1) != 0)) {
-                take_name();
-                v.street_direction.blank();
-                return accept();
-            }
+            if (s.e.parse.Orig_language.b[0] != dt.code[i]) Unique_err(s.e, STREET_NAME);
+            s.take_name();
+            v.street_direction.blank();
+            v.civic_suffix = ' ';
+            return true;
+        }
+        EditText x = Edit(join({d.view(), " ", Edit(v.street_name.view(), UPPER | SQUEEZE).view()})
+                              .view(),
+                          TRIM);
+        if (x.view() == s.cn_t.view() ||
+            (COMPARE(x.view(), s.cn_t.view()) == 'Y' && Num_prob(s.e, s.muni_key, 1) != 0)) {
+            s.take_name();
+            v.street_direction.blank();
+            return true;
         }
     }
+    return false;
+}
 
-    // 8. Highway names.
-    if (cn.starts_with("HIGHWAY")) {
-        if (v.street_name.view().starts_with("HIGHWAY")) {
-            EditText suite = Edit(v.suite_number.view(), TRIM_BOTH);
-            if (suite.view() == Edit(Right(cn, 8).view(), TRIM_BOTH).view()) {
-                if (!v.street_type.view().starts_with("HWY"))
-                    Unique_err(e, STREET_TYPE_ADDED);
-                v.suite_number.set(" ");
-                take_name();
-                return accept();
-            }
-        } else if (is_digit(v.street_name.b[0]) && Val(v.street_name.view()) == Val(road.view())) {
-            if (Pos(before.street_name.view(), "HIGHWAY", 1) > 0)
-                Unique_err(e, STREET_TYPE_ADDED);
-            take_name();
-            v.street_type.set(p1.street_type.view());
-            return accept();
+// Highway names.
+bool highway_names(StreetReading& s) {
+    ParsedAddress& v = s.v;
+    sv cn = s.cn;
+    if (!cn.starts_with("HIGHWAY")) return false;
+    if (v.street_name.view().starts_with("HIGHWAY")) {
+        EditText suite = Edit(v.suite_number.view(), TRIM_BOTH);
+        if (suite.view() == Edit(Right(cn, 8).view(), TRIM_BOTH).view()) {
+            if (!v.street_type.view().starts_with("HWY")) Unique_err(s.e, STREET_TYPE_ADDED);
+            v.suite_number.set(" ");
+            s.take_name();
+            return true;
+        }
+    } else if (is_digit(v.street_name.b[0]) && Val(v.street_name.view()) == Val(s.road.view())) {
+        if (Pos(s.before.street_name.view(), "HIGHWAY", 1) > 0) Unique_err(s.e, STREET_TYPE_ADDED);
+        s.take_name();
+        v.street_type.set(s.p1.street_type.view());
+        return true;
+    }
+    return false;
+}
+
+// The candidate is named by the street type's word.
+bool street_type_word_as_candidate_name(StreetReading& s) {
+    ParsedAddress& v = s.v;
+    const auto& st = s.e.tables.VQSTREET;
+    EditText vt = Edit(v.street_type.view(), UPPER | NO_BLANKS);
+    // The last row of the abbreviation gives the word, so the scan runs
+    // backwards and stops at the first row it finds.
+    int row = -1;
+    for (int i = rows_of(st) - 1; i >= 0; --i) {
+        if (upper_blank_free_is(st.field_a[i], vt.view())) {
+            row = i;
+            break;
         }
     }
-
-    // 9. The candidate is named by the street type's word.
-    {
-        EditText vt = Edit(v.street_type.view(), UPPER | NO_BLANKS);
-        // The last row of the abbreviation gives the word, so the scan runs
-        // backwards and stops at the first row it finds.
-        int row = -1;
-        for (int i = rows_of(st) - 1; i >= 0; --i) {
-            if (upper_blank_free_is(st.field_a[i], vt.view())) {
-                row = i;
-                break;
-            }
-        }
-        // Only a type word found in the table names the street: an empty one would
-        // take a candidate without a name and move the input's name into the type.
-        if (row >= 0 && !cn_t.empty() && upper_blank_free_is(st.text[row], cn_t.view())) {
-            Field<30> old = v.street_name;
-            if (Num_prob(e, muni_key, 1) != 0) {
-                v.street_type.set(Left(old.view(), 6).view());
-                take_name();
-                before.street_name.set(cn);
-                before.street_type.set(v.street_type.view());
-                e.parse.Orig_language.set("");
-                return accept();
-            }
+    // Only a type word found in the table names the street: an empty one would
+    // take a candidate without a name and move the input's name into the type.
+    if (row >= 0 && !s.cn_t.empty() && upper_blank_free_is(st.text[row], s.cn_t.view())) {
+        Field<30> old = v.street_name;
+        if (Num_prob(s.e, s.muni_key, 1) != 0) {
+            v.street_type.set(Left(old.view(), 6).view());
+            s.take_name();
+            s.before.street_name.set(s.cn);
+            s.before.street_type.set(v.street_type.view());
+            s.e.parse.Orig_language.set("");
+            return true;
         }
     }
+    return false;
+}
 
-    // 10. A repair of the name asks for another pass.
+// Extra words that belong to the name.
+bool extra_words_belonging_to_name(StreetReading& s) {
+    ParsedAddress& v = s.v;
+    sv cn = s.cn;
+    sv extra = s.e.parse.EXTRA_INFO.view();
+    if (letter(s.pattern, 1) != 'Y' || letter(s.pattern, 2) != 'Y' || extra.size() <= 3)
+        return false;
+    int at = Pos(cn, join({extra, " "}).view(), 1);
+    EditText name_t = Edit(v.street_name.view(), TRIM);
+    Work w = at <= 1 ? join({extra, " ", name_t.view()}) : join({name_t.view(), " ", extra});
+    if (Pos(cn, w.view(), 1) > 0) {
+        s.take_name();
+        s.before.street_name.set(cn);
+        return true;
+    }
+    return false;
+}
+
+// The number in the name was given as civic number, the civic number as suite.
+bool number_in_name_with_civic_number_in_suite(StreetReading& s) {
+    ParsedAddress& v = s.v;
+    const Post1& p1 = s.p1;
+    long h = Val(v.suite_number.view());
+    long l = Val(p1.begin_number.view()), m = Val(p1.end_number.view());
+    if (s.rn.empty() || s.rn.view() != civic_and_suffix(v).view() || l > h || h > m) return false;
+    v.civic_number.set(v.suite_number.view());
+    v.civic_suffix = ' ';
+    if (!is_digit(v.street_name.b[0])) {
+        append_extra(s.e, v.street_name.view());
+        v.suite_number.set("");
+    } else {
+        v.suite_number.set(Left(v.street_name.view(), 6).view());
+    }
+    s.take_name();
+    return true;
+}
+
+// A reading fits: the name scores.
+int accept(StreetReading& s) {
+    append_letter(s.pattern, 'Y');
+    s.e.chek.NO_OF_MATCHES += 1.0;
+    return 1;
+}
+
+}  // namespace
+
+int Civic_street(Engine& e, Pattern& pattern, Field<30>& muni_key) {
+    StreetReading s(e, pattern, muni_key);
+    if (exact_name(s) || initial_letter_read_as_direction(s)) return accept(s);
+
+    const EditText cand_dir = Edit(s.p1.street_direction.view(), NO_BLANKS);
+    s.cand_dir = cand_dir.view();
+    if (direction_left_in_name(s) ||
+        number_in_candidate_name(s) ||
+        highway_and_route_abbreviations(s) ||
+        street_type_inside_candidate_name(s) ||
+        direction_inside_candidate_name(s) ||
+        highway_names(s) ||
+        street_type_word_as_candidate_name(s))
+        return accept(s);
+
+    // A repair of the name asks for another pass.
     if (Num_prob(e, muni_key, 0) != 0) return 0;
 
-    // 11. Extra words that belong to the name.
-    sv extra = e.parse.EXTRA_INFO.view();
-    if (letter(pattern, 1) == 'Y' && letter(pattern, 2) == 'Y' && extra.size() > 3) {
-        int at = Pos(cn, join({extra, " "}).view(), 1);
-        EditText name_t = Edit(v.street_name.view(), TRIM);
-        Work s = at <= 1 ? join({extra, " ", name_t.view()}) : join({name_t.view(), " ", extra});
-        if (Pos(cn, s.view(), 1) > 0) {
-            take_name();
-            before.street_name.set(cn);
-            return accept();
-        }
-    }
-
-    // 12. The number in the name was given as civic number, the civic number as suite.
-    {
-        long h = Val(v.suite_number.view());
-        long l = Val(p1.begin_number.view()), m = Val(p1.end_number.view());
-        if (!rn.empty() && rn.view() == civic_and_suffix(v).view() && l <= h && h <= m) {
-            v.civic_number.set(v.suite_number.view());
-            v.civic_suffix = ' ';
-            if (!is_digit(v.street_name.b[0])) {
-                append_extra(e, v.street_name.view());
-                v.suite_number.set("");
-            } else {
-                v.suite_number.set(Left(v.street_name.view(), 6).view());
-            }
-            take_name();
-            return accept();
-        }
-    }
+    if (extra_words_belonging_to_name(s) ||
+        number_in_name_with_civic_number_in_suite(s))
+        return accept(s);
 
     no(pattern);
     return 1;
