@@ -368,12 +368,11 @@ void log_read(ReadLog& log, char op, std::int16_t set, int keyno, std::string_vi
 
 }  // namespace
 
-std::int64_t IGET(Engine& e, std::string_view key, int mode, int kind, int keyno, std::int64_t pos,
-                  std::int16_t set) {
+std::int64_t IGET_raw(Engine& e, std::string_view key, int mode, int kind, int keyno, std::int64_t pos,
+                      std::int16_t set, std::string_view& rec) {
     if (!kind_reads(kind, keyno)) return -1;
     store::Kit& kit = e.isam.kit;
     kit.CHGSET(set);
-    std::string_view rec;
     if (pos != -1) {
         if (pos == std::numeric_limits<std::int64_t>::max()) return -1;
         int rc = mode == 4 ? kit.NXTREC(keyno, &rec) : kit.NXTSET(keyno, &rec);
@@ -384,7 +383,6 @@ std::int64_t IGET(Engine& e, std::string_view key, int mode, int kind, int keyno
             if (rc == 0) e.isam.last_postal = rec;
         }
         if (rc != 0) return -1;
-        Load_Memory2(e, kind, rec.data(), rec.size());
         return pos + 1;
     }
     // The target is cut to the kind's key width; its length is the
@@ -400,8 +398,15 @@ std::int64_t IGET(Engine& e, std::string_view key, int mode, int kind, int keyno
         if (rc == 0) e.isam.last_postal = rec;
     }
     if (rc != 0) return -1;
-    Load_Memory2(e, kind, rec.data(), rec.size());
     return 0;
+}
+
+std::int64_t IGET(Engine& e, std::string_view key, int mode, int kind, int keyno, std::int64_t pos,
+                  std::int16_t set) {
+    std::string_view rec;
+    std::int64_t r = IGET_raw(e, key, mode, kind, keyno, pos, set, rec);
+    if (r != -1) Load_Memory2(e, kind, rec.data(), rec.size());
+    return r;
 }
 
 }  // namespace qarn

@@ -214,6 +214,10 @@ struct KeyedReads {
 // read through, and reads while no file set is open give -1.
 std::int64_t IGET(Engine& e, std::string_view key, int mode, int kind, int keyno,
                   std::int64_t pos, std::int16_t set);
+// IGET without the unpacking: rec is the record read (a view into the store,
+// valid while it stays open).
+std::int64_t IGET_raw(Engine& e, std::string_view key, int mode, int kind, int keyno,
+                      std::int64_t pos, std::int16_t set, std::string_view& rec);
 // Unpacks a saved record text (ends at its first NUL) by kind; -1 for an
 // unknown kind, else 0.
 int Load_Memory(Engine& e, int kind, std::string_view text);
