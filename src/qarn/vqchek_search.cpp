@@ -1031,7 +1031,9 @@ PcEnd postal_code_phase(Search& s) {
     KeyedReads& k = e.isam;
 
     s.search_key.set(v.postal_code.view());
-    if (get(s, s.search_key.view(), 0, KIND_POSTAL, 1, -1, 1) == -1) {
+    // The code's first record, read once: the walk below starts on it.
+    std::int64_t pos = get(s, s.search_key.view(), 0, KIND_POSTAL, 1, -1, 1);
+    if (pos == -1) {
         v.postal_code.set(" ");
         raise(s, POSTAL_CODE);
         LSET_Wrk(e);
@@ -1044,8 +1046,7 @@ PcEnd postal_code_phase(Search& s) {
 
     bool first = true;
     bool full_match = false;
-    std::int64_t pos = -1;
-    while ((pos = get(s, s.search_key.view(), 1, KIND_POSTAL, 1, pos, 1)) != -1) {
+    for (; pos != -1; pos = get(s, s.search_key.view(), 1, KIND_POSTAL, 1, pos, 1)) {
         const Post0& p0 = k.VQPOST0;
         if (first) {
             first = false;
