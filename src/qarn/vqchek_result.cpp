@@ -196,7 +196,12 @@ void Build::language() {
                 sv a = st.field_a[i].view();
                 while (!a.empty() && (a.back() == ' ' || a.back() == '\t')) a.remove_suffix(1);
                 if (a.size() != t.size()) continue;
-                if (Edit(st.field_a[i].view(), TRIM | UPPER) == t.view()) {
+                bool same = true;
+                for (std::size_t j = 0; same && j < a.size(); ++j) {
+                    const char ch = a[j];
+                    same = (ch >= 'a' && ch <= 'z' ? static_cast<char>(ch - ('a' - 'A')) : ch) == t[j];
+                }
+                if (same) {
                     lang = st.code[i];
                     c.Trans_type.set(st.field_b[i].view());
                     street_row = true;
@@ -324,13 +329,22 @@ void Build::held_back() {
 // Capitals, or mixed case through SHIFT_CASE (which leaves the source in its
 // lower-case form).
 template <std::size_t W, std::size_t S>
+void capitals(Field<W>& target, const Field<S>& source);
+template <std::size_t W, std::size_t S>
 void cased(bool mixed, Field<W>& target, Field<S>& source) {
     if (mixed) target.set(SHIFT_CASE(source).view());
-    else target.set(Edit(source.view(), UPPER).view());
+    else capitals(target, source);
 }
 template <std::size_t W, std::size_t S>
 void capitals(Field<W>& target, const Field<S>& source) {
-    target.set(Edit(source.view(), UPPER).view());
+    // Byte by byte, so the target may be the source.
+    const sv s = source.view();
+    const std::size_t n = std::min(s.size(), W);
+    for (std::size_t i = 0; i < n; ++i) {
+        const char ch = s[i];
+        target.b[i] = ch >= 'a' && ch <= 'z' ? static_cast<char>(ch - ('a' - 'A')) : ch;
+    }
+    target.b[n] = '\0';
 }
 
 void Build::casing() {
