@@ -32,10 +32,12 @@ bool untyped(const ParsedAddress& r) { return r.record_type == ' ' || r.address_
 template <std::size_t W>
 void to_capitals(Field<W>& f) {
     // ASCII capitals in place: the length stays.
-    const std::size_t n = f.size();
-    for (std::size_t i = 0; i < n; ++i)
-        if (f.b[i] >= 'a' && f.b[i] <= 'z') f.b[i] = static_cast<char>(f.b[i] - ('a' - 'A'));
-    f.b[n] = '\0';
+    const sv s = f.view();
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        const char ch = s[i];
+        if (ch >= 'a' && ch <= 'z') f.b[i] = static_cast<char>(ch - ('a' - 'A'));
+    }
+    if (s.size() == W) f.b[W] = '\0';  // a full field ends at its last byte
 }
 
 // The slot of a type code in type_presence (11, 21, 32, 42, 52), or -1.
