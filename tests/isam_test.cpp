@@ -154,6 +154,42 @@ TEST_F(IgetTest, ProbeInAnotherSetLeavesTheScanButMovesModeFour) {
     EXPECT_EQ(street(), "ADELAIDE");
 }
 
+TEST_F(IgetTest, RepeatedFirstReadThroughSetZeroAsksTheStoreOnlyAfterAMove) {
+    auto log = std::make_unique<qarn::ReadLog>();
+    e->isam.log = log.get();
+    std::string key = prefix34("11", "TORONTO");
+    ASSERT_EQ(IGET(*e, key, 0, 3, 0, -1, 0), 0);  // r4 ADELAIDE
+    ASSERT_EQ(qarn::Load_Memory(*e, 3, kPostal[1]), 0);  // other views
+    Snapshot clobbered(e->isam);
+    // Nothing moved: the same record, unpacked again, without a read.
+    EXPECT_EQ(IGET(*e, key, 1, 3, 0, -1, 0), 0);
+    EXPECT_EQ(street(), "ADELAIDE");
+    EXPECT_FALSE(Snapshot(e->isam) == clobbered);
+    EXPECT_EQ(log->count, 1);
+    // The set goes on from there, and its data file's current record is r4.
+    EXPECT_EQ(IGET(*e, key, 4, 3, 0, 0, 0), 1);  // after r4 in key 0 order
+    EXPECT_EQ(street(), "KING    ");
+    EXPECT_EQ(IGET(*e, key, 1, 3, 0, 1, 0), 2);  // set 0 still on r4: r0 next
+    EXPECT_EQ(street(), "KING    ");
+    EXPECT_EQ(log->count, 3);
+    // After a step of the set, or a postal read in another set, it reads again.
+    EXPECT_EQ(IGET(*e, key, 0, 3, 0, -1, 0), 0);
+    EXPECT_EQ(log->count, 4);
+    ASSERT_EQ(IGET(*e, "M5V2B2", 0, 3, 1, -1, 18), 0);  // r1
+    EXPECT_EQ(IGET(*e, key, 0, 3, 0, -1, 0), 0);
+    EXPECT_EQ(street(), "ADELAIDE");
+    EXPECT_EQ(log->count, 6);
+    EXPECT_EQ(IGET(*e, key, 4, 3, 0, 0, 0), 1);  // after r4 again, not after r1
+    EXPECT_EQ(street(), "KING    ");
+    // Another key, or another set, is another read.
+    EXPECT_EQ(IGET(*e, key, 0, 3, 0, -1, 0), 0);
+    EXPECT_EQ(IGET(*e, prefix34("32", "OTTAWA"), 0, 3, 0, -1, 0), 0);
+    EXPECT_EQ(IGET(*e, key, 0, 3, 0, -1, 17), 0);
+    EXPECT_EQ(IGET(*e, key, 0, 3, 0, -1, 17), 0);
+    EXPECT_EQ(log->count, 11);
+    e->isam.log = nullptr;
+}
+
 TEST_F(IgetTest, LoadMemoryOfTheWholeBufferReproducesTheRead) {
     for (const char* pc : {"M5V2B2", "K1N5A1"}) {
         auto a = std::make_unique<qarn::Engine>();

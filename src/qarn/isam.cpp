@@ -390,12 +390,32 @@ std::int64_t IGET_raw(Engine& e, std::string_view key, int mode, int kind, int k
     std::size_t width = kind == KIND_POSTAL ? (keyno == 0 ? 89 : keyno == 1 ? 6 : 35) : 71;
     std::string_view target = key.substr(0, key.find('\0'));
     if (target.size() > width) target = target.substr(0, width);
+    KeyedReads::FirstRead& f = e.isam.first_read;
+    if (set == 0 && kind == KIND_POSTAL && f.set == set && f.keyno == keyno && f.reads == e.isam.postal_reads &&
+        target == std::string_view(f.target, f.len) && f.moved != 0 && kit.set_moved(set) == f.moved) {
+        // The store is read-only: the same search from the same place ends
+        // on the same record, and the set's cursor is already there.
+        rec = f.rec;
+        f.reads = ++e.isam.postal_reads;
+        e.isam.last_postal = rec;
+        return 0;
+    }
     int rc = kit.FRSSET(keyno, target, static_cast<int>(target.size()), &rec);
     if (e.isam.log) [[unlikely]]
         log_read(*e.isam.log, 'F', set, keyno, target, rc, rec);
     if (kind == KIND_POSTAL) {
         ++e.isam.postal_reads;
         if (rc == 0) e.isam.last_postal = rec;
+        // Kept for set 0 only: the street walks ask again for the street they found.
+        f.set = set == 0 && rc == 0 && target.size() <= sizeof f.target ? set : std::int16_t{-1};
+        if (f.set != -1) {
+            f.keyno = static_cast<std::int8_t>(keyno);
+            f.len = static_cast<std::uint8_t>(target.size());
+            if (!target.empty()) std::memcpy(f.target, target.data(), target.size());
+            f.moved = kit.set_moved(set);
+            f.reads = e.isam.postal_reads;
+            f.rec = rec;
+        }
     }
     if (rc != 0) return -1;
     return 0;

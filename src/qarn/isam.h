@@ -193,6 +193,18 @@ struct KeyedReads {
     // stands still, the store's key sets and current postal record stand still.
     std::uint64_t postal_reads = 0;
     std::string_view last_postal;  // the postal record last read (a view into the store)
+    // The last first read of a postal record through set 0: asked again while
+    // the set and the postal reads stand still, it finds the same record
+    // where it is.
+    struct FirstRead {
+        std::int16_t set = -1;
+        std::int8_t keyno = -1;
+        std::uint8_t len = 0;
+        char target[89] = {};
+        std::uint64_t moved = 0;  // the set's Kit::set_moved after it
+        std::uint64_t reads = 0;  // postal_reads after it
+        std::string_view rec;
+    } first_read;
     Field<160> VQWHOLE_BUFFER = {};
     Post0 VQPOST0 = {};
     Post1 VQPOST1 = {};
