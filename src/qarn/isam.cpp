@@ -8,6 +8,7 @@
 #include <type_traits>
 #include <utility>
 
+#include "qarn/blanks.h"
 #include "qarn/engine.h"
 #include "qarn/record_layout.h"
 #include "store/kit.h"
@@ -368,11 +369,67 @@ void log_read(ReadLog& log, char op, std::int16_t set, int keyno, std::string_vi
 
 }  // namespace
 
+namespace {
+
+// Pays what a reload owes before a read that depends on it: set 0's place
+// before a step of set 0, the postal file's current record before a step
+// in key order.
+void pay_owed(Engine& e, int mode, int keyno, std::int16_t set) {
+    KeyedReads& k = e.isam;
+    KeyedReads::Owed& o = k.owed;
+    if (o.set0 && mode != 4 && set == 0) {
+        o.set0 = false;
+        if (k.kit.set_moved(0) == o.stamp) {
+            // The reads as the reload made them, on the record bytes.
+            const std::string_view current = k.last_postal;
+            std::string_view rec;
+            std::int64_t p = IGET_raw(e, o.key.view(), 0, KIND_POSTAL, 0, -1, 0, rec);
+            if (p != -1 && !blanks::blank_free_empty(o.pc.view())) {
+                auto text = [&rec](layout::Span f) {
+                    return std::string_view(rec.data() + f.at, ::strnlen(rec.data() + f.at, f.width));
+                };
+                while (text(layout::postal::postal_code) != o.pc.view()) {
+                    p = IGET_raw(e, o.key.view(), 1, KIND_POSTAL, 0, p, 0, rec);
+                    if (p == -1) break;
+                    if (!text(layout::postal::key_area).starts_with(o.key.view())) break;
+                }
+            }
+            // The record current before stays current.
+            k.last_postal = current;
+            k.kit.RESEAT(0, current);
+            o.file = false;
+        }
+        k.kit.CHGSET(set);
+    }
+    if (o.file && mode == 4) {
+        o.file = false;
+        if (k.kit.session() == o.session) k.kit.RESEAT(keyno, k.last_postal);
+    }
+}
+
+}  // namespace
+
+void owe_reload(Engine& e, std::string_view rec, std::string_view key, std::string_view pc) {
+    KeyedReads& k = e.isam;
+    ++k.postal_reads;
+    k.last_postal = rec;
+    Load_Memory2(e, KIND_POSTAL, rec.data(), rec.size());
+    KeyedReads::Owed& o = k.owed;
+    o.set0 = true;
+    o.file = true;
+    o.stamp = k.kit.set_moved(0);
+    o.session = k.kit.session();
+    o.key.set(key);
+    o.pc.set(pc);
+}
+
 std::int64_t IGET_raw(Engine& e, std::string_view key, int mode, int kind, int keyno, std::int64_t pos,
                       std::int16_t set, std::string_view& rec) {
     if (!kind_reads(kind, keyno)) return -1;
     store::Kit& kit = e.isam.kit;
     kit.CHGSET(set);
+    if (pos != -1 && kind == KIND_POSTAL && (e.isam.owed.set0 || e.isam.owed.file)) [[unlikely]]
+        pay_owed(e, mode, keyno, set);
     if (pos != -1) {
         if (pos == std::numeric_limits<std::int64_t>::max()) return -1;
         int rc = mode == 4 ? kit.NXTREC(keyno, &rec) : kit.NXTSET(keyno, &rec);
@@ -380,7 +437,10 @@ std::int64_t IGET_raw(Engine& e, std::string_view key, int mode, int kind, int k
             log_read(*e.isam.log, mode == 4 ? 'R' : 'N', set, keyno, {}, rc, rec);
         if (kind == KIND_POSTAL) {
             ++e.isam.postal_reads;
-            if (rc == 0) e.isam.last_postal = rec;
+            if (rc == 0) {
+                e.isam.last_postal = rec;
+                e.isam.owed.file = false;
+            }
         }
         if (rc != 0) return -1;
         return pos + 1;
@@ -405,7 +465,10 @@ std::int64_t IGET_raw(Engine& e, std::string_view key, int mode, int kind, int k
         log_read(*e.isam.log, 'F', set, keyno, target, rc, rec);
     if (kind == KIND_POSTAL) {
         ++e.isam.postal_reads;
-        if (rc == 0) e.isam.last_postal = rec;
+        if (rc == 0) {
+            e.isam.last_postal = rec;
+            e.isam.owed.file = false;
+        }
         // Kept for set 0 only: the street walks ask again for the street they found.
         f.set = set == 0 && rc == 0 && target.size() <= sizeof f.target ? set : std::int16_t{-1};
         if (f.set != -1) {

@@ -205,6 +205,19 @@ struct KeyedReads {
         std::uint64_t reads = 0;  // postal_reads after it
         std::string_view rec;
     } first_read;
+    // What a best-candidate reload taken from its last result still owes the
+    // store: set 0 to stand where reading `key` on to postal code `pc` leaves
+    // it (while the set has not moved since `stamp`), and the postal file's
+    // current record to be last_postal (while `file`, in session `session`).
+    // Paid by the first read that depends on it.
+    struct Owed {
+        bool set0 = false;
+        bool file = false;
+        std::uint64_t stamp = 0;
+        std::uint64_t session = 0;
+        Field<89> key = {};
+        Field<6> pc = {};
+    } owed;
     Field<160> VQWHOLE_BUFFER = {};
     Post0 VQPOST0 = {};
     Post1 VQPOST1 = {};
@@ -230,6 +243,11 @@ std::int64_t IGET(Engine& e, std::string_view key, int mode, int kind, int keyno
 // valid while it stays open).
 std::int64_t IGET_raw(Engine& e, std::string_view key, int mode, int kind, int keyno,
                       std::int64_t pos, std::int16_t set, std::string_view& rec);
+// A reload of the best candidate whose reads (IGET of key through set 0, read
+// on to postal code pc) were made before and found rec: the views and
+// last_postal take rec now, the store's key set and current record follow
+// when a read depends on them.
+void owe_reload(Engine& e, std::string_view rec, std::string_view key, std::string_view pc);
 // Unpacks a saved record text (ends at its first NUL) by kind; -1 for an
 // unknown kind, else 0.
 int Load_Memory(Engine& e, int kind, std::string_view text);

@@ -226,7 +226,8 @@ struct Kit::Impl {
     std::vector<Set> sets;
     std::vector<MDB_cursor*> set_cur;  // sets.size() x idx.size(), row per set
     int cur_set = -1;
-    std::uint64_t stamp = 0;  // set calls made in the Kit's life: never repeats
+    std::uint64_t stamp = 0;  // set calls and opens made in the Kit's life: never repeats
+    std::uint64_t opened_at = 0;  // `stamp` of the open
     unsigned char keybuf[MAX_KEY_LENGTH + 4];
 
     int fail(int code, int file) {
@@ -316,6 +317,7 @@ int Kit::open_set(std::string_view param_path) {
         m.by_key[k.number] = static_cast<signed char>(i);
     }
     m.open = true;
+    m.opened_at = ++m.stamp;
     return m.ok();
 }
 
@@ -461,6 +463,25 @@ std::uint64_t Kit::set_moved(int n) const {
     const Impl& m = *impl_;
     if (!m.open || n < 0 || static_cast<std::size_t>(n) >= m.sets.size()) return 0;
     return m.sets[static_cast<std::size_t>(n)].moved_at;
+}
+
+std::uint64_t Kit::session() const { return impl_->open ? impl_->opened_at : 0; }
+
+int Kit::RESEAT(int keyno, std::string_view rec) {
+    Impl& m = *impl_;
+    if (!m.open) return m.fail(ERR_NOT_OPEN, 0);
+    int i = m.index_of(keyno);
+    if (i < 0) return m.fail(ERR_BAD_KEY, 0);
+    Impl::File& f = m.files[static_cast<std::size_t>(m.idx[static_cast<std::size_t>(i)].file)];
+    const int file = m.idx[static_cast<std::size_t>(i)].file + 1;
+    // Only a whole record of the file, at a record boundary.
+    const auto at = reinterpret_cast<std::uintptr_t>(rec.data()), base = reinterpret_cast<std::uintptr_t>(f.base);
+    if (f.length == 0 || rec.size() != f.length || at < base || (at - base) % f.length != 0 ||
+        (at - base) / f.length >= f.count)
+        return m.fail(ERR_NO_CURRENT, file);
+    f.current = static_cast<std::uint32_t>((at - base) / f.length);
+    f.has_current = true;
+    return m.ok();
 }
 
 bool Kit::is_open() const { return impl_->open; }
