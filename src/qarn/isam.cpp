@@ -362,7 +362,7 @@ void log_read(ReadLog& log, char op, std::int16_t set, int keyno, std::string_vi
         r.keyno = static_cast<std::int8_t>(keyno);
         r.op = op;
         r.len = static_cast<std::uint8_t>(std::min(prefix.size(), sizeof r.prefix));
-        std::memcpy(r.prefix, prefix.data(), r.len);
+        if (r.len) std::memcpy(r.prefix, prefix.data(), r.len);  // a next read has no prefix (null data)
     }
     ++log.count;
 }
