@@ -83,6 +83,19 @@ bool key_begins(sv rec, sv p) {
     return p.empty();
 }
 
+// Val of a record's number field, inline: too short to overflow.
+inline long field_val(sv s) {
+    if (s.size() > 18) return Val(s);
+    std::size_t i = 0;
+    const std::size_t n = s.size();
+    while (i < n && (s[i] == ' ' || (s[i] >= '\t' && s[i] <= '\r'))) ++i;
+    bool neg = false;
+    if (i < n && (s[i] == '+' || s[i] == '-')) neg = s[i++] == '-';
+    long v = 0;
+    for (; i < n && s[i] >= '0' && s[i] <= '9'; ++i) v = v * 10 + (s[i] - '0');
+    return neg ? -v : v;
+}
+
 // Whether the record cannot hold the input's number.
 bool passed_over(const Engine& e, sv rec, long number_value) {
     const char type = raw_flag(rec, layout::postal::record_type);
@@ -91,8 +104,8 @@ bool passed_over(const Engine& e, sv rec, long number_value) {
         namespace civic = layout::civic;
         namespace station = layout::station;
         if (type == '1')
-            return number_value < Val(raw_text(rec, civic::begin_number)) ||
-                   Val(raw_text(rec, civic::end_number)) < number_value;
+            return number_value < field_val(raw_text(rec, civic::begin_number)) ||
+                   field_val(raw_text(rec, civic::end_number)) < number_value;
         if (type == '3')
             return number_value < MAKE_Tst_VAL(raw_text(rec, station::begin_box)) ||
                    MAKE_Tst_VAL(raw_text(rec, station::end_box)) < number_value;
