@@ -2,6 +2,7 @@
 // output address and its language, accents and case, the final state, the
 // message slots and the statistics.
 #include <cctype>
+#include <cstring>
 #include <initializer_list>
 #include <string_view>
 
@@ -193,6 +194,9 @@ void Build::language() {
             for (int i = 0; i < st.count && i < st.rows; ++i) {
                 // Edit 160 only cuts trailing blanks and maps case: a row of
                 // another cut length cannot match, so it is skipped unedited.
+                // A first byte that cannot map to the type's skips the row unmeasured.
+                const char a0 = st.field_a[i].b[0];
+                if ((a0 >= 'a' && a0 <= 'z' ? static_cast<char>(a0 - ('a' - 'A')) : a0) != t[0]) continue;
                 sv a = st.field_a[i].view();
                 while (!a.empty() && (a.back() == ' ' || a.back() == '\t')) a.remove_suffix(1);
                 if (a.size() != t.size()) continue;
@@ -602,7 +606,12 @@ void Build::final_steps() {
         if (n == NOT_PROCESSABLE || n == NO_MATCH) break;
     }
 
-    auto fill = [](auto& f) { f.lset(f.view()); };
+    // Blank-padded in place (what lset of its own text writes).
+    auto fill = [](auto& f) {
+        const std::size_t n = f.size();
+        std::memset(f.b + n, ' ', f.width - n);
+        f.b[f.width] = '\0';
+    };
     fill(out.identifier);
     fill(out.extra_information);
     fill(out.name_line);
