@@ -154,6 +154,75 @@ TEST_F(IgetTest, ProbeInAnotherSetLeavesTheScanButMovesModeFour) {
     EXPECT_EQ(street(), "ADELAIDE");
 }
 
+TEST_F(IgetTest, RepeatedFirstReadThroughSetZeroAsksTheStoreOnlyAfterAMove) {
+    auto log = std::make_unique<qarn::ReadLog>();
+    e->isam.log = log.get();
+    std::string key = prefix34("11", "TORONTO");
+    ASSERT_EQ(IGET(*e, key, 0, 3, 0, -1, 0), 0);  // r4 ADELAIDE
+    ASSERT_EQ(qarn::Load_Memory(*e, 3, kPostal[1]), 0);  // other views
+    Snapshot clobbered(e->isam);
+    // Nothing moved: the same record, unpacked again, without a read.
+    EXPECT_EQ(IGET(*e, key, 1, 3, 0, -1, 0), 0);
+    EXPECT_EQ(street(), "ADELAIDE");
+    EXPECT_FALSE(Snapshot(e->isam) == clobbered);
+    EXPECT_EQ(log->count, 1);
+    // The set goes on from there, and its data file's current record is r4.
+    EXPECT_EQ(IGET(*e, key, 4, 3, 0, 0, 0), 1);  // after r4 in key 0 order
+    EXPECT_EQ(street(), "KING    ");
+    EXPECT_EQ(IGET(*e, key, 1, 3, 0, 1, 0), 2);  // set 0 still on r4: r0 next
+    EXPECT_EQ(street(), "KING    ");
+    EXPECT_EQ(log->count, 3);
+    // After a step of the set, or a postal read in another set, it reads again.
+    EXPECT_EQ(IGET(*e, key, 0, 3, 0, -1, 0), 0);
+    EXPECT_EQ(log->count, 4);
+    ASSERT_EQ(IGET(*e, "M5V2B2", 0, 3, 1, -1, 18), 0);  // r1
+    EXPECT_EQ(IGET(*e, key, 0, 3, 0, -1, 0), 0);
+    EXPECT_EQ(street(), "ADELAIDE");
+    EXPECT_EQ(log->count, 6);
+    EXPECT_EQ(IGET(*e, key, 4, 3, 0, 0, 0), 1);  // after r4 again, not after r1
+    EXPECT_EQ(street(), "KING    ");
+    // Another key, or another set, is another read.
+    EXPECT_EQ(IGET(*e, key, 0, 3, 0, -1, 0), 0);
+    EXPECT_EQ(IGET(*e, prefix34("32", "OTTAWA"), 0, 3, 0, -1, 0), 0);
+    EXPECT_EQ(IGET(*e, key, 0, 3, 0, -1, 17), 0);
+    EXPECT_EQ(IGET(*e, key, 0, 3, 0, -1, 17), 0);
+    EXPECT_EQ(log->count, 11);
+    e->isam.log = nullptr;
+}
+
+TEST_F(IgetTest, AnOwedReloadIsPaidByTheFirstReadThatDependsOnIt) {
+    const std::string key = prefix34("11", "TORONTO");
+    const std::string r4key = kPostal[4].substr(0, 89);
+    auto reload = [&] {  // the best candidate r4, as found by an earlier reload
+        std::string_view r4;
+        ASSERT_EQ(qarn::IGET_raw(*e, r4key, 0, 3, 0, -1, 0, r4), 0);
+        ASSERT_EQ(IGET(*e, key, 0, 3, 0, -1, 0), 0);  // set 0 on r4 again, under the street
+        ASSERT_EQ(IGET(*e, key, 1, 3, 0, 0, 0), 1);   // r0
+        ASSERT_EQ(IGET(*e, "M5V2B2", 0, 3, 1, -1, 1), 0);  // r1 is the file's current record
+        qarn::owe_reload(*e, r4, r4key, "M5H1A1");
+        EXPECT_EQ(street(), "ADELAIDE");
+    };
+    // A step of set 0 goes on from r4 under r4's whole key: nothing follows.
+    reload();
+    EXPECT_EQ(IGET(*e, key, 1, 3, 0, 1, 0), -1);
+    EXPECT_EQ(IGET(*e, key, 4, 3, 0, 0, 0), 1);  // the file's current record is r4: r0 next
+    EXPECT_EQ(street(), "KING    ");
+    // A step in key order goes on after r4; set 0 is still owed.
+    reload();
+    EXPECT_EQ(IGET(*e, key, 4, 3, 0, 0, 0), 1);
+    EXPECT_EQ(street(), "KING    ");
+    EXPECT_EQ(IGET(*e, key, 1, 3, 0, 1, 0), -1);
+    EXPECT_EQ(IGET(*e, key, 4, 3, 0, 0, 0), 1);  // after r0 now: r2
+    EXPECT_EQ(IGET(*e, key, 1, 3, 0, 1, 0), -1);
+    // A first read of set 0 cancels what it owes; another read that finds a
+    // record makes that one current.
+    reload();
+    EXPECT_EQ(IGET(*e, key, 0, 3, 0, -1, 0), 0);  // r4 under the street
+    EXPECT_EQ(IGET(*e, key, 1, 3, 0, 0, 0), 1);   // r0
+    EXPECT_EQ(IGET(*e, key, 4, 3, 0, 1, 0), 2);   // after r0: r2
+    EXPECT_EQ(e->isam.VQPOST0.postal_code.view(), "M5V1A1");
+}
+
 TEST_F(IgetTest, LoadMemoryOfTheWholeBufferReproducesTheRead) {
     for (const char* pc : {"M5V2B2", "K1N5A1"}) {
         auto a = std::make_unique<qarn::Engine>();

@@ -159,6 +159,34 @@ TEST_F(KitTest, NextRecordFollowsTheDataFilesCurrentRecord) {
     EXPECT_EQ(kit.NXTREC(7, &rec), store::ERR_BAD_KEY);
 }
 
+TEST_F(KitTest, SetStampsChangeOnlyWhenTheSetIsPositionedOrMoved) {
+    EXPECT_EQ(kit.set_moved(0), 0u);  // never positioned
+    EXPECT_EQ(kit.set_moved(4), 0u);  // no such set
+    ASSERT_EQ(kit.FRSSET(0, "AA", 2, &rec), 0);
+    const std::uint64_t first = kit.set_moved(0);
+    EXPECT_NE(first, 0u);
+    ASSERT_EQ(kit.CHGSET(1), 0);
+    ASSERT_EQ(kit.FRSSET(1, "03", 2, &rec), 0);  // another set, the same data file
+    ASSERT_EQ(kit.NXTREC(0, &rec), 0);           // moves no set
+    EXPECT_EQ(kit.set_moved(0), first);
+    ASSERT_EQ(kit.CHGSET(0), 0);
+    ASSERT_EQ(kit.NXTSET(0, &rec), 0);
+    const std::uint64_t next = kit.set_moved(0);
+    EXPECT_GT(next, first);
+    // A failed step moves the stamp too; stamps never come back after a reopen.
+    while (kit.NXTSET(0, &rec) == 0) {
+    }
+    EXPECT_GT(kit.set_moved(0), next);
+    const std::uint64_t last = kit.set_moved(0);
+    ASSERT_EQ(kit.CLISAM(), 0);
+    EXPECT_EQ(kit.set_moved(0), 0u);
+    ASSERT_EQ(kit.OPNISAM(s.param), 0);
+    ASSERT_EQ(kit.ALCSET(4), 0);
+    EXPECT_EQ(kit.set_moved(0), 0u);
+    ASSERT_EQ(kit.FRSSET(0, "AA", 2, &rec), 0);
+    EXPECT_GT(kit.set_moved(0), last);
+}
+
 TEST_F(KitTest, RecordsAreViewsIntoTheMap) {
     std::string_view first, again;
     ASSERT_EQ(kit.FRSSET(1, "03", 2, &first), 0);

@@ -38,6 +38,13 @@ constexpr std::string_view rtrim(std::string_view s) {
     return s;
 }
 
+// Leading and trailing blanks cut.
+constexpr std::string_view trim_both(std::string_view s) {
+    s = rtrim(s);
+    while (!s.empty() && is_blank(s.front())) s.remove_prefix(1);
+    return s;
+}
+
 // Empty once all blanks are removed.
 constexpr bool blank_free_empty(std::string_view s) {
     if (!std::is_constant_evaluated())

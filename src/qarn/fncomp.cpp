@@ -250,7 +250,18 @@ void CHECK_WORD(std::string_view word, int* flag, CaseText& out) {
         "rd", "rdpt", "sq", "wynd", "mr", "mrs", "mr&mrs", "ng,", "ng", "ltd"};
     for (std::string_view p : kKeep)
         if (!word.empty() && word[0] == p[0] && word.starts_with(p)) return;  // first byte before the call
-    if (Edit(xlate(word, "AEIOUY .aeiouy"), PRINTABLE).size() != word.size()) return;
+    // No vowel, Y, blank, dot or unprintable character (all are what the
+    // vowel-free test would drop); a word longer than a translated text never passes.
+    if (word.size() > XlateText::capacity) return;
+    for (char c : word) {
+        switch (c) {
+        case 'A': case 'E': case 'I': case 'O': case 'U': case 'Y': case ' ': case '.':
+        case 'a': case 'e': case 'i': case 'o': case 'u': case 'y':
+            return;
+        default:
+            if (c != '\t' && (static_cast<unsigned char>(c) < 32 || static_cast<unsigned char>(c) > 126)) return;
+        }
+    }
     for (char c : word) out.push_back(to_upper(c));
     if (flag) *flag = 1;
 }
@@ -327,13 +338,20 @@ CaseText SHIFT_CASE(char* text, std::size_t cap) {
 
     // Only the tab and 32 to 126 go on to the words, and the accent key 0xA2
     // (U circumflex), the one key outside that range. low has no trailing blank.
+    // Filtered into a copy only when a byte goes; the last word then ends at
+    // the text's end instead of at an appended caret.
+    auto kept = [](char c) {
+        return c == '\t' || (c >= 32 && c <= 126) || static_cast<unsigned char>(c) == 0xA2;
+    };
     EditText work;
-    for (char c : low.view())
-        if (c == '\t' || (c >= 32 && c <= 126) || static_cast<unsigned char>(c) == 0xA2)
-            work.push_back(c);
-    work.append("^ ");
+    std::string_view rest = low.view();
+    if (!std::all_of(rest.begin(), rest.end(), kept)) {
+        for (char c : low.view())
+            if (kept(c)) work.push_back(c);
+        work.append("^ ");
+        rest = work.view();
+    }
     CaseText out(" ");
-    std::string_view rest = work.view();
     while (true) {
         const std::size_t at = rest.find_first_of(" ^");
         out.append(case_word(rest.substr(0, at)));
@@ -341,7 +359,7 @@ CaseText SHIFT_CASE(char* text, std::size_t cap) {
         if (at == rest.npos || rest[at] == '^') break;  // a caret in the text ends it there
         rest.remove_prefix(at + 1);
     }
-    return CaseText(Edit(out, TRIM_BOTH));
+    return CaseText(blanks::trim_both(out.view()));
 }
 
 }  // namespace qarn

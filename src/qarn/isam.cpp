@@ -8,6 +8,7 @@
 #include <type_traits>
 #include <utility>
 
+#include "qarn/blanks.h"
 #include "qarn/engine.h"
 #include "qarn/record_layout.h"
 #include "store/kit.h"
@@ -361,19 +362,74 @@ void log_read(ReadLog& log, char op, std::int16_t set, int keyno, std::string_vi
         r.keyno = static_cast<std::int8_t>(keyno);
         r.op = op;
         r.len = static_cast<std::uint8_t>(std::min(prefix.size(), sizeof r.prefix));
-        std::memcpy(r.prefix, prefix.data(), r.len);
+        if (r.len) std::memcpy(r.prefix, prefix.data(), r.len);  // a next read has no prefix (null data)
     }
     ++log.count;
 }
 
 }  // namespace
 
-std::int64_t IGET(Engine& e, std::string_view key, int mode, int kind, int keyno, std::int64_t pos,
-                  std::int16_t set) {
+namespace {
+
+// Pays what a reload owes before a read that depends on it: set 0's place
+// before a step of set 0, the postal file's current record before a step
+// in key order.
+void pay_owed(Engine& e, int mode, int keyno, std::int16_t set) {
+    KeyedReads& k = e.isam;
+    KeyedReads::Owed& o = k.owed;
+    if (o.set0 && mode != 4 && set == 0) {
+        o.set0 = false;
+        if (k.kit.set_moved(0) == o.stamp) {
+            // The reads as the reload made them, on the record bytes.
+            const std::string_view current = k.last_postal;
+            std::string_view rec;
+            std::int64_t p = IGET_raw(e, o.key.view(), 0, KIND_POSTAL, 0, -1, 0, rec);
+            if (p != -1 && !blanks::blank_free_empty(o.pc.view())) {
+                auto text = [&rec](layout::Span f) {
+                    return std::string_view(rec.data() + f.at, ::strnlen(rec.data() + f.at, f.width));
+                };
+                while (text(layout::postal::postal_code) != o.pc.view()) {
+                    p = IGET_raw(e, o.key.view(), 1, KIND_POSTAL, 0, p, 0, rec);
+                    if (p == -1) break;
+                    if (!text(layout::postal::key_area).starts_with(o.key.view())) break;
+                }
+            }
+            // The record current before stays current.
+            k.last_postal = current;
+            k.kit.RESEAT(0, current);
+            o.file = false;
+        }
+        k.kit.CHGSET(set);
+    }
+    if (o.file && mode == 4) {
+        o.file = false;
+        if (k.kit.session() == o.session) k.kit.RESEAT(keyno, k.last_postal);
+    }
+}
+
+}  // namespace
+
+void owe_reload(Engine& e, std::string_view rec, std::string_view key, std::string_view pc) {
+    KeyedReads& k = e.isam;
+    ++k.postal_reads;
+    k.last_postal = rec;
+    Load_Memory2(e, KIND_POSTAL, rec.data(), rec.size());
+    KeyedReads::Owed& o = k.owed;
+    o.set0 = true;
+    o.file = true;
+    o.stamp = k.kit.set_moved(0);
+    o.session = k.kit.session();
+    o.key.set(key);
+    o.pc.set(pc);
+}
+
+std::int64_t IGET_raw(Engine& e, std::string_view key, int mode, int kind, int keyno, std::int64_t pos,
+                      std::int16_t set, std::string_view& rec) {
     if (!kind_reads(kind, keyno)) return -1;
     store::Kit& kit = e.isam.kit;
     kit.CHGSET(set);
-    std::string_view rec;
+    if (pos != -1 && kind == KIND_POSTAL && (e.isam.owed.set0 || e.isam.owed.file)) [[unlikely]]
+        pay_owed(e, mode, keyno, set);
     if (pos != -1) {
         if (pos == std::numeric_limits<std::int64_t>::max()) return -1;
         int rc = mode == 4 ? kit.NXTREC(keyno, &rec) : kit.NXTSET(keyno, &rec);
@@ -381,10 +437,12 @@ std::int64_t IGET(Engine& e, std::string_view key, int mode, int kind, int keyno
             log_read(*e.isam.log, mode == 4 ? 'R' : 'N', set, keyno, {}, rc, rec);
         if (kind == KIND_POSTAL) {
             ++e.isam.postal_reads;
-            if (rc == 0) e.isam.last_postal = rec;
+            if (rc == 0) {
+                e.isam.last_postal = rec;
+                e.isam.owed.file = false;
+            }
         }
         if (rc != 0) return -1;
-        Load_Memory2(e, kind, rec.data(), rec.size());
         return pos + 1;
     }
     // The target is cut to the kind's key width; its length is the
@@ -392,16 +450,46 @@ std::int64_t IGET(Engine& e, std::string_view key, int mode, int kind, int keyno
     std::size_t width = kind == KIND_POSTAL ? (keyno == 0 ? 89 : keyno == 1 ? 6 : 35) : 71;
     std::string_view target = key.substr(0, key.find('\0'));
     if (target.size() > width) target = target.substr(0, width);
+    KeyedReads::FirstRead& f = e.isam.first_read;
+    if (set == 0 && kind == KIND_POSTAL && f.set == set && f.keyno == keyno && f.reads == e.isam.postal_reads &&
+        target == std::string_view(f.target, f.len) && f.moved != 0 && kit.set_moved(set) == f.moved) {
+        // The store is read-only: the same search from the same place ends
+        // on the same record, and the set's cursor is already there.
+        rec = f.rec;
+        f.reads = ++e.isam.postal_reads;
+        e.isam.last_postal = rec;
+        return 0;
+    }
     int rc = kit.FRSSET(keyno, target, static_cast<int>(target.size()), &rec);
     if (e.isam.log) [[unlikely]]
         log_read(*e.isam.log, 'F', set, keyno, target, rc, rec);
     if (kind == KIND_POSTAL) {
         ++e.isam.postal_reads;
-        if (rc == 0) e.isam.last_postal = rec;
+        if (rc == 0) {
+            e.isam.last_postal = rec;
+            e.isam.owed.file = false;
+        }
+        // Kept for set 0 only: the street walks ask again for the street they found.
+        f.set = set == 0 && rc == 0 && target.size() <= sizeof f.target ? set : std::int16_t{-1};
+        if (f.set != -1) {
+            f.keyno = static_cast<std::int8_t>(keyno);
+            f.len = static_cast<std::uint8_t>(target.size());
+            if (!target.empty()) std::memcpy(f.target, target.data(), target.size());
+            f.moved = kit.set_moved(set);
+            f.reads = e.isam.postal_reads;
+            f.rec = rec;
+        }
     }
     if (rc != 0) return -1;
-    Load_Memory2(e, kind, rec.data(), rec.size());
     return 0;
+}
+
+std::int64_t IGET(Engine& e, std::string_view key, int mode, int kind, int keyno, std::int64_t pos,
+                  std::int16_t set) {
+    std::string_view rec;
+    std::int64_t r = IGET_raw(e, key, mode, kind, keyno, pos, set, rec);
+    if (r != -1) Load_Memory2(e, kind, rec.data(), rec.size());
+    return r;
 }
 
 }  // namespace qarn

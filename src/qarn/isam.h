@@ -193,6 +193,31 @@ struct KeyedReads {
     // stands still, the store's key sets and current postal record stand still.
     std::uint64_t postal_reads = 0;
     std::string_view last_postal;  // the postal record last read (a view into the store)
+    // The last first read of a postal record through set 0: asked again while
+    // the set and the postal reads stand still, it finds the same record
+    // where it is.
+    struct FirstRead {
+        std::int16_t set = -1;
+        std::int8_t keyno = -1;
+        std::uint8_t len = 0;
+        char target[89] = {};
+        std::uint64_t moved = 0;  // the set's Kit::set_moved after it
+        std::uint64_t reads = 0;  // postal_reads after it
+        std::string_view rec;
+    } first_read;
+    // What a best-candidate reload taken from its last result still owes the
+    // store: set 0 to stand where reading `key` on to postal code `pc` leaves
+    // it (while the set has not moved since `stamp`), and the postal file's
+    // current record to be last_postal (while `file`, in session `session`).
+    // Paid by the first read that depends on it.
+    struct Owed {
+        bool set0 = false;
+        bool file = false;
+        std::uint64_t stamp = 0;
+        std::uint64_t session = 0;
+        Field<89> key = {};
+        Field<6> pc = {};
+    } owed;
     Field<160> VQWHOLE_BUFFER = {};
     Post0 VQPOST0 = {};
     Post1 VQPOST1 = {};
@@ -214,6 +239,15 @@ struct KeyedReads {
 // read through, and reads while no file set is open give -1.
 std::int64_t IGET(Engine& e, std::string_view key, int mode, int kind, int keyno,
                   std::int64_t pos, std::int16_t set);
+// IGET without the unpacking: rec is the record read (a view into the store,
+// valid while it stays open).
+std::int64_t IGET_raw(Engine& e, std::string_view key, int mode, int kind, int keyno,
+                      std::int64_t pos, std::int16_t set, std::string_view& rec);
+// A reload of the best candidate whose reads (IGET of key through set 0, read
+// on to postal code pc) were made before and found rec: the views and
+// last_postal take rec now, the store's key set and current record follow
+// when a read depends on them.
+void owe_reload(Engine& e, std::string_view rec, std::string_view key, std::string_view pc);
 // Unpacks a saved record text (ends at its first NUL) by kind; -1 for an
 // unknown kind, else 0.
 int Load_Memory(Engine& e, int kind, std::string_view text);

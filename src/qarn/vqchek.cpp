@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "qarn/blanks.h"
 #include "qarn/engine.h"
 #include "qarn/uniq_err.h"
 #include "qarn/vmbasic.h"
@@ -29,7 +30,13 @@ bool untyped(const ParsedAddress& r) { return r.record_type == ' ' || r.address_
 // Upper-cases a field in place.
 template <std::size_t W>
 void to_capitals(Field<W>& f) {
-    f.set(Edit(f.view(), UPPER));
+    // ASCII capitals in place: the length stays.
+    const sv s = f.view();
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        const char ch = s[i];
+        if (ch >= 'a' && ch <= 'z') f.b[i] = static_cast<char>(ch - ('a' - 'A'));
+    }
+    if (s.size() == W) f.b[W] = '\0';  // a full field ends at its last byte
 }
 
 // The slot of a type code in type_presence (11, 21, 32, 42, 52), or -1.
@@ -276,7 +283,7 @@ int initialize(Engine& e, int line2_limit, address_rec& in, address_rec& out,
     if (ascii_letter(pc[0]) && is_digit(pc[1]) && ascii_letter(pc[2]) && is_digit(pc[3]) &&
         ascii_letter(pc[4]) && is_digit(pc[5])) {
         e.prov.postal_code_ok = 1;
-        if (Edit(in.postal_code.view(), TRIM).size() > 6) Unique_err(e, ADDRESS_FORM);
+        if (blanks::rtrim(in.postal_code.view()).size() > 6) Unique_err(e, ADDRESS_FORM);
     } else if (code.empty()) {
         Unique_err(e, POSTAL_CODE_ADDED);
     }
@@ -295,10 +302,10 @@ int initialize(Engine& e, int line2_limit, address_rec& in, address_rec& out,
     b.name_line.set(in.name_line.view());
 
     if (line2_limit > 0)
-        str_unlim_join(e.parse.ADDR_LINES_123, {Edit(in.address_line_1.view(), TRIM_BOTH), " ",
-                                                Edit(in.address_line_2.view(), TRIM_BOTH), " ^"});
+        str_unlim_join(e.parse.ADDR_LINES_123, {blanks::trim_both(in.address_line_1.view()), " ",
+                                                blanks::trim_both(in.address_line_2.view()), " ^"});
     else
-        str_unlim_join(e.parse.ADDR_LINES_123, {Edit(in.address_line_1.view(), TRIM_BOTH), " ^"});
+        str_unlim_join(e.parse.ADDR_LINES_123, {blanks::trim_both(in.address_line_1.view()), " ^"});
     e.parse.ADDR_LEN = static_cast<int>(e.parse.ADDR_LINES_123.size());
     b.municipality.set(in.municipality.view());
 
@@ -500,8 +507,8 @@ void run_check(Engine& e, check_param& param, address_rec& in, check_result& res
     if (initialize(e, run.line2_limit, in, out, result) == 1) return;
 
     ParsedAddress& b = e.parse.BEFORE;
-    b.name_line.set(Edit(in.name_line.view(), TRIM));
-    b.municipality.set(Edit(in.municipality.view(), TRIM));
+    b.name_line.set(blanks::rtrim(in.name_line.view()));
+    b.municipality.set(blanks::rtrim(in.municipality.view()));
     e.parse.EXTRA_SEQUENCE.set("");
     parse_st(e, in.province.view());
     decide_record_type(e);

@@ -247,6 +247,7 @@ struct CheckerState {
     // reload would find the same record and leave the store as it stands.
     struct Reloaded {
         std::uint64_t reads = ~std::uint64_t{0};  // e.isam.postal_reads after it
+        std::uint64_t session = 0;                // the store's Kit::session of it
         std::string_view rec;
         Field<89> key = {};
         Field<6> pc = {};

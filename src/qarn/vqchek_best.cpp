@@ -7,6 +7,7 @@
 #include "qarn/isam.h"
 #include "qarn/vmbasic.h"
 #include "qarn/vqchek.h"
+#include "store/kit.h"
 
 namespace qarn {
 
@@ -22,10 +23,17 @@ void WRK_2_VQP(Engine& e) {
     CheckerState& c = e.chek;
     if (blanks::blank_free_empty(c.Save_key.view())) return;
     CheckerState::Reloaded& r = c.reloaded;
-    if (r.reads == e.isam.postal_reads && r.key.view() == c.Save_key.view() &&
-        r.pc.view() == c.Save_PC.view()) {
+    const bool same = r.key.view() == c.Save_key.view() && r.pc.view() == c.Save_PC.view();
+    if (same && r.reads == e.isam.postal_reads) {
         // The reads would end on the same record with the key sets where they are.
         Load_Memory2(e, KIND_POSTAL, r.rec.data(), r.rec.size());
+        return;
+    }
+    if (same && r.session != 0 && r.session == e.isam.kit.session()) {
+        // The store is read-only: the reads would find the same record again.
+        // What they would do to the store's state waits for a read that needs it.
+        owe_reload(e, r.rec, c.Save_key.view(), c.Save_PC.view());
+        r.reads = e.isam.postal_reads;
         return;
     }
     std::int64_t pos = IGET(e, c.Save_key.view(), 0, KIND_POSTAL, 0, -1, 0);
@@ -43,6 +51,7 @@ void WRK_2_VQP(Engine& e) {
         }
     }
     r.reads = e.isam.postal_reads;
+    r.session = e.isam.kit.session();
     r.rec = e.isam.last_postal;
     r.key.set(c.Save_key.view());
     r.pc.set(c.Save_PC.view());

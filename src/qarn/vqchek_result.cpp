@@ -2,6 +2,7 @@
 // output address and its language, accents and case, the final state, the
 // message slots and the statistics.
 #include <cctype>
+#include <cstring>
 #include <initializer_list>
 #include <string_view>
 
@@ -193,10 +194,18 @@ void Build::language() {
             for (int i = 0; i < st.count && i < st.rows; ++i) {
                 // Edit 160 only cuts trailing blanks and maps case: a row of
                 // another cut length cannot match, so it is skipped unedited.
+                // A first byte that cannot map to the type's skips the row unmeasured.
+                const char a0 = st.field_a[i].b[0];
+                if ((a0 >= 'a' && a0 <= 'z' ? static_cast<char>(a0 - ('a' - 'A')) : a0) != t[0]) continue;
                 sv a = st.field_a[i].view();
                 while (!a.empty() && (a.back() == ' ' || a.back() == '\t')) a.remove_suffix(1);
                 if (a.size() != t.size()) continue;
-                if (Edit(st.field_a[i].view(), TRIM | UPPER) == t.view()) {
+                bool same = true;
+                for (std::size_t j = 0; same && j < a.size(); ++j) {
+                    const char ch = a[j];
+                    same = (ch >= 'a' && ch <= 'z' ? static_cast<char>(ch - ('a' - 'A')) : ch) == t[j];
+                }
+                if (same) {
                     lang = st.code[i];
                     chek.Trans_type.set(st.field_b[i].view());
                     street_row = true;
@@ -324,13 +333,22 @@ void Build::held_back() {
 // Capitals, or mixed case through SHIFT_CASE (which leaves the source in its
 // lower-case form).
 template <std::size_t W, std::size_t S>
+void capitals(Field<W>& target, const Field<S>& source);
+template <std::size_t W, std::size_t S>
 void cased(bool mixed, Field<W>& target, Field<S>& source) {
     if (mixed) target.set(SHIFT_CASE(source).view());
-    else target.set(Edit(source.view(), UPPER).view());
+    else capitals(target, source);
 }
 template <std::size_t W, std::size_t S>
 void capitals(Field<W>& target, const Field<S>& source) {
-    target.set(Edit(source.view(), UPPER).view());
+    // Byte by byte, so the target may be the source.
+    const sv s = source.view();
+    const std::size_t n = std::min(s.size(), W);
+    for (std::size_t i = 0; i < n; ++i) {
+        const char ch = s[i];
+        target.b[i] = ch >= 'a' && ch <= 'z' ? static_cast<char>(ch - ('a' - 'A')) : ch;
+    }
+    target.b[n] = '\0';
 }
 
 void Build::casing() {
@@ -588,7 +606,12 @@ void Build::final_steps() {
         if (n == NOT_PROCESSABLE || n == NO_MATCH) break;
     }
 
-    auto fill = [](auto& f) { f.lset(f.view()); };
+    // Blank-padded in place (what lset of its own text writes).
+    auto fill = [](auto& f) {
+        const std::size_t n = f.size();
+        std::memset(f.b + n, ' ', f.width - n);
+        f.b[f.width] = '\0';
+    };
     fill(out.identifier);
     fill(out.extra_information);
     fill(out.name_line);

@@ -29,6 +29,17 @@ constexpr bool trimmed_empty(std::string_view s) { return blank_free_empty(s); }
 
 void copy(Pattern& to, const Pattern& from) { to.set(from.view()); }
 
+// Edit(row, TRIM | UPPER) == want, without the copy.
+bool trimmed_upper_is(std::string_view row, std::string_view want) {
+    row = blanks::rtrim(row);
+    if (row.size() != want.size()) return false;
+    for (std::size_t i = 0; i < row.size(); ++i) {
+        const char ch = row[i];
+        if ((ch >= 'a' && ch <= 'z' ? static_cast<char>(ch - ('a' - 'A')) : ch) != want[i]) return false;
+    }
+    return true;
+}
+
 // ---------------------------------------------------------------------------
 // The engine's routines behind the calls.
 
@@ -316,7 +327,7 @@ int correct_position(Search& s, int k) {
             v.street_type.lset(p1.street_type.view());
             const auto& t = e.tables.VQSTREET;
             for (int i = 0; i < t.count && i < t.rows; ++i) {
-                if (Edit(t.field_a[i].view(), TRIM | UPPER).view() == was.view()) {
+                if (trimmed_upper_is(t.field_a[i].view(), was.view())) {
                     e.chek.Result_language = t.code[i];
                     Field<10>& lang = e.parse.Orig_language;
                     if (lang.empty()) lang.set(std::string_view(&t.code[i], 1));
@@ -352,7 +363,7 @@ int correct_position(Search& s, int k) {
                 EditText d = Edit(p1.street_direction.view(), TRIM | UPPER);
                 const auto& t = e.tables.VQDIRECT;
                 for (int i = 0; !d.empty() && i < t.count && i < t.rows; ++i) {
-                    if (Edit(t.field_a[i].view(), TRIM | UPPER).view() == d.view()) {
+                    if (trimmed_upper_is(t.field_a[i].view(), d.view())) {
                         v.street_direction.lset(t.field_b[i].view());
                         break;
                     }
@@ -943,13 +954,13 @@ void street_phase(Search& s) {
             }
             break;
         case Step::street: {
-            EditText name = Edit(v.street_name.view(), TRIM);
+            const std::string_view name = blanks::rtrim(v.street_name.view());
             if (name.empty()) {
                 step = Step::variants;
                 break;
             }
             Key k = key_head(s, v.record_type);
-            k.append(name.view());
+            k.append(name);
             k.append(" ");
             s.search_key.set(k.view());
             if (get(s, s.search_key.view(), 0, KIND_POSTAL, 0, -1, 0) == -1) {
@@ -977,10 +988,11 @@ void street_phase(Search& s) {
         case Step::after_walk: {
             WRK_2_VQP(e);
             copy(c.THIS_PATTERN, c.BEST_PATTERN);
-            EditText vm = Edit(v.municipality.view(), TRIM);
-            EditText bm = Edit(e.parse.BEFORE.municipality.view(), TRIM);
-            EditText cm = Edit(e.isam.VQPOST0.municipality.view(), TRIM);
-            if (!bm.view().starts_with(vm.view()) && bm.view() == cm.view()) {
+            // Views: nothing below changes a field before the test is done.
+            const std::string_view vm = blanks::rtrim(v.municipality.view());
+            const std::string_view bm = blanks::rtrim(e.parse.BEFORE.municipality.view());
+            const std::string_view cm = blanks::rtrim(e.isam.VQPOST0.municipality.view());
+            if (!bm.starts_with(vm) && bm == cm) {
                 v.municipality.lset(e.parse.BEFORE.municipality.view());
                 raise(s, -MUNICIPALITY);
                 raise(s, -APPROXIMATE);
@@ -1031,7 +1043,9 @@ PcEnd postal_code_phase(Search& s) {
     KeyedReads& k = e.isam;
 
     s.search_key.set(v.postal_code.view());
-    if (get(s, s.search_key.view(), 0, KIND_POSTAL, 1, -1, 1) == -1) {
+    // The code's first record, read once: the walk below starts on it.
+    std::int64_t pos = get(s, s.search_key.view(), 0, KIND_POSTAL, 1, -1, 1);
+    if (pos == -1) {
         v.postal_code.set(" ");
         raise(s, POSTAL_CODE);
         LSET_Wrk(e);
@@ -1044,8 +1058,7 @@ PcEnd postal_code_phase(Search& s) {
 
     bool first = true;
     bool full_match = false;
-    std::int64_t pos = -1;
-    while ((pos = get(s, s.search_key.view(), 1, KIND_POSTAL, 1, pos, 1)) != -1) {
+    for (; pos != -1; pos = get(s, s.search_key.view(), 1, KIND_POSTAL, 1, pos, 1)) {
         const Post0& p0 = k.VQPOST0;
         if (first) {
             first = false;

@@ -1,11 +1,14 @@
 // The walk through the candidates under a street or municipality key, and the
 // number of a civic or box number text for range comparisons.
+#include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 
 #include "qarn/blanks.h"
 #include "qarn/engine.h"
 #include "qarn/isam.h"
+#include "qarn/record_layout.h"
 #include "qarn/vmbasic.h"
 #include "qarn/vqchek.h"
 
@@ -27,44 +30,85 @@ bool same30(sv a, sv b) {
     return x.view() == y.view();
 }
 
-// The index-0 key of the record in the views, rebuilt from its fields
-// (civic and PO-box records; empty for the other types).
-Text<180> record_key(const Engine& e) {
-    const Post0& P0 = e.isam.VQPOST0;
-    Text<180> k;
-    if (P0.record_type != '1' && P0.record_type != '3') return k;
-    k.push_back(P0.record_type);
-    k.push_back(P0.address_type);
-    k.append(P0.province_code.view());
-    k.append(P0.major_community.view());
-    if (P0.record_type == '1') {
-        const Post1& P1 = e.isam.VQPOST1;
-        k.append(P1.street_name.view());
-        k.append(P1.street_type.view());
-        k.append(P1.street_direction.view());
+// A record's text field as its unpacked view reads it: up to the first NUL,
+// cut at the record's end; a flag past the end reads as NUL.
+inline sv raw_text(sv rec, layout::Span f) {
+    if (f.at >= rec.size()) return {};
+    const char* t = rec.data() + f.at;
+    const std::size_t w = std::min<std::size_t>(f.width, rec.size() - f.at);
+    std::size_t n = 0;
+    if (f.width < 8)
+        while (n < w && t[n] != '\0') ++n;
+    else
+        n = ::strnlen(t, w);
+    return {t, n};
+}
+char raw_flag(sv rec, layout::Span f) { return f.at < rec.size() ? rec[f.at] : '\0'; }
+
+// Whether the index-0 key rebuilt from the record's fields (civic and PO-box
+// records; empty for the other types) begins with p.
+bool key_begins(sv rec, sv p) {
+    namespace post = layout::postal;
+    const char type = raw_flag(rec, post::record_type);
+    if (type != '1' && type != '3') return p.empty();
+    // The key's first bytes lie in the record as they are up to the first NUL.
+    const std::size_t whole = type == '1' ? layout::civic::street_direction.end()
+                                          : layout::station::installation_qualifier.end();
+    if (p.empty()) return true;
+    if (p.size() <= whole && rec.size() >= whole && std::memcmp(rec.data(), p.data(), p.size()) == 0 &&
+        !std::memchr(rec.data(), '\0', p.size()))
+        return true;
+    const char head[2] = {type, raw_flag(rec, post::address_type)};
+    auto take = [&p](sv piece) {
+        const std::size_t n = std::min(piece.size(), p.size());
+        if (piece.substr(0, n) != p.substr(0, n)) return false;
+        p.remove_prefix(n);
+        return true;
+    };
+    if (!take(sv(head, 2)) || !take(raw_text(rec, post::province_code)) ||
+        !take(raw_text(rec, post::major_community)))
+        return false;
+    if (type == '1') {
+        namespace civic = layout::civic;
+        if (!take(raw_text(rec, civic::street_name)) || !take(raw_text(rec, civic::street_type)) ||
+            !take(raw_text(rec, civic::street_direction)))
+            return false;
     } else {
-        const Post3& P3 = e.isam.VQPOST3;
-        k.append(P3.installation_area.view());
-        k.append(P3.installation_type.view());
-        k.append(P3.installation_qualifier.view());
-        k.append(P3.municipality.view());
-        k.append(P3.aux_code.view());
-        k.append(P3.aux_text.view());
+        namespace station = layout::station;
+        if (!take(raw_text(rec, station::installation_area)) || !take(raw_text(rec, station::installation_type)) ||
+            !take(raw_text(rec, station::installation_qualifier)) || !take(raw_text(rec, post::municipality)) ||
+            !take(raw_text(rec, station::aux_code)) || !take(raw_text(rec, station::aux_text)))
+            return false;
     }
-    return k;
+    return p.empty();
 }
 
-// Whether the record in the views cannot hold the input's number.
-bool passed_over(const Engine& e, long number_value) {
-    const char type = e.isam.VQPOST0.record_type;
+// Val of a record's number field, inline: too short to overflow.
+inline long field_val(sv s) {
+    if (s.size() > 18) return Val(s);
+    std::size_t i = 0;
+    const std::size_t n = s.size();
+    while (i < n && (s[i] == ' ' || (s[i] >= '\t' && s[i] <= '\r'))) ++i;
+    bool neg = false;
+    if (i < n && (s[i] == '+' || s[i] == '-')) neg = s[i++] == '-';
+    long v = 0;
+    for (; i < n && s[i] >= '0' && s[i] <= '9'; ++i) v = v * 10 + (s[i] - '0');
+    return neg ? -v : v;
+}
+
+// Whether the record cannot hold the input's number.
+bool passed_over(const Engine& e, sv rec, long number_value) {
+    const char type = raw_flag(rec, layout::postal::record_type);
     const Pattern& B = e.chek.BEST_PATTERN;
     if (number_value > 0 && letter(B, 7) == 'Y') {
+        namespace civic = layout::civic;
+        namespace station = layout::station;
         if (type == '1')
-            return number_value < Val(e.isam.VQPOST1.begin_number.view()) ||
-                   Val(e.isam.VQPOST1.end_number.view()) < number_value;
+            return number_value < field_val(raw_text(rec, civic::begin_number)) ||
+                   field_val(raw_text(rec, civic::end_number)) < number_value;
         if (type == '3')
-            return number_value < MAKE_Tst_VAL(e.isam.VQPOST3.begin_box.view()) ||
-                   MAKE_Tst_VAL(e.isam.VQPOST3.end_box.view()) < number_value;
+            return number_value < MAKE_Tst_VAL(raw_text(rec, station::begin_box)) ||
+                   MAKE_Tst_VAL(raw_text(rec, station::end_box)) < number_value;
     } else if (number_value == 0) {
         if (type == '1') return B.view().starts_with("YYYYYYYYN");
         if (type == '3') return B.view().starts_with("YYYYYYN");
@@ -81,12 +125,21 @@ int Read_next(Engine& e, char& ambiguity_flag, Field<30>& muni_key,
     const ParsedAddress& V = e.parse.VALID;
     const Post0& P0 = e.isam.VQPOST0;
 
-    // 1-2. Read on, past the records whose range cannot hold the number.
+    // 1-2. Read on, past the records whose range cannot hold the number. They
+    // are tested as read; only the record the walk stops on is unpacked (a
+    // full record overwrites every view field, a short one only its bytes, so
+    // the record before a short one is unpacked first).
+    sv rec, last;
+    bool have = false;
     for (;;) {
-        position = IGET(e, search_key, 1, KIND_POSTAL, 0, position, 0);
-        if (position == -1 || !passed_over(e, number_value)) break;
-        if (!record_key(e).view().starts_with(search_key)) break;
+        position = IGET_raw(e, search_key, 1, KIND_POSTAL, 0, position, 0, rec);
+        if (position == -1) break;
+        if (have && rec.size() < layout::postal::length) Load_Memory2(e, KIND_POSTAL, last.data(), last.size());
+        last = rec;
+        have = true;
+        if (!passed_over(e, rec, number_value) || !key_begins(rec, search_key)) break;
     }
+    if (have) Load_Memory2(e, KIND_POSTAL, last.data(), last.size());
     const bool read = position != -1;
 
     // 3. The record must still belong to the street or the municipality.

@@ -210,6 +210,7 @@ struct Kit::Impl {
     struct Set {
         int idx = -1;       // index of the last FRSSET
         bool live = false;  // positioned inside its prefix
+        std::uint64_t moved_at = 0;  // `stamp` of its last FRSSET or NXTSET, 0 for none
         std::uint32_t plen = 0;
         unsigned char prefix[MAX_KEY_LENGTH];
     };
@@ -225,6 +226,8 @@ struct Kit::Impl {
     std::vector<Set> sets;
     std::vector<MDB_cursor*> set_cur;  // sets.size() x idx.size(), row per set
     int cur_set = -1;
+    std::uint64_t stamp = 0;  // set calls and opens made in the Kit's life: never repeats
+    std::uint64_t opened_at = 0;  // `stamp` of the open
     unsigned char keybuf[MAX_KEY_LENGTH + 4];
 
     int fail(int code, int file) {
@@ -314,6 +317,7 @@ int Kit::open_set(std::string_view param_path) {
         m.by_key[k.number] = static_cast<signed char>(i);
     }
     m.open = true;
+    m.opened_at = ++m.stamp;
     return m.ok();
 }
 
@@ -370,6 +374,7 @@ int Kit::FRSSET(int keyno, std::string_view target, int siglen, std::string_view
     int i = m.index_of(keyno);
     if (i < 0) return m.fail(ERR_BAD_KEY, 0);
     Impl::Set& s = m.sets[static_cast<std::size_t>(m.cur_set)];
+    s.moved_at = ++m.stamp;
     const Impl::Index& ix = m.idx[static_cast<std::size_t>(i)];
     std::size_t n = siglen < 0 ? 0 : static_cast<std::size_t>(siglen);
     n = std::min({n, target.size(), std::size_t{ix.keylen}});
@@ -396,6 +401,7 @@ int Kit::NXTSET(int keyno, std::string_view* rec) {
     int i = m.index_of(keyno);
     if (i < 0) return m.fail(ERR_BAD_KEY, 0);
     Impl::Set& s = m.sets[static_cast<std::size_t>(m.cur_set)];
+    s.moved_at = ++m.stamp;
     const Impl::Index& ix = m.idx[static_cast<std::size_t>(i)];
     if (s.idx < 0) return m.fail(ERR_NO_CURRENT, ix.file + 1);
     if (s.idx != i) return m.fail(ERR_BAD_KEY, ix.file + 1);
@@ -451,6 +457,31 @@ int Kit::NXTREC(int keyno, std::string_view* rec) {
     ix.plain_on = rc == 0;
     if (rc == 0) ix.plain_rec = m.files[static_cast<std::size_t>(ix.file)].current;
     return rc;
+}
+
+std::uint64_t Kit::set_moved(int n) const {
+    const Impl& m = *impl_;
+    if (!m.open || n < 0 || static_cast<std::size_t>(n) >= m.sets.size()) return 0;
+    return m.sets[static_cast<std::size_t>(n)].moved_at;
+}
+
+std::uint64_t Kit::session() const { return impl_->open ? impl_->opened_at : 0; }
+
+int Kit::RESEAT(int keyno, std::string_view rec) {
+    Impl& m = *impl_;
+    if (!m.open) return m.fail(ERR_NOT_OPEN, 0);
+    int i = m.index_of(keyno);
+    if (i < 0) return m.fail(ERR_BAD_KEY, 0);
+    Impl::File& f = m.files[static_cast<std::size_t>(m.idx[static_cast<std::size_t>(i)].file)];
+    const int file = m.idx[static_cast<std::size_t>(i)].file + 1;
+    // Only a whole record of the file, at a record boundary.
+    const auto at = reinterpret_cast<std::uintptr_t>(rec.data()), base = reinterpret_cast<std::uintptr_t>(f.base);
+    if (f.length == 0 || rec.size() != f.length || at < base || (at - base) % f.length != 0 ||
+        (at - base) / f.length >= f.count)
+        return m.fail(ERR_NO_CURRENT, file);
+    f.current = static_cast<std::uint32_t>((at - base) / f.length);
+    f.has_current = true;
+    return m.ok();
 }
 
 bool Kit::is_open() const { return impl_->open; }

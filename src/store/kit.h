@@ -75,6 +75,16 @@ public:
     // (the one last read from that data file through any key or set).
     // Moves no key set.
     int NXTREC(int keyno, std::string_view* rec);
+    // When key set n was last positioned or moved by FRSSET or NXTSET, as a
+    // stamp that no later call repeats; 0 when it never was (or n is no set).
+    // While it stands still, so do the set's cursor and prefix.
+    std::uint64_t set_moved(int n) const;
+    // A stamp of the open file set that no later open repeats; 0 while none is open.
+    std::uint64_t session() const;
+    // Makes rec, a whole record of keyno's data file that a read of this
+    // session handed out, that file's current record again, as reading it
+    // again would. Moves no key set.
+    int RESEAT(int keyno, std::string_view rec);
     // Closes everything; harmless when nothing is open.
     int CLISAM();
 
