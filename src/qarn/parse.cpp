@@ -8,6 +8,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <type_traits>
+#include <utility>
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -37,7 +39,8 @@ sv ltrim(sv s) {
     return s;
 }
 sv trim(sv s) { return ltrim(rtrim(s)); }
-bool begins(sv w, sv p) { return w.substr(0, p.size()) == p; }
+// Inlined so that a test against a literal compiles to a few compares.
+[[gnu::always_inline]] inline bool begins(sv w, sv p) { return w.substr(0, p.size()) == p; }
 bool has_digit(sv w) {
     return std::any_of(w.begin(), w.end(), [](char c) { return is_digit(c); });
 }
@@ -596,361 +599,439 @@ void Post_install(Engine& e) {
 
 // ---------------------------------------------------------------- delivery mode
 
-void Find_delmode(Engine& e) {
-    ParserState& p = e.parse;
-    Words W{p};
-    ParsedAddress& B = p.BEFORE;
-    const auto& T = e.tables.VQDELIVERY;
-    const int wc = p.word_count;
-    auto err = [&](int c) { Unique_err(e, c); };
+namespace {
 
+// What a step of a word scan does next: go on with the next step of this
+// word, go on with the next word, or end the routine.
+enum class Then { go_on, next_word, stop };
+
+// The delivery-mode search over the free words, from the last to the first.
+// The members that name the word under scrutiny are set by find_word.
+struct DelmodeScan {
+    using Table = std::remove_cvref_t<decltype(std::declval<Engine&>().tables.VQDELIVERY)>;
     // The search list: the first 26 rows, ending at the first empty name
     // after the first entry.
-    constexpr int list_max = 26;
-    const int n = std::min(loaded(T), list_max);
-    auto name_of = [&](int r) { return (r >= 0 && r < loaded(T)) ? row_text(T, r) : sv{}; };
-    auto fa_of = [&](int r) { return (r >= 0 && r < loaded(T)) ? T.field_a[r].view() : sv{}; };
+    static constexpr int list_max = 26;
 
-    for (int k = wc; k >= 1; --k) {
-        if (!W.free(k)) continue;
-        sv w = W.word(k);
-        if (w.empty()) continue;
-        int r = -1;
-        for (int i = 0; i < n; ++i) {
-            // Names are cut of trailing blanks only when the first byte could
-            // end the list or begin the word.
-            const char c0 = T.text[i].b[0];
-            if (c0 != w[0] && !is_blank(c0) && c0 != '\0') continue;
-            sv nm = name_of(i);
-            if (nm.empty()) {
-                if (i == 0) continue;
-                break;
-            }
-            if (begins(w, nm)) {
-                r = i;
-                break;
-            }
-        }
-        if (r < 0) continue;
-        sv N = name_of(r);
-        const sv A = fa_of(r);
+    Engine& e;
+    Words W;
+    ParsedAddress& B;
+    const Table& T;
+    const int word_count;
+    const int list_rows;
 
-        if (begins(A, "PO Box") || begins(A, "CP") || begins(A, "MR") || begins(A, "PR") ||
-            begins(A, "GD")) {
-            if (begins(w, "CASE") && !begins(W.word(k + 1), "POST")) continue;
-            if (blank_free_len(N) != blank_free_len(w)) continue;
-        } else if (N == "RURAL") {
-            if (w.size() > 5 && w != "RURALE") {
-                err(DELIVERY_MODE_INCONSISTENT);
-                err(APPROXIMATE);
-                W.set_word(k, "RURALE");
-                w = W.word(k);
-            }
-        } else if (blank_free_len(N) != blank_free_len(w)) {
-            err(DELIVERY_MODE_INCONSISTENT);
-            err(APPROXIMATE);
-        }
-        W.lang_append(T.code[r]);
-        if ((begins(N, "MR") || begins(N, "SS") || begins(N, "RR") || begins(N, "GD")) &&
-            w.size() != 2)
-            return;
+    int k = 0;               // the word
+    sv word;                 // its text
+    int row = -1;            // the row that recognised it
+    sv row_name;             // the row's name; the service row's after a two-word form
+    sv kind;                 // the row's field_a: what the row names
+    int service_row = -1;    // gives the service type and the route-number offset
+    bool next_taken = false; // the word after the designator belongs to it
+    bool pair = false;       // a two-word route form was recognised
 
-        if (begins(A, "CP") || begins(A, "PO Box") || begins(A, "Box")) {
-            bool after_case = false;
-            if (begins(A, "CP")) {
-                B.box_type.set("CP");
-                if (begins(N, "CASE")) {
-                    if (W.word(k + 1) == "POSTALE") {
-                        err(WORD_ABBREVIATED);
-                    } else {
-                        err(BOX_DESIGNATOR);
-                        err(APPROXIMATE);
-                    }
-                    W.use(k + 1);
-                    after_case = true;
-                }
-                if (begins(N, "POSTALE") && begins(W.word(k - 1), "C")) {
-                    if (W.word(k - 1) == "CASE") {
-                        err(WORD_ABBREVIATED);
-                    } else {
-                        err(BOX_DESIGNATOR);
-                        err(APPROXIMATE);
-                    }
-                    W.use(k - 1);
-                }
-            } else {
-                B.box_type.set("PO Box");
-                if (begins(W.word(k - 1), "PO")) {
-                    W.use(k - 1);
-                } else if (begins(W.word(k - 1), "OFFICE")) {
-                    W.use(k - 1);
-                    if (begins(W.word(k - 2), "POST")) W.use(k - 2);
-                }
-            }
-            W.use(k);
-            int j = k + 1;
-            if (begins(W.word(k + 1), "#")) {
-                err(BOX_DESIGNATOR);
-                W.use(k + 1);
-                ++j;
-            }
-            if (after_case) ++j;
-            if (has_digit(W.word(j))) {
-                B.box_number.set(W.word(j));
-                W.use(j);
-            }
-            return;
-        }
+    explicit DelmodeScan(Engine& eng)
+        : e(eng),
+          W{eng.parse},
+          B(eng.parse.BEFORE),
+          T(eng.tables.VQDELIVERY),
+          word_count(eng.parse.word_count),
+          list_rows(std::min(loaded(eng.tables.VQDELIVERY), list_max)) {}
 
-        if (begins(A, "GD")) {
-            if ((begins(N, "GEN") && !begins(w, "GENERAL")) ||
-                (begins(N, "DEL") && !begins(w, "DELIVERY"))) {
-                err(GENERAL_DELIVERY);
-                err(APPROXIMATE);
-            }
-            if (begins(N, "GEN")) {
-                sv nx = W.word(k + 1);
-                if (nx.substr(0, 3) == "DEL") {
-                    W.use(k + 1);
-                    if (nx == "DELIVERY") {
-                        err(WORD_ABBREVIATED);
-                    } else {
-                        err(GENERAL_DELIVERY);
-                        err(APPROXIMATE);
-                        p.GD_FLAG.set("G");
-                    }
-                } else {
-                    if (wc == 1) {
-                        B.general_delivery.set(A.substr(0, 2));
-                        W.use(k);
-                    }
-                    return;
-                }
-            }
-            if (begins(N, "DELIVERY")) {
-                sv pv = W.word(k - 1);
-                if (begins(pv, "GEN") || begins(pv, "GEMERAL") || begins(pv, "GNERAL")) {
-                    W.use(k - 1);
-                    if (pv != "GENERAL") {
-                        err(GENERAL_DELIVERY);
-                        err(APPROXIMATE);
-                        p.GD_FLAG.set("G");
-                    }
-                } else {
-                    return;
-                }
-            }
-            if (k > 3) {
-                B.service_type.set("GD");
-                B.route_number.set("");
-                W.use(k);
-                return;
-            }
-            if (begins(w, "GD")) {
-                if (w.size() == 2) {
-                    p.GD_FLAG.set("G");
-                } else {
-                    p.GD_FLAG.set("N");
-                    continue;
-                }
-            }
-            B.general_delivery.set(A.substr(0, 2));
-            W.use(k);
-            return;
-        }
+    void err(int c) { Unique_err(e, c); }
+    // The word has a near form of the row's word.
+    void err_approximate(int c) {
+        err(c);
+        err(APPROXIMATE);
+    }
+    sv name_of(int r) const { return (r >= 0 && r < loaded(T)) ? row_text(T, r) : sv{}; }
+    sv kind_of(int r) const { return (r >= 0 && r < loaded(T)) ? T.field_a[r].view() : sv{}; }
+    sv before() const { return W.word(k - 1); }
+    sv after() const { return W.word(k + 1); }
 
-        // The route family.
-        bool next_taken = false;
-        bool pair = false;
-        int svc = r;
-        if (begins(A, "MR")) {
-            if (w == "MOBILE") {
-                if (!begins(W.word(k + 1), "ROUTE")) return;
-                W.use(k + 1);
-                err(WORD_ABBREVIATED);
-                next_taken = true;
-            } else if (!(starts_digit(W.word(k + 1)) || wc == 1)) {
-                return;
-            }
-        }
-        if (begins(A, "PR")) {
-            if (rtrim(N).size() != rtrim(w).size()) continue;
-            auto set_gd = [&] {
-                B.general_delivery.set(A.substr(0, 2));
-                W.use(k);
-            };
-            if (begins(N, "POSTE")) {
-                sv nx = W.word(k + 1);
-                if (begins(nx, "R")) {
-                    W.use(k + 1);
-                    if (nx == "RESTANTE") {
-                        err(WORD_ABBREVIATED);
-                    } else {
-                        err(GENERAL_DELIVERY);
-                        err(APPROXIMATE);
-                        p.GD_FLAG.set("P");
-                    }
-                    set_gd();
-                    return;
-                }
-                if (wc == 1) {
-                    set_gd();
-                    return;
-                }
-                continue;
-            }
-            if (begins(N, "RESTANTE")) {
-                sv pv = W.word(k - 1);
-                if (!begins(pv, "P")) return;
-                W.use(k - 1);
-                if (pv == "POSTE") {
-                    err(WORD_ABBREVIATED);
-                } else {
-                    err(GENERAL_DELIVERY);
-                    err(APPROXIMATE);
-                    p.GD_FLAG.set("P");
-                }
-                set_gd();
-                return;
-            }
-            set_gd();
-            if (begins(w, "PR")) p.GD_FLAG.set("P");
-            return;
-        }
-        if (begins(A, "RR")) {
-            if (begins(w, "RURALE")) {
-                sv pv = W.word(k - 1);
-                if (!begins(pv, "R")) continue;
-                if (pv != "ROUTE") {
-                    err(SERVICE_TYPE);
-                    err(APPROXIMATE);
-                }
-                W.use(k);
-                W.use(k - 1);
-                err(WORD_ABBREVIATED);
-                ++svc;
-                N = name_of(svc);
-            }
-            if (begins(N, "ROUTE")) {
-                bool to_3 = false;
-                if (begins(W.word(k - 1), "R")) {
-                    if (W.word(k - 1) != "RURAL") {
-                        err(SERVICE_TYPE);
-                        err(APPROXIMATE);
-                    }
-                    ++svc;
-                    W.use(k);
-                    W.use(k - 1);
-                    err(WORD_ABBREVIATED);
-                    to_3 = begins(W.word(k + 1), "R");
-                } else {
-                    if (!begins(W.word(k + 1), "R")) continue;
-                    to_3 = true;
-                }
-                if (to_3) {
-                    if (!begins(W.word(k + 1), "RURALE")) {
-                        err(SERVICE_TYPE);
-                        err(APPROXIMATE);
-                    }
-                    ++svc;
-                    W.use(k);
-                    W.use(k + 1);
-                    err(WORD_ABBREVIATED);
-                    next_taken = true;
-                }
-                pair = true;
-                if (begins(W.word(k - 1), "MOBILE")) continue;
-            }
-            if (w == "RURAL") {
-                if (begins(W.word(k + 1), "R")) {
-                    if (W.word(k + 1) != "ROUTE") {
-                        err(SERVICE_TYPE);
-                        err(APPROXIMATE);
-                    }
-                    W.use(k);
-                    W.use(k + 1);
-                    err(WORD_ABBREVIATED);
-                    pair = true;
-                    next_taken = true;
-                } else if (begins(W.word(k - 1), "R")) {
-                    if (!begins(W.word(k - 1), "ROUTE")) {
-                        err(SERVICE_TYPE);
-                        err(APPROXIMATE);
-                    }
-                    W.use(k);
-                    W.use(k - 1);
-                    err(WORD_ABBREVIATED);
-                    pair = true;
-                }
-                if (!pair) continue;
-            }
-            if (begins(w, "SERVICE")) {
-                if (begins(W.word(k - 1), "S")) {
-                    if (!begins(W.word(k - 1), "SUBURBAN")) {
-                        err(SERVICE_TYPE);
-                        err(APPROXIMATE);
-                    }
-                    W.use(k);
-                    W.use(k - 1);
-                    err(WORD_ABBREVIATED);
-                    pair = true;
-                } else if (begins(W.word(k + 1), "S")) {
-                    if (!begins(W.word(k + 1), "SUBURBAIN")) {
-                        err(SERVICE_TYPE);
-                        err(APPROXIMATE);
-                    }
-                    W.use(k);
-                    W.use(k + 1);
-                    err(WORD_ABBREVIATED);
-                    pair = true;
-                    next_taken = true;
-                }
-                if (!pair) continue;
-            }
-        }
-        if (begins(fa_of(svc), "SS")) {
-            if (begins(W.word(k + 1), "SERVICE")) {
-                W.use(k + 1);
-                err(WORD_ABBREVIATED);
-                next_taken = true;
-            } else if (begins(W.word(k + 1), "RTE")) {
-                err(SERVICE_TYPE);
-                W.use(k);
-                W.use(k + 1);
-                next_taken = true;
-            } else if (rtrim(W.word(k - 1)) == "SERVICE") {
-                W.use(k - 1);
-                err(WORD_ABBREVIATED);
-            } else if (!begins(w, "SS") && !pair) {
-                continue;
-            }
-        }
-        if (begins(w, "MOBILE") && !begins(W.word(k + 1), "ROUTE")) continue;
+    bool find_word(int at);
+    Then row_fits();
+    bool two_letter_form_too_long() const;
+    Then box_designator();
+    Then general_delivery();
+    Then route_family();
+    Then mobile_route();
+    Then poste_restante();
+    Then rural_route();
+    Then rurale_form();
+    Then route_form();
+    Then rural_form();
+    Then service_form();
+    Then suburban_service();
+    Then route_number();
+};
 
-        B.service_type.set(fa_of(svc).substr(0, 2));
-        W.use(k);
-        const std::size_t L = name_of(svc).size();
-        if (w.size() > L && w.size() <= 8) {
-            if (is_digit(w[L])) {
-                B.route_number.set(w.substr(L, 6));
-                return;
-            }
-            if (!W.free(k + 1)) return;
-            B.route_number.set(W.word(k + 1).substr(0, 6));
+// The lowest row whose name begins the free word at; false when none.
+bool DelmodeScan::find_word(int at) {
+    k = at;
+    word = W.word(k);
+    if (word.empty()) return false;
+    row = -1;
+    for (int i = 0; i < list_rows; ++i) {
+        // Names are cut of trailing blanks only when the first byte could
+        // end the list or begin the word.
+        const char c0 = T.text[i].b[0];
+        if (c0 != word[0] && !is_blank(c0) && c0 != '\0') continue;
+        sv nm = name_of(i);
+        if (nm.empty()) {
+            if (i == 0) continue;
+            break;
+        }
+        if (begins(word, nm)) {
+            row = i;
+            break;
+        }
+    }
+    if (row < 0) return false;
+    row_name = name_of(row);
+    kind = kind_of(row);
+    service_row = row;
+    next_taken = false;
+    pair = false;
+    return true;
+}
+
+// Box, general-delivery and mobile-route words are taken written out in
+// full only; other route words are taken in any length.
+Then DelmodeScan::row_fits() {
+    if (begins(kind, "PO Box") || begins(kind, "CP") || begins(kind, "MR") ||
+        begins(kind, "PR") || begins(kind, "GD")) {
+        if (begins(word, "CASE") && !begins(after(), "POST")) return Then::next_word;
+        if (blank_free_len(row_name) != blank_free_len(word)) return Then::next_word;
+    } else if (row_name == "RURAL") {
+        if (word.size() > 5 && word != "RURALE") {
+            err_approximate(DELIVERY_MODE_INCONSISTENT);
+            W.set_word(k, "RURALE");
+            word = W.word(k);
+        }
+    } else if (blank_free_len(row_name) != blank_free_len(word)) {
+        err_approximate(DELIVERY_MODE_INCONSISTENT);
+    }
+    return Then::go_on;
+}
+
+bool DelmodeScan::two_letter_form_too_long() const {
+    return (begins(row_name, "MR") || begins(row_name, "SS") || begins(row_name, "RR") ||
+            begins(row_name, "GD")) &&
+           word.size() != 2;
+}
+
+Then DelmodeScan::box_designator() {
+    bool after_case = false;
+    if (begins(kind, "CP")) {
+        B.box_type.set("CP");
+        if (begins(row_name, "CASE")) {
+            if (after() == "POSTALE") err(WORD_ABBREVIATED);
+            else err_approximate(BOX_DESIGNATOR);
             W.use(k + 1);
-            return;
+            after_case = true;
         }
-        int j = next_taken ? k + 2 : k + 1;
-        if (!W.free(j)) return;
-        if (begins(W.word(j), "#")) {
-            err(SERVICE_TYPE);
-            W.use(j);
-            ++j;
-            if (!W.free(j)) return;
+        if (begins(row_name, "POSTALE") && begins(before(), "C")) {
+            if (before() == "CASE") err(WORD_ABBREVIATED);
+            else err_approximate(BOX_DESIGNATOR);
+            W.use(k - 1);
         }
-        B.route_number.set(W.word(j).substr(0, 6));
-        W.use(j);
-        return;
+    } else {
+        B.box_type.set("PO Box");
+        if (begins(before(), "PO")) {
+            W.use(k - 1);
+        } else if (begins(before(), "OFFICE")) {
+            W.use(k - 1);
+            if (begins(W.word(k - 2), "POST")) W.use(k - 2);
+        }
+    }
+    W.use(k);
+    int number = k + 1;
+    if (begins(after(), "#")) {
+        err(BOX_DESIGNATOR);
+        W.use(k + 1);
+        ++number;
+    }
+    if (after_case) ++number;
+    if (has_digit(W.word(number))) {
+        B.box_number.set(W.word(number));
+        W.use(number);
+    }
+    return Then::stop;
+}
+
+Then DelmodeScan::general_delivery() {
+    if ((begins(row_name, "GEN") && !begins(word, "GENERAL")) ||
+        (begins(row_name, "DEL") && !begins(word, "DELIVERY")))
+        err_approximate(GENERAL_DELIVERY);
+    if (begins(row_name, "GEN")) {
+        sv next = after();
+        if (next.substr(0, 3) == "DEL") {
+            W.use(k + 1);
+            if (next == "DELIVERY") {
+                err(WORD_ABBREVIATED);
+            } else {
+                err_approximate(GENERAL_DELIVERY);
+                e.parse.GD_FLAG.set("G");
+            }
+        } else {
+            if (word_count == 1) {
+                B.general_delivery.set(kind.substr(0, 2));
+                W.use(k);
+            }
+            return Then::stop;
+        }
+    }
+    if (begins(row_name, "DELIVERY")) {
+        sv prev = before();
+        if (begins(prev, "GEN") || begins(prev, "GEMERAL") || begins(prev, "GNERAL")) {
+            W.use(k - 1);
+            if (prev != "GENERAL") {
+                err_approximate(GENERAL_DELIVERY);
+                e.parse.GD_FLAG.set("G");
+            }
+        } else {
+            return Then::stop;
+        }
+    }
+    if (k > 3) {
+        B.service_type.set("GD");
+        B.route_number.set("");
+        W.use(k);
+        return Then::stop;
+    }
+    if (begins(word, "GD")) {
+        if (word.size() == 2) {
+            e.parse.GD_FLAG.set("G");
+        } else {
+            e.parse.GD_FLAG.set("N");
+            return Then::next_word;
+        }
+    }
+    B.general_delivery.set(kind.substr(0, 2));
+    W.use(k);
+    return Then::stop;
+}
+
+Then DelmodeScan::route_family() {
+    Then t = mobile_route();
+    if (t == Then::go_on) t = poste_restante();
+    if (t == Then::go_on) t = rural_route();
+    if (t == Then::go_on) t = suburban_service();
+    if (t != Then::go_on) return t;
+    if (begins(word, "MOBILE") && !begins(after(), "ROUTE")) return Then::next_word;
+    return route_number();
+}
+
+Then DelmodeScan::mobile_route() {
+    if (!begins(kind, "MR")) return Then::go_on;
+    if (word == "MOBILE") {
+        if (!begins(after(), "ROUTE")) return Then::stop;
+        W.use(k + 1);
+        err(WORD_ABBREVIATED);
+        next_taken = true;
+    } else if (!(starts_digit(after()) || word_count == 1)) {
+        return Then::stop;
+    }
+    return Then::go_on;
+}
+
+Then DelmodeScan::poste_restante() {
+    if (!begins(kind, "PR")) return Then::go_on;
+    if (rtrim(row_name).size() != rtrim(word).size()) return Then::next_word;
+    auto take = [&] {
+        B.general_delivery.set(kind.substr(0, 2));
+        W.use(k);
+        return Then::stop;
+    };
+    if (begins(row_name, "POSTE")) {
+        sv next = after();
+        if (begins(next, "R")) {
+            W.use(k + 1);
+            if (next == "RESTANTE") {
+                err(WORD_ABBREVIATED);
+            } else {
+                err_approximate(GENERAL_DELIVERY);
+                e.parse.GD_FLAG.set("P");
+            }
+            return take();
+        }
+        if (word_count == 1) return take();
+        return Then::next_word;
+    }
+    if (begins(row_name, "RESTANTE")) {
+        sv prev = before();
+        if (!begins(prev, "P")) return Then::stop;
+        W.use(k - 1);
+        if (prev == "POSTE") {
+            err(WORD_ABBREVIATED);
+        } else {
+            err_approximate(GENERAL_DELIVERY);
+            e.parse.GD_FLAG.set("P");
+        }
+        return take();
+    }
+    take();
+    if (begins(word, "PR")) e.parse.GD_FLAG.set("P");
+    return Then::stop;
+}
+
+Then DelmodeScan::rural_route() {
+    if (!begins(kind, "RR")) return Then::go_on;
+    Then t = rurale_form();
+    if (t == Then::go_on) t = route_form();
+    if (t == Then::go_on) t = rural_form();
+    if (t == Then::go_on) t = service_form();
+    return t;
+}
+
+// ROUTE RURALE, recognised at RURALE.
+Then DelmodeScan::rurale_form() {
+    if (!begins(word, "RURALE")) return Then::go_on;
+    sv prev = before();
+    if (!begins(prev, "R")) return Then::next_word;
+    if (prev != "ROUTE") err_approximate(SERVICE_TYPE);
+    W.use(k);
+    W.use(k - 1);
+    err(WORD_ABBREVIATED);
+    ++service_row;
+    row_name = name_of(service_row);
+    return Then::go_on;
+}
+
+// RURAL ROUTE or ROUTE RURALE, recognised at ROUTE.
+Then DelmodeScan::route_form() {
+    if (!begins(row_name, "ROUTE")) return Then::go_on;
+    bool rurale_after = false;
+    if (begins(before(), "R")) {
+        if (before() != "RURAL") err_approximate(SERVICE_TYPE);
+        ++service_row;
+        W.use(k);
+        W.use(k - 1);
+        err(WORD_ABBREVIATED);
+        rurale_after = begins(after(), "R");
+    } else {
+        if (!begins(after(), "R")) return Then::next_word;
+        rurale_after = true;
+    }
+    if (rurale_after) {
+        if (!begins(after(), "RURALE")) err_approximate(SERVICE_TYPE);
+        ++service_row;
+        W.use(k);
+        W.use(k + 1);
+        err(WORD_ABBREVIATED);
+        next_taken = true;
+    }
+    pair = true;
+    if (begins(before(), "MOBILE")) return Then::next_word;
+    return Then::go_on;
+}
+
+// RURAL ROUTE or ROUTE RURAL, recognised at RURAL.
+Then DelmodeScan::rural_form() {
+    if (word != "RURAL") return Then::go_on;
+    if (begins(after(), "R")) {
+        if (after() != "ROUTE") err_approximate(SERVICE_TYPE);
+        W.use(k);
+        W.use(k + 1);
+        err(WORD_ABBREVIATED);
+        pair = true;
+        next_taken = true;
+    } else if (begins(before(), "R")) {
+        if (!begins(before(), "ROUTE")) err_approximate(SERVICE_TYPE);
+        W.use(k);
+        W.use(k - 1);
+        err(WORD_ABBREVIATED);
+        pair = true;
+    }
+    return pair ? Then::go_on : Then::next_word;
+}
+
+// SUBURBAN SERVICE or SERVICE SUBURBAIN, recognised at SERVICE.
+Then DelmodeScan::service_form() {
+    if (!begins(word, "SERVICE")) return Then::go_on;
+    if (begins(before(), "S")) {
+        if (!begins(before(), "SUBURBAN")) err_approximate(SERVICE_TYPE);
+        W.use(k);
+        W.use(k - 1);
+        err(WORD_ABBREVIATED);
+        pair = true;
+    } else if (begins(after(), "S")) {
+        if (!begins(after(), "SUBURBAIN")) err_approximate(SERVICE_TYPE);
+        W.use(k);
+        W.use(k + 1);
+        err(WORD_ABBREVIATED);
+        pair = true;
+        next_taken = true;
+    }
+    return pair ? Then::go_on : Then::next_word;
+}
+
+Then DelmodeScan::suburban_service() {
+    if (!begins(kind_of(service_row), "SS")) return Then::go_on;
+    if (begins(after(), "SERVICE")) {
+        W.use(k + 1);
+        err(WORD_ABBREVIATED);
+        next_taken = true;
+    } else if (begins(after(), "RTE")) {
+        err(SERVICE_TYPE);
+        W.use(k);
+        W.use(k + 1);
+        next_taken = true;
+    } else if (rtrim(before()) == "SERVICE") {
+        W.use(k - 1);
+        err(WORD_ABBREVIATED);
+    } else if (!begins(word, "SS") && !pair) {
+        return Then::next_word;
+    }
+    return Then::go_on;
+}
+
+// The service type from the service row; the route number written against
+// the designator (RR3) or in the word after it.
+Then DelmodeScan::route_number() {
+    B.service_type.set(kind_of(service_row).substr(0, 2));
+    W.use(k);
+    const std::size_t designator_len = name_of(service_row).size();
+    if (word.size() > designator_len && word.size() <= 8) {
+        if (is_digit(word[designator_len])) {
+            B.route_number.set(word.substr(designator_len, 6));
+            return Then::stop;
+        }
+        if (!W.free(k + 1)) return Then::stop;
+        B.route_number.set(after().substr(0, 6));
+        W.use(k + 1);
+        return Then::stop;
+    }
+    int number = next_taken ? k + 2 : k + 1;
+    if (!W.free(number)) return Then::stop;
+    if (begins(W.word(number), "#")) {
+        err(SERVICE_TYPE);
+        W.use(number);
+        ++number;
+        if (!W.free(number)) return Then::stop;
+    }
+    B.route_number.set(W.word(number).substr(0, 6));
+    W.use(number);
+    return Then::stop;
+}
+
+}  // namespace
+
+void Find_delmode(Engine& e) {
+    DelmodeScan s(e);
+    for (int k = s.word_count; k >= 1; --k) {
+        if (!s.W.free(k) || !s.find_word(k)) continue;
+        if (s.row_fits() == Then::next_word) continue;
+        s.W.lang_append(s.T.code[s.row]);
+        if (s.two_letter_form_too_long()) return;
+        Then t;
+        if (begins(s.kind, "CP") || begins(s.kind, "PO Box") || begins(s.kind, "Box"))
+            t = s.box_designator();
+        else if (begins(s.kind, "GD"))
+            t = s.general_delivery();
+        else
+            t = s.route_family();
+        if (t == Then::stop) return;
     }
 }
 
