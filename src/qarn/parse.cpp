@@ -1041,9 +1041,9 @@ namespace {
 
 struct Candidates {
     int n = 0;
-    int at[9] = {};
-    char yn[10] = {};
-    char pos[10] = {};
+    int at[9] = {};        // word index of each candidate
+    char yn[10] = {};      // 'Y' numeric, 'N' other
+    char pos[10] = {};     // the word indexes as digits
     sv pattern() const { return sv(yn, static_cast<std::size_t>(n)); }
     sv positions() const { return sv(pos, static_cast<std::size_t>(n)); }
 };
@@ -1066,24 +1066,46 @@ bool range_word(Engine& e, Words& W, int k) {
     return begins(w, "RANGE") || begins(w, "TOWNSHIP");
 }
 
-}  // namespace
+// How a step of the number, suite and name sharing ends: go on with the
+// next step, end the call asking for another, end the call done, or read
+// the words afresh within the same call; general_steps sends a four-word
+// form straight to the general steps.
+enum class Share { go_on, call_again, done, read_again, general_steps };
 
-int Streetnum_suite(Engine& e, int* work, int* fraction, sv province) {
-    (void)work;
-    ParserState& p = e.parse;
-    Words W{p};
-    ParsedAddress& B = p.BEFORE;
-    const int wc = std::min(p.word_count, WordArray::max_words);
-    auto err = [&](int c) { Unique_err(e, c); };
-    auto name = [&](int k) { W.chunk(k, '?'); };
-    auto extra_raw = [&](sv text) {
-        Text<400> t(p.EXTRA_INFO.view());
+// The sharing of the free words among civic number, suite and street name.
+struct NumberSuiteName {
+    Engine& e;
+    Words W;
+    ParsedAddress& B;
+    const int word_count;
+    int* const fraction;
+    const sv province;
+    Candidates c;
+    bool suite_empty = true;
+
+    NumberSuiteName(Engine& eng, int* fraction_code, sv province_text)
+        : e(eng),
+          W{eng.parse},
+          B(eng.parse.BEFORE),
+          word_count(std::min(eng.parse.word_count, WordArray::max_words)),
+          fraction(fraction_code),
+          province(province_text) {}
+
+    void err(int code) { Unique_err(e, code); }
+    // The word is part of the street name.
+    void name(int k) { W.chunk(k, '?'); }
+    int S(int m) const { return c.at[m - 1]; }
+    sv w(int m) const { return W.word(c.at[m - 1]); }
+    void civic(int m) { B.civic_number.set(w(m)); }
+    void suite(int m) { B.suite_number.set(w(m)); }
+    void extra_raw(sv text) {
+        Text<400> t(e.parse.EXTRA_INFO.view());
         t.push_back(' ');
         t.append(text);
-        p.EXTRA_INFO.set(t.view());
-    };
+        e.parse.EXTRA_INFO.set(t.view());
+    }
     // Moves words to the extra information in one piece.
-    auto to_extra = [&](std::initializer_list<int> ks) {
+    void to_extra(std::initializer_list<int> ks) {
         Text<400> t;
         for (int k : ks) {
             if (!t.empty()) t.push_back(' ');
@@ -1092,266 +1114,337 @@ int Streetnum_suite(Engine& e, int* work, int* fraction, sv province) {
             W.use(k);
         }
         extra_raw(t.view());
-    };
+    }
     // The word index expected next in a run of words, looking towards index
     // at: a fraction between two words does not break the run.
-    auto past_fractions = [&](int expect, int at) {
+    int past_fractions(int expect, int at) const {
         while (expect < at && fraction_word(rtrim(W.word(expect)))) ++expect;
         return expect;
-    };
-    auto joined = [&](std::initializer_list<sv> parts) {
+    }
+    static Text<200> joined(std::initializer_list<sv> parts) {
         Text<200> t;
         for (sv x : parts) {
             if (!t.empty()) t.push_back(' ');
             t.append(x);
         }
         return t;
-    };
+    }
 
-    for (int restarts = 0; restarts <= WordArray::slots; ++restarts) {
-        Candidates c;
-        for (int l = 1; l <= wc; ++l) {
-            if (!W.free(l)) continue;
-            sv w = rtrim(W.word(l));
-            // An empty word is no candidate: it must not become a name word
-            // or extra information.
-            if (w.empty()) continue;
-            if (fraction_word(w)) {
-                char f = begins(w, "1/4") ? '1' : begins(w, "1/2") ? '2' : begins(w, "3/4") ? '3' : 0;
-                if (f) {
-                    *fraction = f;
-                    W.use(l);
-                }
-                continue;
+    void read_words();
+    Share forms();
+    Share word_before_numbers();
+    Share three_candidates();
+    Share four_candidates();
+    Share words_then_suite_and_civic();
+    Share civic_and_name();
+    Share suite_and_civic_first();
+    Share general();
+    Share runs();
+    void middle_numbers();
+    Share leading_words();
+    void street_name_length();
+    void assignment();
+};
+
+// The free words that are no fraction become the candidates, each read as
+// numeric or not; a fraction 1/4, 1/2 or 3/4 is taken as the civic suffix.
+void NumberSuiteName::read_words() {
+    c = Candidates{};
+    for (int l = 1; l <= word_count; ++l) {
+        if (!W.free(l)) continue;
+        sv word = rtrim(W.word(l));
+        // An empty word is no candidate: it must not become a name word
+        // or extra information.
+        if (word.empty()) continue;
+        if (fraction_word(word)) {
+            char f = begins(word, "1/4")   ? '1'
+                     : begins(word, "1/2") ? '2'
+                     : begins(word, "3/4") ? '3'
+                                           : 0;
+            if (f) {
+                *fraction = f;
+                W.use(l);
             }
-            if (c.n >= 9) continue;
-            char yn;
-            if (w.size() == 1) {
-                yn = is_digit(w[0]) ? 'Y' : 'N';
-            } else {
-                sv last = w.size() >= 2 ? w.substr(w.size() - 2) : sv{};
-                if (last == "TH" || last == "ND" || last == "ST" || last == "RD")
-                    yn = 'N';
-                else
-                    yn = (starts_digit(w) && w.size() <= 6) ? 'Y' : 'N';
-            }
-            c.at[c.n] = l;
-            c.yn[c.n] = yn;
-            c.pos[c.n] = static_cast<char>('0' + std::min(l, 9));
-            ++c.n;
+            continue;
         }
-        const sv pat = c.pattern();
-        const sv at = c.positions();
-        auto S = [&](int m) { return c.at[m - 1]; };
-        auto w = [&](int m) { return W.word(c.at[m - 1]); };
-        const bool suite_empty = blank_free_empty(B.suite_number.view());
+        if (c.n >= 9) continue;
+        char yn;
+        if (word.size() == 1) {
+            yn = is_digit(word[0]) ? 'Y' : 'N';
+        } else {
+            sv last = word.size() >= 2 ? word.substr(word.size() - 2) : sv{};
+            if (last == "TH" || last == "ND" || last == "ST" || last == "RD")
+                yn = 'N';
+            else
+                yn = (starts_digit(word) && word.size() <= 6) ? 'Y' : 'N';
+        }
+        c.at[c.n] = l;
+        c.yn[c.n] = yn;
+        c.pos[c.n] = static_cast<char>('0' + std::min(l, 9));
+        ++c.n;
+    }
+    suite_empty = blank_free_empty(B.suite_number.view());
+}
 
-        if (begins(pat, "NYY")) {
-            to_extra({S(1)});
+// The forms, tried in order; go_on for the general steps.
+Share NumberSuiteName::forms() {
+    const sv pat = c.pattern();
+    if (begins(pat, "NYY")) return word_before_numbers();
+    if (c.n == 3) return three_candidates();
+    if (c.n == 4) {
+        const Share s = four_candidates();
+        if (s == Share::general_steps) return Share::go_on;
+        if (s != Share::go_on) return s;
+    }
+    if (begins(pat, "NNYYN")) return words_then_suite_and_civic();
+    if (begins(pat, "YY") && c.n == 2) return civic_and_name();
+    if (begins(pat, "YY")) return suite_and_civic_first();
+    return Share::go_on;
+}
+
+Share NumberSuiteName::word_before_numbers() {
+    to_extra({S(1)});
+    err(SUITE_DESIGNATOR);
+    err(APPROXIMATE);
+    return Share::call_again;
+}
+
+Share NumberSuiteName::three_candidates() {
+    const sv pat = c.pattern();
+    const sv at = c.positions();
+    if (pat == "YYY") {
+        if (at == "124" || at == "125") {
+            civic(1); suite(3); B.street_name.set(w(2)); name(S(2));
+        } else {
+            civic(2); suite(1); B.street_name.set(w(3)); name(S(3));
+        }
+    } else if (pat == "YNY") {
+        if (suite_empty && begins(B.street_type.view(), "RD") && range_word(e, W, S(2))) {
+            civic(1);
+            int after = S(2) + 2;
+            B.street_name.set(rtrim(joined({w(2), "ROAD", W.word(after)}).view()));
+            name(S(2)); name(after); W.use(after);
+            B.street_type.set("");
+        } else if (suite_empty) {
+            civic(1); suite(3); B.street_name.set(w(2)); name(S(2));
+        } else {
+            civic(1); B.street_name.set(joined({w(2), w(3)}).view()); name(S(2)); name(S(3));
+        }
+    } else if (pat == "YYN") {
+        if (at == "124" && begins(province, "AB")) {
+            civic(1); B.street_name.set(w(2)); name(S(2)); to_extra({S(3)});
+        } else {
+            civic(2);
+            if (suite_empty) suite(1); else to_extra({S(1)});
+            B.street_name.set(w(3)); name(S(3));
+        }
+    } else if (pat == "YNN") {
+        civic(1);
+        if (S(3) == S(2) + 1) {
+            B.street_name.set(joined({w(2), w(3)}).view()); name(S(2)); name(S(3));
+        } else if (w(2).size() == 1) {
+            B.street_name.set(w(3)); name(S(3));
+            *fraction = w(2)[0];
+        } else {
+            B.street_name.set(w(2)); name(S(2)); to_extra({S(3)});
+        }
+    } else if (pat == "NYN") {
+        civic(2); B.street_name.set(w(3)); name(S(3)); to_extra({S(1)});
+    } else {  // NNN, NNY
+        to_extra({S(1), S(2), S(3)});
+    }
+    W.use(S(1)); W.use(S(2)); W.use(S(3));
+    return Share::done;
+}
+
+Share NumberSuiteName::four_candidates() {
+    const sv pat = c.pattern();
+    const sv at = c.positions();
+    if (pat == "YNNY") {
+        if (!blank_free_empty(B.street_type.view()) && at == "1245") {
+            B.civic_number.set(W.word(1)); B.street_name.set(W.word(2));
+            B.suite_number.set(W.word(5));
+            W.use(1); W.use(2); W.use(4); W.use(5);
             err(SUITE_DESIGNATOR);
-            err(APPROXIMATE);
-            return 0;
+        } else if (!blank_free_empty(B.street_type.view()) &&
+                   !blank_free_empty(B.street_direction.view()) && at == "1256") {
+            B.civic_number.set(W.word(1)); B.street_name.set(W.word(2));
+            B.suite_number.set(W.word(6));
+            W.use(1); W.use(2); W.use(5); W.use(6);
+            err(SUITE_DESIGNATOR);
         }
-        if (c.n == 3) {
-            auto civic = [&](int m) { B.civic_number.set(w(m)); };
-            auto suite = [&](int m) { B.suite_number.set(w(m)); };
-            if (pat == "YYY") {
-                if (at == "124" || at == "125") {
-                    civic(1); suite(3); B.street_name.set(w(2)); name(S(2));
-                } else {
-                    civic(2); suite(1); B.street_name.set(w(3)); name(S(3));
-                }
-            } else if (pat == "YNY") {
-                if (suite_empty && begins(B.street_type.view(), "RD") &&
-                    range_word(e, W, S(2))) {
-                    civic(1);
-                    int after = S(2) + 2;
-                    B.street_name.set(rtrim(joined({w(2), "ROAD", W.word(after)}).view()));
-                    name(S(2)); name(after); W.use(after);
-                    B.street_type.set("");
-                } else if (suite_empty) {
-                    civic(1); suite(3); B.street_name.set(w(2)); name(S(2));
-                } else {
-                    civic(1); B.street_name.set(joined({w(2), w(3)}).view()); name(S(2)); name(S(3));
-                }
-            } else if (pat == "YYN") {
-                if (at == "124" && begins(province, "AB")) {
-                    civic(1); B.street_name.set(w(2)); name(S(2)); to_extra({S(3)});
-                } else {
-                    civic(2);
-                    if (suite_empty) suite(1); else to_extra({S(1)});
-                    B.street_name.set(w(3)); name(S(3));
-                }
-            } else if (pat == "YNN") {
-                civic(1);
-                if (S(3) == S(2) + 1) {
-                    B.street_name.set(joined({w(2), w(3)}).view()); name(S(2)); name(S(3));
-                } else if (w(2).size() == 1) {
-                    B.street_name.set(w(3)); name(S(3));
-                    *fraction = w(2)[0];
-                } else {
-                    B.street_name.set(w(2)); name(S(2)); to_extra({S(3)});
-                }
-            } else if (pat == "NYN") {
-                civic(2); B.street_name.set(w(3)); name(S(3)); to_extra({S(1)});
-            } else {  // NNN, NNY
-                to_extra({S(1), S(2), S(3)});
-            }
-            W.use(S(1)); W.use(S(2)); W.use(S(3));
-            return 1;
-        }
-        bool general = false;
-        if (c.n == 4) {
-            if (pat == "YNNY") {
-                if (!blank_free_empty(B.street_type.view()) && at == "1245") {
-                    B.civic_number.set(W.word(1)); B.street_name.set(W.word(2));
-                    B.suite_number.set(W.word(5));
-                    W.use(1); W.use(2); W.use(4); W.use(5);
-                    err(SUITE_DESIGNATOR);
-                } else if (!blank_free_empty(B.street_type.view()) &&
-                           !blank_free_empty(B.street_direction.view()) && at == "1256") {
-                    B.civic_number.set(W.word(1)); B.street_name.set(W.word(2));
-                    B.suite_number.set(W.word(6));
-                    W.use(1); W.use(2); W.use(5); W.use(6);
-                    err(SUITE_DESIGNATOR);
-                }
-                general = true;
-            } else if (pat == "YNYN") {
-                B.civic_number.set(w(1));
-                B.street_name.set(joined({w(2), w(3), w(4)}).view());
-                for (int m = 1; m <= 4; ++m) W.use(S(m));
-                name(S(2)); name(S(3)); name(S(4));
-                return 1;
-            } else if (pat == "NYNN" || pat == "NYNY") {
-                to_extra({S(1), S(2), S(3), S(4)});
-                return 1;
-            }
-        }
-        if (!general) {
-            if (begins(pat, "NNYYN")) {
-                to_extra({S(1), S(2)});
-                B.suite_number.set(w(3));
-                B.civic_number.set(w(4));
-                B.street_name.set(w(5));
-                name(S(5));
-                for (int m = 3; m <= 5; ++m) W.use(S(m));
-                return 1;
-            }
-            if (begins(pat, "YY") && c.n == 2) {
-                B.civic_number.set(w(1));
-                B.street_name.set(w(2));
-                name(S(2));
-                W.use(S(1)); W.use(S(2));
-                return 1;
-            }
-            if (begins(pat, "YY")) {
-                if (!suite_empty) extra_raw(B.suite_number.view());
-                B.suite_number.set(w(1));
-                B.civic_number.set(w(2));
-                W.use(S(1)); W.use(S(2));
-                if (begins(B.street_type.view(), "RD") && range_word(e, W, S(3))) {
-                    sv fourth = c.n >= 4 ? w(4) : sv{};
-                    B.street_name.set(rtrim(joined({w(3), "ROAD", fourth}).view()));
-                    name(S(3)); W.use(S(3));
-                    if (c.n >= 4) { name(S(4)); W.use(S(4)); }
-                    B.street_type.set("");
-                    return 1;
-                }
-                // The name's words must follow one another; the first word off
-                // them starts text of its own (a name line after the street
-                // line), which goes to the extra information with what follows.
-                bool off_name = false;
-                for (int m = 3; m <= c.n; ++m) {
-                    if (m > 3 && S(m) != past_fractions(S(m - 1) + 1, S(m))) off_name = true;
-                    if (off_name) {
-                        to_extra({S(m)});
-                        continue;
-                    }
-                    // Measured as it will be stored: a name that fits the field is kept.
-                    auto t = tidy<200>(join<200>(B.street_name.view(), w(m)).view(), true, true);
-                    if (t.size() > 30) return 1;
-                    B.street_name.set(t.view());
-                    name(S(m)); W.use(S(m));
-                }
-                return 1;
-            }
-        }
+        return Share::general_steps;
+    }
+    if (pat == "YNYN") {
+        B.civic_number.set(w(1));
+        B.street_name.set(joined({w(2), w(3), w(4)}).view());
+        for (int m = 1; m <= 4; ++m) W.use(S(m));
+        name(S(2)); name(S(3)); name(S(4));
+        return Share::done;
+    }
+    if (pat == "NYNN" || pat == "NYNY") {
+        to_extra({S(1), S(2), S(3), S(4)});
+        return Share::done;
+    }
+    return Share::go_on;
+}
 
-        // General steps. Runs: a word off the run of street words goes to the
-        // extra information and the words are read afresh.
-        int first_n = -1;
-        for (int m = 1; m <= c.n; ++m)
-            if (c.yn[m - 1] == 'N') { first_n = m; break; }
-        bool restart = false;
-        if (first_n > 0) {
-            int expect = S(first_n) + 1;
-            for (int m = first_n + 1; m <= c.n; ++m) {
-                expect = past_fractions(expect, S(m));
-                if (S(m) == expect) {
-                    ++expect;
-                } else if (c.yn[m - 1] == 'N') {
-                    to_extra({S(m)});
-                    restart = true;
-                    break;
-                }
-            }
-        }
-        if (restart) continue;
+Share NumberSuiteName::words_then_suite_and_civic() {
+    to_extra({S(1), S(2)});
+    B.suite_number.set(w(3));
+    B.civic_number.set(w(4));
+    B.street_name.set(w(5));
+    name(S(5));
+    for (int m = 3; m <= 5; ++m) W.use(S(m));
+    return Share::done;
+}
 
-        int ys = 0, first_y = 0, last_y = 0;
-        for (int m = 1; m <= c.n; ++m) {
-            if (c.yn[m - 1] != 'Y') continue;
-            ++ys;
-            if (!first_y) first_y = m;
-            last_y = m;
-        }
-        if (ys > 2)
-            for (int m = first_y + 1; m < last_y; ++m)
-                if (c.yn[m - 1] == 'Y') c.yn[m - 1] = 'N';
+Share NumberSuiteName::civic_and_name() {
+    B.civic_number.set(w(1));
+    B.street_name.set(w(2));
+    name(S(2));
+    W.use(S(1)); W.use(S(2));
+    return Share::done;
+}
 
-        // Leading words (a name line before the civic line) go to the extra
-        // information; the rest is read afresh, so that a unit before the
-        // civic number is read as the forms above read it.
-        if (begins(c.pattern(), "NNY") && begins(at, "123")) {
-            to_extra({S(1), S(2)});
-            return 0;
+// Two numbers and a name, a range road or words of the name after them.
+Share NumberSuiteName::suite_and_civic_first() {
+    if (!suite_empty) extra_raw(B.suite_number.view());
+    B.suite_number.set(w(1));
+    B.civic_number.set(w(2));
+    W.use(S(1)); W.use(S(2));
+    if (begins(B.street_type.view(), "RD") && range_word(e, W, S(3))) {
+        sv fourth = c.n >= 4 ? w(4) : sv{};
+        B.street_name.set(rtrim(joined({w(3), "ROAD", fourth}).view()));
+        name(S(3)); W.use(S(3));
+        if (c.n >= 4) { name(S(4)); W.use(S(4)); }
+        B.street_type.set("");
+        return Share::done;
+    }
+    // The name's words must follow one another; the first word off
+    // them starts text of its own (a name line after the street
+    // line), which goes to the extra information with what follows.
+    bool off_name = false;
+    for (int m = 3; m <= c.n; ++m) {
+        if (m > 3 && S(m) != past_fractions(S(m - 1) + 1, S(m))) off_name = true;
+        if (off_name) {
+            to_extra({S(m)});
+            continue;
         }
-        if (begins(c.pattern(), "NNNY") && begins(at, "1234")) {
-            to_extra({S(1), S(2), S(3)});
-            return 0;
-        }
+        // Measured as it will be stored: a name that fits the field is kept.
+        auto t = tidy<200>(join<200>(B.street_name.view(), w(m)).view(), true, true);
+        if (t.size() > 30) return Share::done;
+        B.street_name.set(t.view());
+        name(S(m)); W.use(S(m));
+    }
+    return Share::done;
+}
 
-        std::size_t sum = 0;
-        int cut_from = 0;
-        for (int m = 1; m <= c.n; ++m) {
-            if (c.yn[m - 1] != 'N' || !W.free(S(m))) continue;
-            sum += w(m).size() + 1;
-            // sum counts a blank after every word: the joined name is one shorter.
-            if (sum - 1 > 30) { cut_from = m; break; }
-        }
-        if (cut_from) {
-            for (int m = c.n; m >= cut_from; --m) {
-                if (c.yn[m - 1] != 'N' || !W.free(S(m))) continue;
-                W.to_extra(S(m));
-                W.use(S(m));
-            }
-        }
+Share NumberSuiteName::general() {
+    if (runs() == Share::read_again) return Share::read_again;
+    middle_numbers();
+    if (leading_words() == Share::call_again) return Share::call_again;
+    street_name_length();
+    assignment();
+    return Share::done;
+}
 
-        for (int m = 1; m <= c.n; ++m) {
-            if (!W.free(S(m))) continue;
-            if (c.yn[m - 1] == 'Y') {
-                if (blank_free_empty(B.civic_number.view()))
-                    B.civic_number.set(w(m));
-                else
-                    B.suite_number.set(w(m));
-            } else {
-                auto t = join<200>(rtrim(B.street_name.view()), w(m));
-                B.street_name.set(trim(t.view()));
-                name(S(m));
-            }
-            W.use(S(m));
+// A word off the run of street words goes to the extra information and the
+// words are read afresh.
+Share NumberSuiteName::runs() {
+    int first_n = -1;
+    for (int m = 1; m <= c.n; ++m)
+        if (c.yn[m - 1] == 'N') { first_n = m; break; }
+    if (first_n <= 0) return Share::go_on;
+    int expect = S(first_n) + 1;
+    for (int m = first_n + 1; m <= c.n; ++m) {
+        expect = past_fractions(expect, S(m));
+        if (S(m) == expect) {
+            ++expect;
+        } else if (c.yn[m - 1] == 'N') {
+            to_extra({S(m)});
+            return Share::read_again;
         }
-        return 1;
+    }
+    return Share::go_on;
+}
+
+// Of more than two numbers only the first and the last stay numbers.
+void NumberSuiteName::middle_numbers() {
+    int numbers = 0, first_y = 0, last_y = 0;
+    for (int m = 1; m <= c.n; ++m) {
+        if (c.yn[m - 1] != 'Y') continue;
+        ++numbers;
+        if (!first_y) first_y = m;
+        last_y = m;
+    }
+    if (numbers > 2)
+        for (int m = first_y + 1; m < last_y; ++m)
+            if (c.yn[m - 1] == 'Y') c.yn[m - 1] = 'N';
+}
+
+// Leading words (a name line before the civic line) go to the extra
+// information; the rest is read afresh, so that a unit before the
+// civic number is read as the forms read it.
+Share NumberSuiteName::leading_words() {
+    const sv at = c.positions();
+    if (begins(c.pattern(), "NNY") && begins(at, "123")) {
+        to_extra({S(1), S(2)});
+        return Share::call_again;
+    }
+    if (begins(c.pattern(), "NNNY") && begins(at, "1234")) {
+        to_extra({S(1), S(2), S(3)});
+        return Share::call_again;
+    }
+    return Share::go_on;
+}
+
+// The name words past 30 characters go to the extra information, the last first.
+void NumberSuiteName::street_name_length() {
+    std::size_t sum = 0;
+    int cut_from = 0;
+    for (int m = 1; m <= c.n; ++m) {
+        if (c.yn[m - 1] != 'N' || !W.free(S(m))) continue;
+        sum += w(m).size() + 1;
+        // sum counts a blank after every word: the joined name is one shorter.
+        if (sum - 1 > 30) { cut_from = m; break; }
+    }
+    if (!cut_from) return;
+    for (int m = c.n; m >= cut_from; --m) {
+        if (c.yn[m - 1] != 'N' || !W.free(S(m))) continue;
+        W.to_extra(S(m));
+        W.use(S(m));
+    }
+}
+
+void NumberSuiteName::assignment() {
+    for (int m = 1; m <= c.n; ++m) {
+        if (!W.free(S(m))) continue;
+        if (c.yn[m - 1] == 'Y') {
+            if (blank_free_empty(B.civic_number.view()))
+                B.civic_number.set(w(m));
+            else
+                B.suite_number.set(w(m));
+        } else {
+            auto t = join<200>(rtrim(B.street_name.view()), w(m));
+            B.street_name.set(trim(t.view()));
+            name(S(m));
+        }
+        W.use(S(m));
+    }
+}
+
+}  // namespace
+
+int Streetnum_suite(Engine& e, int* work, int* fraction, sv province) {
+    (void)work;
+    NumberSuiteName s(e, fraction, province);
+    for (int reads = 0; reads <= WordArray::slots; ++reads) {
+        s.read_words();
+        Share end = s.forms();
+        if (end == Share::go_on) end = s.general();
+        if (end == Share::read_again) continue;
+        return end == Share::call_again ? 0 : 1;
     }
     return 1;
 }
