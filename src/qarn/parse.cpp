@@ -1459,36 +1459,54 @@ Text<60> upper(sv s) {
     return t;
 }
 
-void civic_branch(Engine& e, sv province) {
-    ParserState& p = e.parse;
-    Words W{p};
-    ParsedAddress& B = p.BEFORE;
-    const int wc = p.word_count;
-    auto err = [&](int c) { Unique_err(e, c); };
-    auto extra_raw = [&](sv a, sv b = {}) {
-        Text<400> t(p.EXTRA_INFO.view());
+// The civic branch of the parse: direction, suite designators, descriptor
+// words, street type, then civic number, suite and street name with their
+// fix-ups.
+struct CivicBranch {
+    Engine& e;
+    Words W;
+    ParsedAddress& B;
+    const int word_count;
+    const sv province;
+
+    CivicBranch(Engine& eng, sv province_text)
+        : e(eng), W{eng.parse}, B(eng.parse.BEFORE), word_count(eng.parse.word_count),
+          province(province_text) {}
+
+    void err(int code) { Unique_err(e, code); }
+    void extra_raw(sv a, sv b = {}) {
+        Text<400> t(e.parse.EXTRA_INFO.view());
         t.push_back(' ');
         t.append(a);
         if (!b.empty()) {
             t.push_back(' ');
             t.append(b);
         }
-        p.EXTRA_INFO.set(t.view());
-    };
+        e.parse.EXTRA_INFO.set(t.view());
+    }
 
-    Search_direct(e);
+    bool table_suite_designators();
+    void literal_suite_designators();
+    void descriptor_words();
+    void variant_street_types();
+    void street_type_table();
+    void civic_number_suite_name();
+    bool civic_number_suffix();
+    void fix_ups();
+    void numbered_roads();
+};
 
-    // Suite designators of the table.
+// Suite designators of the table; true when one ended the search.
+bool CivicBranch::table_suite_designators() {
     const auto& SU = e.tables.VQSUITE;
-    const int su_n = std::min(loaded(SU), 9);
-    bool suite_done = false;
-    for (int k = wc; k >= 1 && !suite_done; --k) {
+    const int rows = std::min(loaded(SU), 9);
+    for (int k = word_count; k >= 1; --k) {
         if (!W.free(k)) continue;
         sv w = W.word(k);
         if (w.empty()) continue;
         int r = -1;
         std::size_t at = sv::npos;
-        for (int i = 0; i < su_n; ++i) {
+        for (int i = 0; i < rows; ++i) {
             sv t = row_text(SU, i);
             if (t.empty()) {
                 if (i == 0) continue;
@@ -1531,79 +1549,83 @@ void civic_branch(Engine& e, sv province) {
             B.suite_designator.set("");
         }
         W.use(k);
-        if (rtext != "#") suite_done = true;
+        if (rtext != "#") return true;
     }
+    return false;
+}
 
-    if (!suite_done) {
-        // Literal designators.
-        for (int i = 0; i <= wc; ++i) {
-            if (!W.free(i)) continue;
-            sv w = W.word(i);
-            sv designator;
-            bool written_out = false;
-            static constexpr sv literal[] = {"RM", "ROOM", "PH", "PIECE", "SALLE", "TH", "TWNHSE"};
-            if (std::find(std::begin(literal), std::end(literal), w) != std::end(literal)) {
-                designator = w;
-            } else if (w == "PENTHOUSE") {
-                designator = "PH";
-                written_out = true;
-            } else if (w == "TOWNHOUSE") {
-                designator = "TWNHSE";
-                written_out = true;
+void CivicBranch::literal_suite_designators() {
+    static constexpr sv literal[] = {"RM", "ROOM", "PH", "PIECE", "SALLE", "TH", "TWNHSE"};
+    for (int i = 0; i <= word_count; ++i) {
+        if (!W.free(i)) continue;
+        sv w = W.word(i);
+        sv designator;
+        bool written_out = false;
+        if (std::find(std::begin(literal), std::end(literal), w) != std::end(literal)) {
+            designator = w;
+        } else if (w == "PENTHOUSE") {
+            designator = "PH";
+            written_out = true;
+        } else if (w == "TOWNHOUSE") {
+            designator = "TWNHSE";
+            written_out = true;
+        } else {
+            continue;
+        }
+        if (W.exactly_free(i + 1)) {
+            B.suite_number.set(W.word(i + 1));
+            W.use(i + 1);
+        }
+        B.suite_designator.set(designator);
+        W.use(i);
+        if (written_out) err(WORD_ABBREVIATED);
+    }
+}
+
+// Descriptor words go to the extra information.
+void CivicBranch::descriptor_words() {
+    static constexpr sv floor_words[] = {"FL", "FLR", "FLOOR", "ETAGE"};
+    static constexpr sv building_words[] = {"BG", "BLDG", "BUILDING", "ACC", "ACC#",
+                                            "ACC'T", "ACCT", "PHASE", "TWR"};
+    static constexpr sv single_words[] = {
+        "BACK", "BASEMENT", "BSMT", "CONDO", "COMPLEX", "DEPARTMENT", "DEPT",
+        "DOOR", "FACULTY", "HANGAR", "LOBBY", "LBBY", "LOCAL", "LOC",
+        "LOGEMENT", "LOG", "LOWER", "PLANT", "PORTE", "REAR", "SECTION",
+        "SIDE", "SOUS", "SOL", "UPPER", "UPPR", "WING"};
+    auto in = [](sv w, const auto& list) {
+        return std::find(std::begin(list), std::end(list), w) != std::end(list);
+    };
+    auto take = [&](int k) {
+        W.use(k);
+        W.chunk(k, 'N');
+    };
+    for (int i = 0; i <= word_count; ++i) {
+        if (!W.free(i)) continue;
+        sv w = W.word(i);
+        if (in(w, floor_words)) {
+            take(i);
+            if (W.exactly_free(i - 1) && !W.word(i - 1).empty()) {
+                take(i - 1);
+                extra_raw(W.word(i - 1), w);
             } else {
-                continue;
-            }
-            if (W.exactly_free(i + 1)) {
-                B.suite_number.set(W.word(i + 1));
-                W.use(i + 1);
-            }
-            B.suite_designator.set(designator);
-            W.use(i);
-            if (written_out) err(WORD_ABBREVIATED);
-        }
-        // Descriptor words go to the extra information.
-        static constexpr sv floor_words[] = {"FL", "FLR", "FLOOR", "ETAGE"};
-        static constexpr sv building_words[] = {"BG", "BLDG", "BUILDING", "ACC", "ACC#",
-                                                "ACC'T", "ACCT", "PHASE", "TWR"};
-        static constexpr sv single_words[] = {
-            "BACK", "BASEMENT", "BSMT", "CONDO", "COMPLEX", "DEPARTMENT", "DEPT",
-            "DOOR", "FACULTY", "HANGAR", "LOBBY", "LBBY", "LOCAL", "LOC",
-            "LOGEMENT", "LOG", "LOWER", "PLANT", "PORTE", "REAR", "SECTION",
-            "SIDE", "SOUS", "SOL", "UPPER", "UPPR", "WING"};
-        auto in = [](sv w, const auto& list) {
-            return std::find(std::begin(list), std::end(list), w) != std::end(list);
-        };
-        auto take = [&](int k) {
-            W.use(k);
-            W.chunk(k, 'N');
-        };
-        for (int i = 0; i <= wc; ++i) {
-            if (!W.free(i)) continue;
-            sv w = W.word(i);
-            if (in(w, floor_words)) {
-                take(i);
-                if (W.exactly_free(i - 1) && !W.word(i - 1).empty()) {
-                    take(i - 1);
-                    extra_raw(W.word(i - 1), w);
-                } else {
-                    extra_raw(w);
-                }
-            } else if (in(w, building_words) || (w == "TOWER" && i == 1)) {
-                if (W.exactly_free(i + 1) && !W.word(i + 1).empty()) {
-                    take(i + 1);
-                    extra_raw(w, W.word(i + 1));
-                } else {
-                    extra_raw(w);
-                }
-                take(i);
-            } else if (in(w, single_words)) {
                 extra_raw(w);
-                take(i);
             }
+        } else if (in(w, building_words) || (w == "TOWER" && i == 1)) {
+            if (W.exactly_free(i + 1) && !W.word(i + 1).empty()) {
+                take(i + 1);
+                extra_raw(w, W.word(i + 1));
+            } else {
+                extra_raw(w);
+            }
+            take(i);
+        } else if (in(w, single_words)) {
+            extra_raw(w);
+            take(i);
         }
     }
+}
 
-    // Variant street-type words.
+void CivicBranch::variant_street_types() {
     struct Variant {
         sv word, type, letters;
     };
@@ -1611,7 +1633,7 @@ void civic_branch(Engine& e, sv province) {
         {"AUE", "AVE", "E"}, {"BD", "BLVD", "E"}, {"CR", "CRES", "E"}, {"CT", "CRT", "E"},
         {"LN", "LANE", "E"}, {"PLAC", "PLACE", "EF"}, {"PNT", "PT", "E"}, {"STR", "ST", "E"},
         {"WY", "WAY", "E"}, {"DRV", "DR", "E"}};
-    for (int k = wc; k >= 0; --k) {
+    for (int k = word_count; k >= 0; --k) {
         if (!W.free(k)) continue;
         sv w = W.word(k);
         auto v = std::find_if(std::begin(variants), std::end(variants),
@@ -1623,98 +1645,107 @@ void civic_branch(Engine& e, sv province) {
         err(STREET_TYPE);
         break;
     }
+}
 
-    // Street-type table.
-    if (blank_free_empty(B.street_type.view())) {
-        const auto& ST = e.tables.VQSTREET;
-        const int st_n = loaded(ST);
-        const bool Q = begins(province, "QC");
-        const bool no_postal = blank_free_empty(B.postal_code.view());
-        static constexpr sv long_types[] = {"BOULEVARD", "CRESCENT", "PARKWAY",
-                                            "CROISSANT", "TERRASSE", "PROMENADE",
-                                            "HEIGHTS", "PRIVATE", "IMPASSE"};
-        Text<6> held_type;
-        int held_position = 0;
-        bool taken = false;
-        const FirstBytes<std::remove_cvref_t<decltype(ST)>::rows> firsts(ST, st_n);
-        for (int k = wc; k >= 1 && !taken; --k) {
-            if (!W.free(k)) continue;
-            const sv w = W.word(k);
-            if (w.empty()) continue;
-            if (w.size() > 6 && !no_postal &&
-                std::none_of(std::begin(long_types), std::end(long_types),
-                             [&](sv l) { return begins(w, l); }))
-                continue;
-            const auto pw = upper(w);
-            for (int i = firsts.next(0, w[0]); i < st_n; i = firsts.next(i + 1, w[0])) {
-                const auto t = upper(row_text(ST, i));
-                const auto a = upper(row_a(ST, i));
-                if (w != t.view() && w != a.view()) continue;
-                if (w == t.view() && w != a.view()) err(WORD_ABBREVIATED);
-                const char code = ST.code[i];
-                const sv pp = taken ? sv{} : pw.view();
-                sv form;        // held form, when the row is held back
-                sv type = a.view();
-                bool take = false;
-                if ((code != 'F' && code != 'B') || !held_type.empty()) {
-                    take = true;
-                } else if (begins(pp, "AVENUE") || begins(pp, "BOULEVARD")) {
-                    if (Q) form = begins(pp, "AVENUE") ? sv("AV") : sv("BOUL");
-                    else take = true;
-                } else if (begins(pp, "PLACE")) {
-                    form = "PLACE";
-                } else if (pp == "PL" || pp == "AVE") {
-                    type = pp;
-                    take = true;
-                } else if (Q || code == 'F') {
-                    form = a.view();
-                } else {
-                    take = true;
-                }
-                if (!take) {
-                    held_type.assign(form);
-                    held_position = taken ? 0 : k;
-                    continue;
-                }
-                B.street_type.set(type);
-                char letter = code;
-                if (w == "AV" || w == "BOUL") letter = 'F';
-                else if (w == "PL" || w == "AVE") letter = 'E';
-                else if (begins(w, "PLACE") || begins(w, "AVENUE")) letter = Q ? 'F' : 'E';
-                W.lang_front(letter);
-                W.use(k);
-                taken = true;
+// The street-type table, from the last free word on. A French form may be
+// held back and taken only when no other row is.
+void CivicBranch::street_type_table() {
+    const auto& ST = e.tables.VQSTREET;
+    const int rows = loaded(ST);
+    const bool quebec = begins(province, "QC");
+    const bool no_postal = blank_free_empty(B.postal_code.view());
+    static constexpr sv long_types[] = {"BOULEVARD", "CRESCENT", "PARKWAY",
+                                        "CROISSANT", "TERRASSE", "PROMENADE",
+                                        "HEIGHTS", "PRIVATE", "IMPASSE"};
+    Text<6> held_type;
+    int held_position = 0;
+    bool taken = false;
+    const FirstBytes<std::remove_cvref_t<decltype(ST)>::rows> firsts(ST, rows);
+    for (int k = word_count; k >= 1 && !taken; --k) {
+        if (!W.free(k)) continue;
+        const sv w = W.word(k);
+        if (w.empty()) continue;
+        if (w.size() > 6 && !no_postal &&
+            std::none_of(std::begin(long_types), std::end(long_types),
+                         [&](sv l) { return begins(w, l); }))
+            continue;
+        const auto word_caps = upper(w);
+        for (int i = firsts.next(0, w[0]); i < rows; i = firsts.next(i + 1, w[0])) {
+            const auto t = upper(row_text(ST, i));
+            const auto a = upper(row_a(ST, i));
+            if (w != t.view() && w != a.view()) continue;
+            if (w == t.view() && w != a.view()) err(WORD_ABBREVIATED);
+            const char code = ST.code[i];
+            // After a row was taken, the tests on the word see an empty text.
+            const sv pw = taken ? sv{} : word_caps.view();
+            sv form;        // held form, when the row is held back
+            sv type = a.view();
+            bool take = false;
+            if ((code != 'F' && code != 'B') || !held_type.empty()) {
+                take = true;
+            } else if (begins(pw, "AVENUE") || begins(pw, "BOULEVARD")) {
+                if (quebec) form = begins(pw, "AVENUE") ? sv("AV") : sv("BOUL");
+                else take = true;
+            } else if (begins(pw, "PLACE")) {
+                form = "PLACE";
+            } else if (pw == "PL" || pw == "AVE") {
+                type = pw;
+                take = true;
+            } else if (quebec || code == 'F') {
+                form = a.view();
+            } else {
+                take = true;
             }
-        }
-        if (held_position != 0 && B.street_type.b[0] == ' ') {
-            B.street_type.set(held_type.view());
-            W.lang_front('F');
-            W.use(held_position);
+            if (!take) {
+                held_type.assign(form);
+                held_position = taken ? 0 : k;
+                continue;
+            }
+            B.street_type.set(type);
+            char letter = code;
+            if (w == "AV" || w == "BOUL") letter = 'F';
+            else if (w == "PL" || w == "AVE") letter = 'E';
+            else if (begins(w, "PLACE") || begins(w, "AVENUE")) letter = quebec ? 'F' : 'E';
+            W.lang_front(letter);
+            W.use(k);
+            taken = true;
         }
     }
+    if (held_position != 0 && B.street_type.b[0] == ' ') {
+        B.street_type.set(held_type.view());
+        W.lang_front('F');
+        W.use(held_position);
+    }
+}
 
+void CivicBranch::civic_number_suite_name() {
     int work = 0;
     int fraction = ' ';
     for (int calls = 0; calls <= WordArray::slots; ++calls)
         if (Streetnum_suite(e, &work, &fraction, province) != 0) break;
     B.civic_suffix = static_cast<char>(fraction);
+}
 
-    // A trailing letter of the civic number is its suffix.
+// A trailing letter of the civic number is its suffix; false when a civic
+// number with letters inside ends the branch.
+bool CivicBranch::civic_number_suffix() {
     sv civic = B.civic_number.view();
     std::size_t cap = 0;
     while (cap < civic.size() && !is_cap(civic[cap])) ++cap;
-    if (cap < civic.size()) {
-        if (cap + 1 == blank_free_len(civic)) {
-            B.civic_suffix = civic[cap];
-            B.civic_number.set(civic.substr(0, cap));
-        } else if (civic.substr(cap) == "RE") {
-            B.civic_suffix = 'E';
-            B.civic_number.set(civic.substr(0, cap));
-        } else {
-            return;
-        }
+    if (cap == civic.size()) return true;
+    if (cap + 1 == blank_free_len(civic)) {
+        B.civic_suffix = civic[cap];
+        B.civic_number.set(civic.substr(0, cap));
+    } else if (civic.substr(cap) == "RE") {
+        B.civic_suffix = 'E';
+        B.civic_number.set(civic.substr(0, cap));
+    } else {
+        return false;
     }
+    return true;
+}
 
+void CivicBranch::fix_ups() {
     auto empty = [](sv f) { return blank_free_empty(f); };
     if (empty(B.civic_number.view()) && !empty(B.suite_number.view())) {
         Text<6> d;
@@ -1737,12 +1768,30 @@ void civic_branch(Engine& e, sv province) {
         B.street_name.set(B.suite_designator.view());
         B.suite_designator.set("");
     }
+}
+
+void CivicBranch::numbered_roads() {
     if (B.street_direction.view() == "NO" && B.municipality.view() == "RICHMOND") {
         B.street_direction.set(" ");
         Text<40> t("NO. ");
         t.append(B.street_name.view());
         B.street_name.set(t.view());
     }
+}
+
+void civic_branch(Engine& e, sv province) {
+    CivicBranch b(e, province);
+    Search_direct(e);
+    if (!b.table_suite_designators()) {
+        b.literal_suite_designators();
+        b.descriptor_words();
+    }
+    b.variant_street_types();
+    if (blank_free_empty(b.B.street_type.view())) b.street_type_table();
+    b.civic_number_suite_name();
+    if (!b.civic_number_suffix()) return;
+    b.fix_ups();
+    b.numbered_roads();
 }
 
 }  // namespace
