@@ -404,189 +404,211 @@ void Search_direct(Engine& e) {
 
 // ---------------------------------------------------------------- installation and box
 
-void Post_install(Engine& e) {
-    ParserState& p = e.parse;
-    Words W{p};
-    ParsedAddress& B = p.BEFORE;
-    const auto& T = e.tables.VQINSTALL;
-    const int n = loaded(T);
-    const int wc = p.word_count;
-    auto err = [&](int c) { Unique_err(e, c); };
+namespace {
 
-    int inst_word = 0;
-    Field<6> deferred;
-    deferred.set(" ");
-    Text<120> name;  // kept within 15 characters by the rules below
+// Position of the earliest digit or '#' in w: 0 none, 1 digit, 2 '#'.
+int earliest_digit(sv w, bool hash) {
+    for (char c : w) {
+        if (is_digit(c)) return 1;
+        if (hash && c == '#') return 2;
+    }
+    return 0;
+}
 
-    // Position of the earliest digit or '#' in w: 0 none, 1 digit, 2 '#'.
-    auto earliest = [](sv w, bool hash) {
-        for (char c : w) {
-            if (is_digit(c)) return 1;
-            if (hash && c == '#') return 2;
-        }
-        return 0;
-    };
+// The installation and box words, from the last free word to the first.
+struct InstallScan {
+    using Table = std::remove_cvref_t<decltype(std::declval<Engine&>().tables.VQINSTALL)>;
 
-    for (int k = wc; k >= 1; --k) {
-        if (!W.free(k)) continue;
-        sv w = W.word(k);
-        if (w.empty()) continue;
-        int h = -1;
-        for (int r = 0; r < n; ++r) {
-            if (same(T.text[r], w)) {
-                h = r;
-                break;
-            }
-        }
-        if (h < 0) continue;
-        const sv text = row_text(T, h);
-        const sv fa = T.field_a[h].view();
-        if (h == 14 || h == 16 || h == 19 || h == 20) {
-            err(INSTALLATION_TYPE);
-            err(APPROXIMATE);
-        }
+    Engine& e;
+    Words W;
+    ParsedAddress& B;
+    const Table& T;
+    const int rows;
+    const int word_count;
+    int installation_word = 0;  // the word of the deferred installation
+    Field<6> deferred_type;     // its type, a blank while none
+    Text<120> name;             // kept within 15 characters by the rules below
 
-        if (begins(text, "BOX")) {
-            if (begins(W.word(k + 1), "CTR") && begins(W.word(k - 1), "POSTAL")) {
-                W.use(k - 1);
-                W.use(k);
-                W.use(k + 1);
-                B.installation_qualifier.set("POSTAL BOX CTR");
-                continue;
-            }
-            if (begins(W.word(k - 1), "PO")) {
-                W.use(k - 1);
-            } else if (begins(W.word(k - 1), "OFFICE")) {
-                W.use(k - 1);
-                if (begins(W.word(k - 2), "POST")) {
-                    W.use(k - 2);
-                    err(WORD_ABBREVIATED);
-                }
-            } else {
-                err(BOX_DESIGNATOR);
-            }
-            W.use(k);
-            B.box_type.set("PO Box");
-            int kind = earliest(W.word(k + 1), true);
-            if (kind == 2) {
-                B.box_number.set(W.word(k + 2));
-                W.use(k + 1);
-                W.use(k + 2);
-                err(BOX_DESIGNATOR);
-            } else if (kind == 1) {
-                B.box_number.set(W.word(k + 1));
-                W.use(k + 1);
-            }
-            continue;
-        }
+    explicit InstallScan(Engine& eng)
+        : e(eng),
+          W{eng.parse},
+          B(eng.parse.BEFORE),
+          T(eng.tables.VQINSTALL),
+          rows(loaded(eng.tables.VQINSTALL)),
+          word_count(eng.parse.word_count) {
+        deferred_type.set(" ");
+    }
 
-        sv next = W.word(k + 1);
-        auto box_word = [](sv x) {
-            int letters = (x.find('X') != sv::npos) + (x.find('O') != sv::npos) +
-                          (x.find('B') != sv::npos);
-            return letters >= 2 || begins(x, "BAG");
-        };
-        if (begins(fa, "PO") && box_word(next)) {
-            if (!begins(next, "BOX")) {
-                err(BOX_WORD_FORM);
-                err(APPROXIMATE);
-            }
-            W.use(k);
-            W.use(k + 1);
-            int num = k + 2;
-            if (begins(W.word(k + 2), "#")) {
-                err(BOX_DESIGNATOR);
-                W.use(k + 2);
-                num = k + 3;
-            }
-            B.box_type.set("PO Box");
-            if (has_digit(W.word(num))) {
-                B.box_number.set(W.word(num));
-                W.use(num);
-            }
-            continue;
-        }
+    void err(int code) { Unique_err(e, code); }
+    int find_row(sv w) const {
+        for (int r = 0; r < rows; ++r)
+            if (same(T.text[r], w)) return r;
+        return -1;
+    }
 
-        if (text == "CP" && earliest(next, true) != 0) {
-            if (earliest(next, true) == 2) {
-                B.box_number.set(W.word(k + 2));
-                W.use(k + 1);
-                W.use(k + 2);
-            } else {
-                B.box_number.set(next);
-                W.use(k + 1);
-            }
-            continue;
-        }
+    void box_row(int k);
+    bool po_row(int k, int row);
+    bool cp_row(int k, int row);
+    void other_row(int k, int row);
+    void take_at_once(int k, int row);
+    void deferred_installation();
+};
 
-        bool at_once = false;
-        if (begins(text, "LETTER") && begins(next, "CARRIER")) {
-            W.use(k + 1);
-            if (begins(W.word(k + 2), "DEPOT")) {
-                W.use(k + 2);
-                at_once = true;
-            }
-        } else if (begins(text, "RETAIL") && begins(next, "POSTAL")) {
-            W.use(k + 1);
-            if (begins(W.word(k + 2), "OUTLET")) {
-                W.use(k + 2);
-                at_once = true;
-            }
-        }
-        if (!at_once) {
-            if (begins(fa, "LCD") || begins(fa, "PDF") || begins(fa, "RPO") ||
-                begins(fa, "PO") || begins(fa, "CP")) {
-                deferred = T.field_a[h];
-                inst_word = k;
-                continue;
-            }
-        }
-
-        // Taken at once, with the installation's name from the words after it.
-        auto nospace = [](sv s) {
-            Text<40> t;
-            for (char c : s)
-                if (!is_blank(c)) t.push_back(c);
-            return t;
-        };
-        if (nospace(T.text[h].view()).view() != nospace(fa).view()) err(WORD_ABBREVIATED);
-        B.installation_type = T.field_a[h];
-        W.lang_append(T.code[h]);
+void InstallScan::box_row(int k) {
+    if (begins(W.word(k + 1), "CTR") && begins(W.word(k - 1), "POSTAL")) {
+        W.use(k - 1);
         W.use(k);
-        bool name_mode = true;
-        for (int j = k + 1; j <= wc; ++j) {
-            if (!W.free(j)) continue;
-            if (!name_mode) {
+        W.use(k + 1);
+        B.installation_qualifier.set("POSTAL BOX CTR");
+        return;
+    }
+    if (begins(W.word(k - 1), "PO")) {
+        W.use(k - 1);
+    } else if (begins(W.word(k - 1), "OFFICE")) {
+        W.use(k - 1);
+        if (begins(W.word(k - 2), "POST")) {
+            W.use(k - 2);
+            err(WORD_ABBREVIATED);
+        }
+    } else {
+        err(BOX_DESIGNATOR);
+    }
+    W.use(k);
+    B.box_type.set("PO Box");
+    const int kind = earliest_digit(W.word(k + 1), true);
+    if (kind == 2) {
+        B.box_number.set(W.word(k + 2));
+        W.use(k + 1);
+        W.use(k + 2);
+        err(BOX_DESIGNATOR);
+    } else if (kind == 1) {
+        B.box_number.set(W.word(k + 1));
+        W.use(k + 1);
+    }
+}
+
+// A PO row before a box word; false when the next word is none.
+bool InstallScan::po_row(int k, int row) {
+    const sv next = W.word(k + 1);
+    auto box_word = [](sv x) {
+        int letters = (x.find('X') != sv::npos) + (x.find('O') != sv::npos) +
+                      (x.find('B') != sv::npos);
+        return letters >= 2 || begins(x, "BAG");
+    };
+    if (!begins(T.field_a[row].view(), "PO") || !box_word(next)) return false;
+    if (!begins(next, "BOX")) {
+        err(BOX_WORD_FORM);
+        err(APPROXIMATE);
+    }
+    W.use(k);
+    W.use(k + 1);
+    int number = k + 2;
+    if (begins(W.word(k + 2), "#")) {
+        err(BOX_DESIGNATOR);
+        W.use(k + 2);
+        number = k + 3;
+    }
+    B.box_type.set("PO Box");
+    if (has_digit(W.word(number))) {
+        B.box_number.set(W.word(number));
+        W.use(number);
+    }
+    return true;
+}
+
+// CP before a box number; the word CP stays free for the delivery-mode step.
+bool InstallScan::cp_row(int k, int row) {
+    const sv next = W.word(k + 1);
+    if (row_text(T, row) != "CP" || earliest_digit(next, true) == 0) return false;
+    if (earliest_digit(next, true) == 2) {
+        B.box_number.set(W.word(k + 2));
+        W.use(k + 1);
+        W.use(k + 2);
+    } else {
+        B.box_number.set(next);
+        W.use(k + 1);
+    }
+    return true;
+}
+
+// An installation written out in full is taken at once, most others are
+// deferred until the scan is done.
+void InstallScan::other_row(int k, int row) {
+    const sv text = row_text(T, row);
+    const sv type = T.field_a[row].view();
+    const sv next = W.word(k + 1);
+    bool at_once = false;
+    if (begins(text, "LETTER") && begins(next, "CARRIER")) {
+        W.use(k + 1);
+        if (begins(W.word(k + 2), "DEPOT")) {
+            W.use(k + 2);
+            at_once = true;
+        }
+    } else if (begins(text, "RETAIL") && begins(next, "POSTAL")) {
+        W.use(k + 1);
+        if (begins(W.word(k + 2), "OUTLET")) {
+            W.use(k + 2);
+            at_once = true;
+        }
+    }
+    if (!at_once && (begins(type, "LCD") || begins(type, "PDF") || begins(type, "RPO") ||
+                     begins(type, "PO") || begins(type, "CP"))) {
+        deferred_type = T.field_a[row];
+        installation_word = k;
+        return;
+    }
+    take_at_once(k, row);
+}
+
+// The installation's name from the words after it.
+void InstallScan::take_at_once(int k, int row) {
+    auto nospace = [](sv s) {
+        Text<40> t;
+        for (char c : s)
+            if (!is_blank(c)) t.push_back(c);
+        return t;
+    };
+    if (nospace(T.text[row].view()).view() != nospace(T.field_a[row].view()).view())
+        err(WORD_ABBREVIATED);
+    B.installation_type = T.field_a[row];
+    W.lang_append(T.code[row]);
+    W.use(k);
+    bool name_mode = true;
+    for (int j = k + 1; j <= word_count; ++j) {
+        if (!W.free(j)) continue;
+        if (!name_mode) {
+            W.to_extra(j);
+        } else {
+            auto t = join<120>(name.view(), W.word(j));
+            if (ltrim(t.view()).size() > 15) {
+                name_mode = false;
                 W.to_extra(j);
             } else {
-                auto t = join<120>(name.view(), W.word(j));
-                if (ltrim(t.view()).size() > 15) {
-                    name_mode = false;
-                    W.to_extra(j);
-                } else {
-                    name.assign(trim(t.view()));
-                    if (wc - j > 2) name_mode = false;
-                }
+                name.assign(trim(t.view()));
+                if (word_count - j > 2) name_mode = false;
             }
-            W.use(j);
         }
-        if (blank_free_empty(B.installation_qualifier.view()))
-            B.installation_qualifier.set(trim(name.view()));
+        W.use(j);
     }
+    if (blank_free_empty(B.installation_qualifier.view()))
+        B.installation_qualifier.set(trim(name.view()));
+}
 
-    if (deferred.b[0] == ' ') return;
+// The deferred installation, when no other was taken, with its name.
+void InstallScan::deferred_installation() {
+    if (deferred_type.b[0] == ' ') return;
     if (rtrim(B.installation_type.view()).empty()) {
-        B.installation_type = deferred;
-        W.use(inst_word);
+        B.installation_type = deferred_type;
+        W.use(installation_word);
     }
-    for (int j = inst_word + 1; j <= wc; ++j) {
+    for (int j = installation_word + 1; j <= word_count; ++j) {
         if (!W.free(j)) continue;
         auto t = join<120>(name.view(), W.word(j));
         if (t.size() <= 15) {
             name.assign(trim(t.view()));
             W.use(j);
         } else {
-            for (int m = j; m <= wc; ++m) {
+            for (int m = j; m <= word_count; ++m) {
                 if (!W.free(m)) continue;
                 W.to_extra(m);
                 W.use(m);
@@ -595,6 +617,26 @@ void Post_install(Engine& e) {
         }
     }
     B.installation_qualifier.set(ltrim(name.view()));
+}
+
+}  // namespace
+
+void Post_install(Engine& e) {
+    InstallScan s(e);
+    for (int k = s.word_count; k >= 1; --k) {
+        if (!s.W.free(k)) continue;
+        const sv w = s.W.word(k);
+        if (w.empty()) continue;
+        const int row = s.find_row(w);
+        if (row < 0) continue;
+        if (row == 14 || row == 16 || row == 19 || row == 20) {
+            s.err(INSTALLATION_TYPE);
+            s.err(APPROXIMATE);
+        }
+        if (begins(row_text(s.T, row), "BOX")) s.box_row(k);
+        else if (!s.po_row(k, row) && !s.cp_row(k, row)) s.other_row(k, row);
+    }
+    s.deferred_installation();
 }
 
 // ---------------------------------------------------------------- delivery mode
@@ -1798,7 +1840,10 @@ void civic_branch(Engine& e, sv province) {
 
 // ---------------------------------------------------------------- driver
 
-void parse_st(Engine& e, sv province) {
+// Flattened: the recognisers' steps are small functions of this file, and
+// the compiler's unit-wide inlining budget would otherwise leave some of them
+// and the string helpers they use as calls.
+[[gnu::flatten]] void parse_st(Engine& e, sv province) {
     ParserState& p = e.parse;
     Words W{p};
     ParsedAddress& B = p.BEFORE;
