@@ -1840,16 +1840,42 @@ void civic_branch(Engine& e, sv province) {
 
 // ---------------------------------------------------------------- driver
 
-// Flattened: the recognisers' steps are small functions of this file, and
-// the compiler's unit-wide inlining budget would otherwise leave some of them
-// and the string helpers they use as calls.
-[[gnu::flatten]] void parse_st(Engine& e, sv province) {
-    ParserState& p = e.parse;
-    Words W{p};
-    ParsedAddress& B = p.BEFORE;
-    auto err = [&](int c) { Unique_err(e, c); };
-    auto set = [](sv f) { return !blank_free_empty(f); };
+namespace {
 
+// The parse of one address text: start, tokenizer and installation words,
+// delivery mode and station words, then the civic or the delivery branch,
+// and the closing steps.
+struct ParseDriver {
+    Engine& e;
+    ParserState& p;
+    Words W;
+    ParsedAddress& B;
+    const int& word_count;
+
+    explicit ParseDriver(Engine& eng)
+        : e(eng), p(eng.parse), W{eng.parse}, B(eng.parse.BEFORE), word_count(eng.parse.word_count) {}
+
+    void err(int code) { Unique_err(e, code); }
+    static bool set(sv f) { return !blank_free_empty(f); }
+
+    void start();
+    void station_words();
+    bool civic() const;
+    void delivery_branch();
+    bool fixed_forms_apply() const;
+    bool words_free(int n) const;
+    void fixed_forms();
+    void digit_words();
+    void leading_extra_words();
+    void general_delivery_written_out();
+    void area();
+    void remaining_words();
+    void closing_steps();
+};
+
+// Start values, the words of the text, and the installation words unless a
+// suite and civic number were split at a hyphen.
+void ParseDriver::start() {
     for (auto* f : {&B.box_number, &B.box_type, &B.installation_type, &B.general_delivery})
         f->set(" ");
     B.installation_qualifier.set(" ");
@@ -1868,172 +1894,217 @@ void civic_branch(Engine& e, sv province) {
     remove_empties(e);
     Lonesome_char(e, 'A');
     if (Suite_hyphen(e) == 0) Post_install(e);
+}
 
-    int& wc = p.word_count;
-    if (wc >= 1 && wc <= 9) {
-        Find_delmode(e);
-
-        if ((set(B.box_type.view()) || set(B.service_type.view()) ||
-             set(B.general_delivery.view())) && wc >= 4) {
-            for (int i = 3; i <= wc; ++i) {
-                if (!W.free(i) || W.word(i) != "STATION") continue;
-                if (set(B.installation_type.view())) {
-                    auto t = join<60>(B.installation_type.view(), B.installation_qualifier.view());
-                    B.installation_qualifier.set(tidy<60>(t.view(), true, false).view());
-                }
-                err(WORD_ABBREVIATED);
-                B.installation_type.set("STN");
-                W.use(i);
-                if (W.exactly_free(i + 1)) {
-                    if (W.exactly_free(i + 2)) {
-                        auto t = join<120>(trim(W.word(i + 1)), trim(W.word(i + 2)));
-                        if (t.size() <= 15) {
-                            B.installation_qualifier.set(t.view());
-                        } else {
-                            B.installation_qualifier.set(trim(W.word(i + 1)));
-                            W.to_extra(i + 2);
-                        }
-                        W.use(i + 1);
-                        W.use(i + 2);
-                    } else {
-                        B.installation_qualifier.set(W.word(i + 1));
-                        W.use(i + 1);
-                    }
-                }
-            }
+// A station word after a box, route or general-delivery word.
+void ParseDriver::station_words() {
+    if (!((set(B.box_type.view()) || set(B.service_type.view()) ||
+           set(B.general_delivery.view())) &&
+          word_count >= 4))
+        return;
+    for (int i = 3; i <= word_count; ++i) {
+        if (!W.free(i) || W.word(i) != "STATION") continue;
+        if (set(B.installation_type.view())) {
+            auto t = join<60>(B.installation_type.view(), B.installation_qualifier.view());
+            B.installation_qualifier.set(tidy<60>(t.view(), true, false).view());
         }
-
-        if (!set(B.box_type.view()) && !set(B.installation_type.view()) &&
-            !set(B.general_delivery.view())) {
-            civic_branch(e, province);
+        err(WORD_ABBREVIATED);
+        B.installation_type.set("STN");
+        W.use(i);
+        if (!W.exactly_free(i + 1)) continue;
+        if (W.exactly_free(i + 2)) {
+            auto t = join<120>(trim(W.word(i + 1)), trim(W.word(i + 2)));
+            if (t.size() <= 15) {
+                B.installation_qualifier.set(t.view());
+            } else {
+                B.installation_qualifier.set(trim(W.word(i + 1)));
+                W.to_extra(i + 2);
+            }
+            W.use(i + 1);
+            W.use(i + 2);
         } else {
-            auto fixed_ok = [&] {
-                return B.installation_type.b[0] != ' ' && B.box_type.b[0] == ' ' &&
-                       B.general_delivery.b[0] == ' ' && !set(B.route_number.view()) &&
-                       !set(B.service_type.view());
-            };
-            auto avail = [&](int n) {
-                if (n > wc) return false;
-                for (int k = 1; k <= n; ++k)
-                    if (!begins(W.flag(k), "N")) return false;
-                return true;
-            };
-            if (fixed_ok()) {
-                auto w = [&](int k) { return W.word(k); };
-                auto route = [&](int n, sv type, int num) {
-                    B.service_type.set(type);
-                    B.route_number.set(w(num));
-                    for (int k = 1; k <= n; ++k) W.use(k);
-                    err(SERVICE_TYPE);
-                };
-                auto box = [&](int n, sv type, int num) {
-                    B.box_type.set(type);
-                    B.box_number.set(w(num));
-                    for (int k = 1; k <= n; ++k) W.use(k);
-                    err(BOX_DESIGNATOR);
-                };
-                if (avail(4) && begins(w(1), "R") && begins(w(3), "R")) route(4, "RR", 4);
-                if (avail(3)) {
-                    if (begins(w(1), "C") && begins(w(2), "P")) box(3, "CP", 3);
-                    else if (begins(w(1), "CASE")) box(3, "CP", 3);
-                    else if (begins(w(1), "R") && begins(w(2), "R")) route(3, "RR", 3);
-                    else if (begins(w(1), "S") && begins(w(2), "S")) route(3, "SS", 3);
-                    else if (begins(w(1), "ROUTE") || begins(w(1), "RURAL") ||
-                             begins(w(1), "SUBUR") || begins(w(1), "SERVI") ||
-                             begins(w(2), "RURAL") || begins(w(2), "ROUTE") ||
-                             begins(w(2), "SERVI"))
-                        route(3, "RR", 3);
-                }
-                if (avail(2)) {
-                    if (begins(w(1), "POBX")) box(2, "PO BOX", 2);
-                    else if (begins(w(1), "BP") || begins(w(1), "CASE")) box(2, "CP", 2);
-                    else if (begins(w(1), "RTE")) route(2, "RR", 2);
-                    else if (begins(w(1), "ROUTE") || begins(w(1), "RURAL") ||
-                             begins(w(1), "SUBUR"))
-                        route(2, "RR", 2);
-                }
-            }
-            if (fixed_ok()) {
-                for (int k = 1; k <= wc; ++k) {
-                    if (!W.free(k)) continue;
-                    sv w = rtrim(W.word(k));
-                    if (w.empty() || !has_digit(w)) continue;
-                    B.box_number.set(w);
-                    W.use(k);
-                }
-            }
-
-            if (set(rtrim(B.box_type.view())) || set(rtrim(B.service_type.view())) ||
-                set(rtrim(B.general_delivery.view()))) {
-                for (int k = 1; k <= wc && W.free(k); ++k) {
-                    W.to_extra(k);
-                    W.use(k);
-                }
-            }
-            if (set(B.installation_type.view()) || set(B.general_delivery.view())) {
-                Text<400> run;
-                int last = 0;
-                for (int k = 1; k <= wc && W.free(k); ++k) {
-                    if (!run.empty()) run.push_back(' ');
-                    run.append(W.word(k));
-                    last = k;
-                }
-                auto t = tidy<400>(run.view(), true, false);
-                if (last > 0 && !t.empty()) {
-                    bool hit = false;
-                    if (COMPARE(t.view(), "GENERAL DELIVERY") == 'Y') {
-                        B.general_delivery.set("GD");
-                        p.GD_FLAG.set("G");
-                        hit = true;
-                    } else if (COMPARE(t.view(), "POSTE RESTANTE") == 'Y') {
-                        B.general_delivery.set("PR");
-                        p.GD_FLAG.set("P");
-                        hit = true;
-                    }
-                    if (hit) {
-                        for (int k = 1; k <= last; ++k) W.use(k);
-                        err(GENERAL_DELIVERY);
-                    }
-                }
-            }
-            if (!set(B.installation_type.view()) && !set(B.installation_qualifier.view())) {
-                bool open = !set(B.installation_area.view());
-                for (int i = 1; i <= wc; ++i) {
-                    if (!W.free(i)) continue;
-                    sv w = W.word(i);
-                    if (w == "BUREAU-CHEF" || w == "MAIN") {
-                        B.installation_qualifier.set(w.substr(0, 15));
-                    } else {
-                        auto t = join<200>(B.installation_area.view(), w);
-                        if (t.size() > 30) open = false;
-                        if (open)
-                            B.installation_area.set(tidy<200>(t.view(), true, false).view());
-                        else
-                            W.to_extra(i);
-                    }
-                    W.use(i);
-                }
-            }
-            for (int i = 1; i <= wc; ++i) {
-                if (!W.free(i)) continue;
-                sv w = W.word(i);
-                auto t = join<200>(rtrim(B.installation_area.view()), w);
-                if (t.size() <= 30) {
-                    B.installation_area.lset(tidy<200>(t.view(), true, true).view());
-                } else {
-                    W.append_extra(w);
-                }
-                W.use(i);
-            }
+            B.installation_qualifier.set(W.word(i + 1));
+            W.use(i + 1);
         }
     }
+}
 
+// No box, installation or general-delivery word: a civic address.
+bool ParseDriver::civic() const {
+    return !set(B.box_type.view()) && !set(B.installation_type.view()) &&
+           !set(B.general_delivery.view());
+}
+
+void ParseDriver::delivery_branch() {
+    if (fixed_forms_apply()) fixed_forms();
+    if (fixed_forms_apply()) digit_words();
+    leading_extra_words();
+    general_delivery_written_out();
+    area();
+    remaining_words();
+}
+
+// An installation alone, with no box, route or general-delivery word.
+bool ParseDriver::fixed_forms_apply() const {
+    return B.installation_type.b[0] != ' ' && B.box_type.b[0] == ' ' &&
+           B.general_delivery.b[0] == ' ' && !set(B.route_number.view()) &&
+           !set(B.service_type.view());
+}
+
+// Words 1 to n exist and are free.
+bool ParseDriver::words_free(int n) const {
+    if (n > word_count) return false;
+    for (int k = 1; k <= n; ++k)
+        if (!begins(W.flag(k), "N")) return false;
+    return true;
+}
+
+// Route and box words written without their usual words.
+void ParseDriver::fixed_forms() {
+    auto w = [&](int k) { return W.word(k); };
+    auto route = [&](int n, sv type, int number) {
+        B.service_type.set(type);
+        B.route_number.set(w(number));
+        for (int k = 1; k <= n; ++k) W.use(k);
+        err(SERVICE_TYPE);
+    };
+    auto box = [&](int n, sv type, int number) {
+        B.box_type.set(type);
+        B.box_number.set(w(number));
+        for (int k = 1; k <= n; ++k) W.use(k);
+        err(BOX_DESIGNATOR);
+    };
+    if (words_free(4) && begins(w(1), "R") && begins(w(3), "R")) route(4, "RR", 4);
+    if (words_free(3)) {
+        if (begins(w(1), "C") && begins(w(2), "P")) box(3, "CP", 3);
+        else if (begins(w(1), "CASE")) box(3, "CP", 3);
+        else if (begins(w(1), "R") && begins(w(2), "R")) route(3, "RR", 3);
+        else if (begins(w(1), "S") && begins(w(2), "S")) route(3, "SS", 3);
+        else if (begins(w(1), "ROUTE") || begins(w(1), "RURAL") || begins(w(1), "SUBUR") ||
+                 begins(w(1), "SERVI") || begins(w(2), "RURAL") || begins(w(2), "ROUTE") ||
+                 begins(w(2), "SERVI"))
+            route(3, "RR", 3);
+    }
+    if (words_free(2)) {
+        if (begins(w(1), "POBX")) box(2, "PO BOX", 2);
+        else if (begins(w(1), "BP") || begins(w(1), "CASE")) box(2, "CP", 2);
+        else if (begins(w(1), "RTE")) route(2, "RR", 2);
+        else if (begins(w(1), "ROUTE") || begins(w(1), "RURAL") || begins(w(1), "SUBUR"))
+            route(2, "RR", 2);
+    }
+}
+
+// Every free word with a digit becomes the box number; the last one stays.
+void ParseDriver::digit_words() {
+    for (int k = 1; k <= word_count; ++k) {
+        if (!W.free(k)) continue;
+        sv w = rtrim(W.word(k));
+        if (w.empty() || !has_digit(w)) continue;
+        B.box_number.set(w);
+        W.use(k);
+    }
+}
+
+// Free words in front of a box, route or general-delivery word.
+void ParseDriver::leading_extra_words() {
+    if (!(set(rtrim(B.box_type.view())) || set(rtrim(B.service_type.view())) ||
+          set(rtrim(B.general_delivery.view()))))
+        return;
+    for (int k = 1; k <= word_count && W.free(k); ++k) {
+        W.to_extra(k);
+        W.use(k);
+    }
+}
+
+void ParseDriver::general_delivery_written_out() {
+    if (!(set(B.installation_type.view()) || set(B.general_delivery.view()))) return;
+    Text<400> run;
+    int last = 0;
+    for (int k = 1; k <= word_count && W.free(k); ++k) {
+        if (!run.empty()) run.push_back(' ');
+        run.append(W.word(k));
+        last = k;
+    }
+    auto t = tidy<400>(run.view(), true, false);
+    if (last == 0 || t.empty()) return;
+    bool hit = false;
+    if (COMPARE(t.view(), "GENERAL DELIVERY") == 'Y') {
+        B.general_delivery.set("GD");
+        p.GD_FLAG.set("G");
+        hit = true;
+    } else if (COMPARE(t.view(), "POSTE RESTANTE") == 'Y') {
+        B.general_delivery.set("PR");
+        p.GD_FLAG.set("P");
+        hit = true;
+    }
+    if (hit) {
+        for (int k = 1; k <= last; ++k) W.use(k);
+        err(GENERAL_DELIVERY);
+    }
+}
+
+// With no installation, the free words make up the installation area.
+void ParseDriver::area() {
+    if (set(B.installation_type.view()) || set(B.installation_qualifier.view())) return;
+    bool open = !set(B.installation_area.view());
+    for (int i = 1; i <= word_count; ++i) {
+        if (!W.free(i)) continue;
+        sv w = W.word(i);
+        if (w == "BUREAU-CHEF" || w == "MAIN") {
+            B.installation_qualifier.set(w.substr(0, 15));
+        } else {
+            auto t = join<200>(B.installation_area.view(), w);
+            if (t.size() > 30) open = false;
+            if (open)
+                B.installation_area.set(tidy<200>(t.view(), true, false).view());
+            else
+                W.to_extra(i);
+        }
+        W.use(i);
+    }
+}
+
+void ParseDriver::remaining_words() {
+    for (int i = 1; i <= word_count; ++i) {
+        if (!W.free(i)) continue;
+        sv w = W.word(i);
+        auto t = join<200>(rtrim(B.installation_area.view()), w);
+        if (t.size() <= 30) {
+            B.installation_area.lset(tidy<200>(t.view(), true, true).view());
+        } else {
+            W.append_extra(w);
+        }
+        W.use(i);
+    }
+}
+
+void ParseDriver::closing_steps() {
     if (B.suite_designator.view() == "HYPHEN" && blank_free_empty(B.suite_number.view()))
         B.suite_designator.set(" ");
     Text<29> seq(p.EXTRA_SEQUENCE.view());
-    for (int k = 1; k <= std::min(wc, WordArray::max_words); ++k) seq.append(p.EXTRA_CHUNK[k].view());
+    for (int k = 1; k <= std::min(word_count, WordArray::max_words); ++k)
+        seq.append(p.EXTRA_CHUNK[k].view());
     p.EXTRA_SEQUENCE.set(seq.view());
     p.EXTRA_INFO.set(trim(p.EXTRA_INFO.view()));
+}
+
+}  // namespace
+
+// Flattened: the recognisers' steps are small functions of this file, and
+// the compiler's unit-wide inlining budget would otherwise leave some of them
+// and the string helpers they use as calls.
+[[gnu::flatten]] void parse_st(Engine& e, sv province) {
+    ParseDriver d(e);
+    d.start();
+    if (d.word_count >= 1 && d.word_count <= 9) {
+        Find_delmode(e);
+        d.station_words();
+        if (d.civic())
+            civic_branch(e, province);
+        else
+            d.delivery_branch();
+    }
+    d.closing_steps();
 }
 
 }  // namespace qarn
