@@ -656,41 +656,43 @@ struct DelmodeScan {
     static constexpr int list_max = 26;
 
     Engine& e;
-    Words W;
-    ParsedAddress& B;
-    const Table& T;
+    Words words;
+    ParsedAddress& parsed;
+    const Table& table;
     const int word_count;
     const int list_rows;
 
-    int k = 0;               // the word
-    sv word;                 // its text
-    int row = -1;            // the row that recognised it
-    sv row_name;             // the row's name; the service row's after a two-word form
-    sv kind;                 // the row's field_a: what the row names
-    int service_row = -1;    // gives the service type and the route-number offset
-    bool next_taken = false; // the word after the designator belongs to it
-    bool pair = false;       // a two-word route form was recognised
+    int at = 0;               // the word's index
+    sv word;                  // its text
+    int row = -1;             // the row that recognised it
+    sv row_name;              // the row's name; the service row's after a two-word form
+    sv kind;                  // the row's field_a: what the row names
+    int service_row = -1;     // gives the service type and the route-number offset
+    bool next_taken = false;  // the word after the designator belongs to it
+    bool pair = false;        // a two-word route form was recognised
 
     explicit DelmodeScan(Engine& eng)
         : e(eng),
-          W{eng.parse},
-          B(eng.parse.BEFORE),
-          T(eng.tables.VQDELIVERY),
+          words{eng.parse},
+          parsed(eng.parse.BEFORE),
+          table(eng.tables.VQDELIVERY),
           word_count(eng.parse.word_count),
           list_rows(std::min(loaded(eng.tables.VQDELIVERY), list_max)) {}
 
-    void err(int c) { Unique_err(e, c); }
+    void err(int code) { Unique_err(e, code); }
     // The word has a near form of the row's word.
-    void err_approximate(int c) {
-        err(c);
+    void err_approximate(int code) {
+        err(code);
         err(APPROXIMATE);
     }
-    sv name_of(int r) const { return (r >= 0 && r < loaded(T)) ? row_text(T, r) : sv{}; }
-    sv kind_of(int r) const { return (r >= 0 && r < loaded(T)) ? T.field_a[r].view() : sv{}; }
-    sv before() const { return W.word(k - 1); }
-    sv after() const { return W.word(k + 1); }
+    sv name_of(int r) const { return (r >= 0 && r < loaded(table)) ? row_text(table, r) : sv{}; }
+    sv kind_of(int r) const {
+        return (r >= 0 && r < loaded(table)) ? table.field_a[r].view() : sv{};
+    }
+    sv word_before() const { return words.word(at - 1); }
+    sv word_after() const { return words.word(at + 1); }
 
-    bool find_word(int at);
+    bool find_word(int word_index);
     Then row_fits();
     bool two_letter_form_too_long() const;
     Then box_designator();
@@ -708,22 +710,22 @@ struct DelmodeScan {
 };
 
 // The lowest row whose name begins the free word at; false when none.
-bool DelmodeScan::find_word(int at) {
-    k = at;
-    word = W.word(k);
+bool DelmodeScan::find_word(int word_index) {
+    at = word_index;
+    word = words.word(at);
     if (word.empty()) return false;
     row = -1;
     for (int i = 0; i < list_rows; ++i) {
         // Names are cut of trailing blanks only when the first byte could
         // end the list or begin the word.
-        const char c0 = T.text[i].b[0];
+        const char c0 = table.text[i].b[0];
         if (c0 != word[0] && !is_blank(c0) && c0 != '\0') continue;
-        sv nm = name_of(i);
-        if (nm.empty()) {
+        sv name = name_of(i);
+        if (name.empty()) {
             if (i == 0) continue;
             break;
         }
-        if (begins(word, nm)) {
+        if (begins(word, name)) {
             row = i;
             break;
         }
@@ -742,13 +744,13 @@ bool DelmodeScan::find_word(int at) {
 Then DelmodeScan::row_fits() {
     if (begins(kind, "PO Box") || begins(kind, "CP") || begins(kind, "MR") ||
         begins(kind, "PR") || begins(kind, "GD")) {
-        if (begins(word, "CASE") && !begins(after(), "POST")) return Then::next_word;
+        if (begins(word, "CASE") && !begins(word_after(), "POST")) return Then::next_word;
         if (blank_free_len(row_name) != blank_free_len(word)) return Then::next_word;
     } else if (row_name == "RURAL") {
         if (word.size() > 5 && word != "RURALE") {
             err_approximate(DELIVERY_MODE_INCONSISTENT);
-            W.set_word(k, "RURALE");
-            word = W.word(k);
+            words.set_word(at, "RURALE");
+            word = words.word(at);
         }
     } else if (blank_free_len(row_name) != blank_free_len(word)) {
         err_approximate(DELIVERY_MODE_INCONSISTENT);
@@ -765,38 +767,38 @@ bool DelmodeScan::two_letter_form_too_long() const {
 Then DelmodeScan::box_designator() {
     bool after_case = false;
     if (begins(kind, "CP")) {
-        B.box_type.set("CP");
+        parsed.box_type.set("CP");
         if (begins(row_name, "CASE")) {
-            if (after() == "POSTALE") err(WORD_ABBREVIATED);
+            if (word_after() == "POSTALE") err(WORD_ABBREVIATED);
             else err_approximate(BOX_DESIGNATOR);
-            W.use(k + 1);
+            words.use(at + 1);
             after_case = true;
         }
-        if (begins(row_name, "POSTALE") && begins(before(), "C")) {
-            if (before() == "CASE") err(WORD_ABBREVIATED);
+        if (begins(row_name, "POSTALE") && begins(word_before(), "C")) {
+            if (word_before() == "CASE") err(WORD_ABBREVIATED);
             else err_approximate(BOX_DESIGNATOR);
-            W.use(k - 1);
+            words.use(at - 1);
         }
     } else {
-        B.box_type.set("PO Box");
-        if (begins(before(), "PO")) {
-            W.use(k - 1);
-        } else if (begins(before(), "OFFICE")) {
-            W.use(k - 1);
-            if (begins(W.word(k - 2), "POST")) W.use(k - 2);
+        parsed.box_type.set("PO Box");
+        if (begins(word_before(), "PO")) {
+            words.use(at - 1);
+        } else if (begins(word_before(), "OFFICE")) {
+            words.use(at - 1);
+            if (begins(words.word(at - 2), "POST")) words.use(at - 2);
         }
     }
-    W.use(k);
-    int number = k + 1;
-    if (begins(after(), "#")) {
+    words.use(at);
+    int number = at + 1;
+    if (begins(word_after(), "#")) {
         err(BOX_DESIGNATOR);
-        W.use(k + 1);
+        words.use(at + 1);
         ++number;
     }
     if (after_case) ++number;
-    if (has_digit(W.word(number))) {
-        B.box_number.set(W.word(number));
-        W.use(number);
+    if (has_digit(words.word(number))) {
+        parsed.box_number.set(words.word(number));
+        words.use(number);
     }
     return Then::stop;
 }
@@ -806,9 +808,9 @@ Then DelmodeScan::general_delivery() {
         (begins(row_name, "DEL") && !begins(word, "DELIVERY")))
         err_approximate(GENERAL_DELIVERY);
     if (begins(row_name, "GEN")) {
-        sv next = after();
+        sv next = word_after();
         if (next.substr(0, 3) == "DEL") {
-            W.use(k + 1);
+            words.use(at + 1);
             if (next == "DELIVERY") {
                 err(WORD_ABBREVIATED);
             } else {
@@ -817,16 +819,16 @@ Then DelmodeScan::general_delivery() {
             }
         } else {
             if (word_count == 1) {
-                B.general_delivery.set(kind.substr(0, 2));
-                W.use(k);
+                parsed.general_delivery.set(kind.substr(0, 2));
+                words.use(at);
             }
             return Then::stop;
         }
     }
     if (begins(row_name, "DELIVERY")) {
-        sv prev = before();
+        sv prev = word_before();
         if (begins(prev, "GEN") || begins(prev, "GEMERAL") || begins(prev, "GNERAL")) {
-            W.use(k - 1);
+            words.use(at - 1);
             if (prev != "GENERAL") {
                 err_approximate(GENERAL_DELIVERY);
                 e.parse.GD_FLAG.set("G");
@@ -835,10 +837,10 @@ Then DelmodeScan::general_delivery() {
             return Then::stop;
         }
     }
-    if (k > 3) {
-        B.service_type.set("GD");
-        B.route_number.set("");
-        W.use(k);
+    if (at > 3) {
+        parsed.service_type.set("GD");
+        parsed.route_number.set("");
+        words.use(at);
         return Then::stop;
     }
     if (begins(word, "GD")) {
@@ -849,29 +851,29 @@ Then DelmodeScan::general_delivery() {
             return Then::next_word;
         }
     }
-    B.general_delivery.set(kind.substr(0, 2));
-    W.use(k);
+    parsed.general_delivery.set(kind.substr(0, 2));
+    words.use(at);
     return Then::stop;
 }
 
 Then DelmodeScan::route_family() {
-    Then t = mobile_route();
-    if (t == Then::go_on) t = poste_restante();
-    if (t == Then::go_on) t = rural_route();
-    if (t == Then::go_on) t = suburban_service();
-    if (t != Then::go_on) return t;
-    if (begins(word, "MOBILE") && !begins(after(), "ROUTE")) return Then::next_word;
+    Then then = mobile_route();
+    if (then == Then::go_on) then = poste_restante();
+    if (then == Then::go_on) then = rural_route();
+    if (then == Then::go_on) then = suburban_service();
+    if (then != Then::go_on) return then;
+    if (begins(word, "MOBILE") && !begins(word_after(), "ROUTE")) return Then::next_word;
     return route_number();
 }
 
 Then DelmodeScan::mobile_route() {
     if (!begins(kind, "MR")) return Then::go_on;
     if (word == "MOBILE") {
-        if (!begins(after(), "ROUTE")) return Then::stop;
-        W.use(k + 1);
+        if (!begins(word_after(), "ROUTE")) return Then::stop;
+        words.use(at + 1);
         err(WORD_ABBREVIATED);
         next_taken = true;
-    } else if (!(starts_digit(after()) || word_count == 1)) {
+    } else if (!(starts_digit(word_after()) || word_count == 1)) {
         return Then::stop;
     }
     return Then::go_on;
@@ -881,14 +883,14 @@ Then DelmodeScan::poste_restante() {
     if (!begins(kind, "PR")) return Then::go_on;
     if (rtrim(row_name).size() != rtrim(word).size()) return Then::next_word;
     auto take = [&] {
-        B.general_delivery.set(kind.substr(0, 2));
-        W.use(k);
+        parsed.general_delivery.set(kind.substr(0, 2));
+        words.use(at);
         return Then::stop;
     };
     if (begins(row_name, "POSTE")) {
-        sv next = after();
+        sv next = word_after();
         if (begins(next, "R")) {
-            W.use(k + 1);
+            words.use(at + 1);
             if (next == "RESTANTE") {
                 err(WORD_ABBREVIATED);
             } else {
@@ -901,9 +903,9 @@ Then DelmodeScan::poste_restante() {
         return Then::next_word;
     }
     if (begins(row_name, "RESTANTE")) {
-        sv prev = before();
+        sv prev = word_before();
         if (!begins(prev, "P")) return Then::stop;
-        W.use(k - 1);
+        words.use(at - 1);
         if (prev == "POSTE") {
             err(WORD_ABBREVIATED);
         } else {
@@ -919,21 +921,21 @@ Then DelmodeScan::poste_restante() {
 
 Then DelmodeScan::rural_route() {
     if (!begins(kind, "RR")) return Then::go_on;
-    Then t = rurale_form();
-    if (t == Then::go_on) t = route_form();
-    if (t == Then::go_on) t = rural_form();
-    if (t == Then::go_on) t = service_form();
-    return t;
+    Then then = rurale_form();
+    if (then == Then::go_on) then = route_form();
+    if (then == Then::go_on) then = rural_form();
+    if (then == Then::go_on) then = service_form();
+    return then;
 }
 
 // ROUTE RURALE, recognised at RURALE.
 Then DelmodeScan::rurale_form() {
     if (!begins(word, "RURALE")) return Then::go_on;
-    sv prev = before();
+    sv prev = word_before();
     if (!begins(prev, "R")) return Then::next_word;
     if (prev != "ROUTE") err_approximate(SERVICE_TYPE);
-    W.use(k);
-    W.use(k - 1);
+    words.use(at);
+    words.use(at - 1);
     err(WORD_ABBREVIATED);
     ++service_row;
     row_name = name_of(service_row);
@@ -944,44 +946,44 @@ Then DelmodeScan::rurale_form() {
 Then DelmodeScan::route_form() {
     if (!begins(row_name, "ROUTE")) return Then::go_on;
     bool rurale_after = false;
-    if (begins(before(), "R")) {
-        if (before() != "RURAL") err_approximate(SERVICE_TYPE);
+    if (begins(word_before(), "R")) {
+        if (word_before() != "RURAL") err_approximate(SERVICE_TYPE);
         ++service_row;
-        W.use(k);
-        W.use(k - 1);
+        words.use(at);
+        words.use(at - 1);
         err(WORD_ABBREVIATED);
-        rurale_after = begins(after(), "R");
+        rurale_after = begins(word_after(), "R");
     } else {
-        if (!begins(after(), "R")) return Then::next_word;
+        if (!begins(word_after(), "R")) return Then::next_word;
         rurale_after = true;
     }
     if (rurale_after) {
-        if (!begins(after(), "RURALE")) err_approximate(SERVICE_TYPE);
+        if (!begins(word_after(), "RURALE")) err_approximate(SERVICE_TYPE);
         ++service_row;
-        W.use(k);
-        W.use(k + 1);
+        words.use(at);
+        words.use(at + 1);
         err(WORD_ABBREVIATED);
         next_taken = true;
     }
     pair = true;
-    if (begins(before(), "MOBILE")) return Then::next_word;
+    if (begins(word_before(), "MOBILE")) return Then::next_word;
     return Then::go_on;
 }
 
 // RURAL ROUTE or ROUTE RURAL, recognised at RURAL.
 Then DelmodeScan::rural_form() {
     if (word != "RURAL") return Then::go_on;
-    if (begins(after(), "R")) {
-        if (after() != "ROUTE") err_approximate(SERVICE_TYPE);
-        W.use(k);
-        W.use(k + 1);
+    if (begins(word_after(), "R")) {
+        if (word_after() != "ROUTE") err_approximate(SERVICE_TYPE);
+        words.use(at);
+        words.use(at + 1);
         err(WORD_ABBREVIATED);
         pair = true;
         next_taken = true;
-    } else if (begins(before(), "R")) {
-        if (!begins(before(), "ROUTE")) err_approximate(SERVICE_TYPE);
-        W.use(k);
-        W.use(k - 1);
+    } else if (begins(word_before(), "R")) {
+        if (!begins(word_before(), "ROUTE")) err_approximate(SERVICE_TYPE);
+        words.use(at);
+        words.use(at - 1);
         err(WORD_ABBREVIATED);
         pair = true;
     }
@@ -991,16 +993,16 @@ Then DelmodeScan::rural_form() {
 // SUBURBAN SERVICE or SERVICE SUBURBAIN, recognised at SERVICE.
 Then DelmodeScan::service_form() {
     if (!begins(word, "SERVICE")) return Then::go_on;
-    if (begins(before(), "S")) {
-        if (!begins(before(), "SUBURBAN")) err_approximate(SERVICE_TYPE);
-        W.use(k);
-        W.use(k - 1);
+    if (begins(word_before(), "S")) {
+        if (!begins(word_before(), "SUBURBAN")) err_approximate(SERVICE_TYPE);
+        words.use(at);
+        words.use(at - 1);
         err(WORD_ABBREVIATED);
         pair = true;
-    } else if (begins(after(), "S")) {
-        if (!begins(after(), "SUBURBAIN")) err_approximate(SERVICE_TYPE);
-        W.use(k);
-        W.use(k + 1);
+    } else if (begins(word_after(), "S")) {
+        if (!begins(word_after(), "SUBURBAIN")) err_approximate(SERVICE_TYPE);
+        words.use(at);
+        words.use(at + 1);
         err(WORD_ABBREVIATED);
         pair = true;
         next_taken = true;
@@ -1010,17 +1012,17 @@ Then DelmodeScan::service_form() {
 
 Then DelmodeScan::suburban_service() {
     if (!begins(kind_of(service_row), "SS")) return Then::go_on;
-    if (begins(after(), "SERVICE")) {
-        W.use(k + 1);
+    if (begins(word_after(), "SERVICE")) {
+        words.use(at + 1);
         err(WORD_ABBREVIATED);
         next_taken = true;
-    } else if (begins(after(), "RTE")) {
+    } else if (begins(word_after(), "RTE")) {
         err(SERVICE_TYPE);
-        W.use(k);
-        W.use(k + 1);
+        words.use(at);
+        words.use(at + 1);
         next_taken = true;
-    } else if (rtrim(before()) == "SERVICE") {
-        W.use(k - 1);
+    } else if (rtrim(word_before()) == "SERVICE") {
+        words.use(at - 1);
         err(WORD_ABBREVIATED);
     } else if (!begins(word, "SS") && !pair) {
         return Then::next_word;
@@ -1031,49 +1033,49 @@ Then DelmodeScan::suburban_service() {
 // The service type from the service row; the route number written against
 // the designator (RR3) or in the word after it.
 Then DelmodeScan::route_number() {
-    B.service_type.set(kind_of(service_row).substr(0, 2));
-    W.use(k);
+    parsed.service_type.set(kind_of(service_row).substr(0, 2));
+    words.use(at);
     const std::size_t designator_len = name_of(service_row).size();
     if (word.size() > designator_len && word.size() <= 8) {
         if (is_digit(word[designator_len])) {
-            B.route_number.set(word.substr(designator_len, 6));
+            parsed.route_number.set(word.substr(designator_len, 6));
             return Then::stop;
         }
-        if (!W.free(k + 1)) return Then::stop;
-        B.route_number.set(after().substr(0, 6));
-        W.use(k + 1);
+        if (!words.free(at + 1)) return Then::stop;
+        parsed.route_number.set(word_after().substr(0, 6));
+        words.use(at + 1);
         return Then::stop;
     }
-    int number = next_taken ? k + 2 : k + 1;
-    if (!W.free(number)) return Then::stop;
-    if (begins(W.word(number), "#")) {
+    int number = next_taken ? at + 2 : at + 1;
+    if (!words.free(number)) return Then::stop;
+    if (begins(words.word(number), "#")) {
         err(SERVICE_TYPE);
-        W.use(number);
+        words.use(number);
         ++number;
-        if (!W.free(number)) return Then::stop;
+        if (!words.free(number)) return Then::stop;
     }
-    B.route_number.set(W.word(number).substr(0, 6));
-    W.use(number);
+    parsed.route_number.set(words.word(number).substr(0, 6));
+    words.use(number);
     return Then::stop;
 }
 
 }  // namespace
 
 void Find_delmode(Engine& e) {
-    DelmodeScan s(e);
-    for (int k = s.word_count; k >= 1; --k) {
-        if (!s.W.free(k) || !s.find_word(k)) continue;
-        if (s.row_fits() == Then::next_word) continue;
-        s.W.lang_append(s.T.code[s.row]);
-        if (s.two_letter_form_too_long()) return;
-        Then t;
-        if (begins(s.kind, "CP") || begins(s.kind, "PO Box") || begins(s.kind, "Box"))
-            t = s.box_designator();
-        else if (begins(s.kind, "GD"))
-            t = s.general_delivery();
+    DelmodeScan scan(e);
+    for (int at = scan.word_count; at >= 1; --at) {
+        if (!scan.words.free(at) || !scan.find_word(at)) continue;
+        if (scan.row_fits() == Then::next_word) continue;
+        scan.words.lang_append(scan.table.code[scan.row]);
+        if (scan.two_letter_form_too_long()) return;
+        Then then;
+        if (begins(scan.kind, "CP") || begins(scan.kind, "PO Box") || begins(scan.kind, "Box"))
+            then = scan.box_designator();
+        else if (begins(scan.kind, "GD"))
+            then = scan.general_delivery();
         else
-            t = s.route_family();
-        if (t == Then::stop) return;
+            then = scan.route_family();
+        if (then == Then::stop) return;
     }
 }
 
