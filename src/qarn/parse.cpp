@@ -139,11 +139,18 @@ template <int N>
 sv row_a(const RefTable<N>& t, int i) {
     return rtrim(t.field_a[i].view());
 }
-// w equals the field with trailing blanks cut. The first byte rejects most
-// rows before the field's length is taken; an empty word equals nothing.
+// w equals the field with trailing blanks cut; an empty word equals nothing.
+// Read in place, without measuring the field: w's bytes, then nothing but
+// blanks up to the field's end. Words hold no NUL, so the byte compare stops
+// short of a shorter field.
 template <std::size_t W>
 bool same(const Field<W>& f, sv w) {
-    return !w.empty() && f.b[0] == w[0] && rtrim(f.view()) == w;
+    if (w.empty() || w.size() > W || f.b[0] != w[0] || is_blank(w.back())) return false;
+    for (std::size_t i = 1; i < w.size(); ++i)
+        if (f.b[i] != w[i]) return false;
+    for (std::size_t i = w.size(); i < W && f.b[i] != '\0'; ++i)
+        if (!is_blank(f.b[i])) return false;
+    return true;
 }
 // The first byte of a row field in capitals.
 template <std::size_t W>
