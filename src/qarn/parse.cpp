@@ -217,7 +217,8 @@ int split_up(Engine& e, sv text) {
         S.word_used[i].clear();
     }
     p.word_count = 1;
-    static constexpr sv seps[] = {" - ", ". ", ",", "#", " ", "^"};
+    // The separators, in the order that decides between two found at the
+    // same place: " - ", ". ", ",", "#", " ", then the end mark "^".
     auto store = [&](sv w) {
         // Words beyond the array's capacity are dropped.
         if (p.word_count <= WordArray::max_words) {
@@ -229,16 +230,21 @@ int split_up(Engine& e, sv text) {
     };
     sv rest = text;
     for (;;) {
-        std::size_t at = sv::npos;
+        // The earliest separator, found in one pass over the rest.
+        std::size_t at = 0;
         int which = -1;
-        for (int s = 0; s < 6; ++s) {
-            std::size_t q = rest.find(seps[s]);
-            if (q < at) {
-                at = q;
-                which = s;
+        for (; at < rest.size() && which < 0; ++at) {
+            switch (rest[at]) {
+                case ' ': which = rest.substr(at, 3) == " - " ? 0 : 4; break;
+                case '.': if (at + 1 < rest.size() && rest[at + 1] == ' ') which = 1; break;
+                case ',': which = 2; break;
+                case '#': which = 3; break;
+                case '^': which = 5; break;
+                default: break;
             }
         }
         if (which < 0) return 0;
+        --at;
         sv w, next;
         switch (which) {
             case 0: w = rest.substr(0, at); next = rest.substr(at + 3); break;
