@@ -1556,7 +1556,15 @@ struct CivicBranch {
 // Suite designators of the table; true when one ended the search.
 bool CivicBranch::table_suite_designators() {
     const auto& SU = e.tables.VQSUITE;
-    const int rows = std::min(loaded(SU), 9);
+    // The search list, trimmed once for all words: the first nine rows, up
+    // to the first empty one after the first.
+    sv list[9];
+    int rows = 0;
+    for (int i = 0; i < std::min(loaded(SU), 9); ++i) {
+        sv t = row_text(SU, i);
+        if (t.empty() && i != 0) break;
+        list[rows++] = t;
+    }
     for (int k = word_count; k >= 1; --k) {
         if (!W.free(k)) continue;
         sv w = W.word(k);
@@ -1564,11 +1572,8 @@ bool CivicBranch::table_suite_designators() {
         int r = -1;
         std::size_t at = sv::npos;
         for (int i = 0; i < rows; ++i) {
-            sv t = row_text(SU, i);
-            if (t.empty()) {
-                if (i == 0) continue;
-                break;
-            }
+            const sv t = list[i];
+            if (t.empty()) continue;
             std::size_t q = w.find(t);
             if (q < at) {
                 at = q;
