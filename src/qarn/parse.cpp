@@ -152,6 +152,19 @@ bool same(const Field<W>& f, sv w) {
         if (!is_blank(f.b[i])) return false;
     return true;
 }
+// w equals the field with trailing blanks cut, in capitals; read in place
+// like same().
+template <std::size_t W>
+bool same_caps(const Field<W>& f, sv w) {
+    if (w.empty() || w.size() > W || is_blank(w.back())) return false;
+    for (std::size_t i = 0; i < w.size(); ++i) {
+        const char c = f.b[i];
+        if (((c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c) != w[i]) return false;
+    }
+    for (std::size_t i = w.size(); i < W && f.b[i] != '\0'; ++i)
+        if (!is_blank(f.b[i])) return false;
+    return true;
+}
 // The first byte of a row field in capitals.
 template <std::size_t W>
 char first_cap(const Field<W>& f) {
@@ -1733,10 +1746,11 @@ void CivicBranch::street_type_table() {
             continue;
         const auto word_caps = upper(w);
         for (int i = firsts.next(0, w[0]); i < rows; i = firsts.next(i + 1, w[0])) {
-            const auto t = upper(row_text(ST, i));
+            const bool is_text = same_caps(ST.text[i], w);
+            const bool is_abbreviation = same_caps(ST.field_a[i], w);
+            if (!is_text && !is_abbreviation) continue;
+            if (is_text && !is_abbreviation) err(WORD_ABBREVIATED);
             const auto a = upper(row_a(ST, i));
-            if (w != t.view() && w != a.view()) continue;
-            if (w == t.view() && w != a.view()) err(WORD_ABBREVIATED);
             const char code = ST.code[i];
             // After a row was taken, the tests on the word see an empty text.
             const sv pw = taken ? sv{} : word_caps.view();
