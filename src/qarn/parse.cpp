@@ -1523,6 +1523,16 @@ int Streetnum_suite(Engine& e, int* work, int* fraction, sv province) {
 
 namespace {
 
+// w is one of the words of a list; the first byte rejects most words before
+// they are compared.
+template <std::size_t N>
+bool one_of(sv w, const sv (&list)[N]) {
+    if (w.empty()) return false;
+    for (sv x : list)
+        if (x[0] == w[0] && x == w) return true;
+    return false;
+}
+
 Text<60> upper(sv s) {
     Text<60> t;
     for (char c : s) t.push_back((c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c);
@@ -1636,7 +1646,7 @@ void CivicBranch::literal_suite_designators() {
         sv w = W.word(i);
         sv designator;
         bool written_out = false;
-        if (std::find(std::begin(literal), std::end(literal), w) != std::end(literal)) {
+        if (one_of(w, literal)) {
             designator = w;
         } else if (w == "PENTHOUSE") {
             designator = "PH";
@@ -1667,9 +1677,6 @@ void CivicBranch::descriptor_words() {
         "DOOR", "FACULTY", "HANGAR", "LOBBY", "LBBY", "LOCAL", "LOC",
         "LOGEMENT", "LOG", "LOWER", "PLANT", "PORTE", "REAR", "SECTION",
         "SIDE", "SOUS", "SOL", "UPPER", "UPPR", "WING"};
-    auto in = [](sv w, const auto& list) {
-        return std::find(std::begin(list), std::end(list), w) != std::end(list);
-    };
     auto take = [&](int k) {
         W.use(k);
         W.chunk(k, 'N');
@@ -1677,7 +1684,7 @@ void CivicBranch::descriptor_words() {
     for (int i = 0; i <= word_count; ++i) {
         if (!W.free(i)) continue;
         sv w = W.word(i);
-        if (in(w, floor_words)) {
+        if (one_of(w, floor_words)) {
             take(i);
             if (W.exactly_free(i - 1) && !W.word(i - 1).empty()) {
                 take(i - 1);
@@ -1685,7 +1692,7 @@ void CivicBranch::descriptor_words() {
             } else {
                 extra_raw(w);
             }
-        } else if (in(w, building_words) || (w == "TOWER" && i == 1)) {
+        } else if (one_of(w, building_words) || (w == "TOWER" && i == 1)) {
             if (W.exactly_free(i + 1) && !W.word(i + 1).empty()) {
                 take(i + 1);
                 extra_raw(w, W.word(i + 1));
@@ -1693,7 +1700,7 @@ void CivicBranch::descriptor_words() {
                 extra_raw(w);
             }
             take(i);
-        } else if (in(w, single_words)) {
+        } else if (one_of(w, single_words)) {
             extra_raw(w);
             take(i);
         }
@@ -1711,8 +1718,9 @@ void CivicBranch::variant_street_types() {
     for (int k = word_count; k >= 0; --k) {
         if (!W.free(k)) continue;
         sv w = W.word(k);
-        auto v = std::find_if(std::begin(variants), std::end(variants),
-                              [&](const Variant& x) { return x.word == w; });
+        auto v = std::find_if(std::begin(variants), std::end(variants), [&](const Variant& x) {
+            return !w.empty() && x.word[0] == w[0] && x.word == w;
+        });
         if (v == std::end(variants)) continue;
         B.street_type.set(v->type);
         for (char c : v->letters) W.lang_front(c);
