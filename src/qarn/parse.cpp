@@ -172,15 +172,15 @@ char first_cap(const Field<W>& f) {
     return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c;
 }
 // The rows of a table whose text or field_a begins with a given byte (in
-// capitals), in row order. The first bytes are packed once, so that a word's
-// rows are found sixteen at a time instead of row by row.
-template <int N>
+// capitals, or as stored), in row order. The first bytes are packed once, so
+// that a word's rows are found sixteen at a time instead of row by row.
+template <int N, bool Caps = true>
 class FirstBytes {
 public:
     FirstBytes(const RefTable<N>& t, int n) : n_(n) {
         for (int i = 0; i < n; ++i) {
-            t_[i] = first_cap(t.text[i]);
-            a_[i] = first_cap(t.field_a[i]);
+            t_[i] = Caps ? first_cap(t.text[i]) : t.text[i].b[0];
+            a_[i] = Caps ? first_cap(t.field_a[i]) : t.field_a[i].b[0];
         }
     }
     // The first row from i on whose text or field_a begins with c; n when none.
@@ -385,13 +385,16 @@ void Search_direct(Engine& e) {
     const auto& T = e.tables.VQDIRECT;
     const int n = loaded(T);
     Field<2>& dir = p.BEFORE.street_direction;
+    // A row can equal a word only when its text or abbreviation begins with
+    // the word's first byte.
+    const FirstBytes<std::remove_cvref_t<decltype(T)>::rows, false> firsts(T, n);
     p.DIR_CHUNK = 0;
     int found = 0;
     for (int k = p.word_count; k >= 1 && found == 0; --k) {
         if (!W.free(k)) continue;
         sv w = W.word(k);
         if (w.empty()) continue;
-        for (int i = 0; i < n; ++i) {
+        for (int i = firsts.next(0, w[0]); i < n; i = firsts.next(i + 1, w[0])) {
             if (same(T.text[i], w)) {
                 set_two(dir, T, i);
                 W.lang_append(T.code[i]);
@@ -414,7 +417,7 @@ void Search_direct(Engine& e) {
     if ((d0 == 'E' || d0 == 'O' || d0 == 'W') && found - 1 >= 1 && W.free(found - 1)) {
         sv w = rtrim(W.word(found - 1));
         if (w.empty()) return;
-        for (int i = 0; i < n; ++i) {
+        for (int i = firsts.next(0, w[0]); i < n; i = firsts.next(i + 1, w[0])) {
             if (!same(T.text[i], w) && !same(T.field_a[i], w)) continue;
             Unique_err(e, i <= 14 ? WORD_ABBREVIATED : STREET_DIRECTION);
             sv a = row_a(T, i);
@@ -450,6 +453,7 @@ struct InstallScan {
     ParsedAddress& B;
     const Table& T;
     const int rows;
+    const FirstBytes<Table::rows, false> firsts;  // rows by their first byte
     const int word_count;
     int installation_word = 0;  // the word of the deferred installation
     Field<6> deferred_type;     // its type, a blank while none
@@ -461,13 +465,14 @@ struct InstallScan {
           B(eng.parse.BEFORE),
           T(eng.tables.VQINSTALL),
           rows(loaded(eng.tables.VQINSTALL)),
+          firsts(eng.tables.VQINSTALL, rows),
           word_count(eng.parse.word_count) {
         deferred_type.set(" ");
     }
 
     void err(int code) { Unique_err(e, code); }
     int find_row(sv w) const {
-        for (int r = 0; r < rows; ++r)
+        for (int r = firsts.next(0, w[0]); r < rows; r = firsts.next(r + 1, w[0]))
             if (same(T.text[r], w)) return r;
         return -1;
     }
