@@ -7,6 +7,7 @@
 #include "qarn/parse.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <type_traits>
 #include <utility>
@@ -693,6 +694,11 @@ struct DelmodeScan {
     const int word_count;
     const int list_rows;
 
+    // The first bytes of the list's names, and the rows whose name begins
+    // with a blank or is empty (which may end the list).
+    char first_byte[32] = {};
+    std::uint32_t blank_first = 0;
+
     int at = 0;               // the word's index
     sv word;                  // its text
     int row = -1;             // the row that recognised it
@@ -708,7 +714,29 @@ struct DelmodeScan {
           parsed(eng.parse.BEFORE),
           table(eng.tables.VQDELIVERY),
           word_count(eng.parse.word_count),
-          list_rows(std::min(loaded(eng.tables.VQDELIVERY), list_max)) {}
+          list_rows(std::min(loaded(eng.tables.VQDELIVERY), list_max)) {
+        for (int i = 0; i < list_rows; ++i) {
+            const char c = table.text[i].b[0];
+            first_byte[i] = c;
+            if (is_blank(c) || c == '\0') blank_first |= 1u << i;
+        }
+    }
+    // The rows that a word beginning with c may match, or that may end the list.
+    std::uint32_t rows_for(char c) const {
+        std::uint32_t m = 0;
+#if defined(__SSE2__)
+        const __m128i cc = _mm_set1_epi8(c);
+        for (int base = 0; base < 32; base += 16) {
+            const __m128i f = _mm_loadu_si128(reinterpret_cast<const __m128i*>(first_byte + base));
+            m |= static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(f, cc))) << base;
+        }
+#else
+        for (int i = 0; i < list_rows; ++i)
+            if (first_byte[i] == c) m |= 1u << i;
+#endif
+        const std::uint32_t in_list = list_rows >= 32 ? ~0u : (1u << list_rows) - 1;
+        return (m | blank_first) & in_list;
+    }
 
     void err(int code) { Unique_err(e, code); }
     // The word has a near form of the row's word.
@@ -746,11 +774,10 @@ bool DelmodeScan::find_word(int word_index) {
     word = words.word(at);
     if (word.empty()) return false;
     row = -1;
-    for (int i = 0; i < list_rows; ++i) {
-        // Names are cut of trailing blanks only when the first byte could
-        // end the list or begin the word.
-        const char c0 = table.text[i].b[0];
-        if (c0 != word[0] && !is_blank(c0) && c0 != '\0') continue;
+    // Names are cut of trailing blanks only when the first byte could end
+    // the list or begin the word.
+    for (std::uint32_t rows = rows_for(word[0]); rows != 0; rows &= rows - 1) {
+        const int i = __builtin_ctz(rows);
         sv name = name_of(i);
         if (name.empty()) {
             if (i == 0) continue;
