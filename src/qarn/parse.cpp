@@ -1953,11 +1953,8 @@ void ParseDriver::start() {
     for (auto* f : {&B.box_number, &B.box_type, &B.installation_type, &B.general_delivery})
         f->set(" ");
     B.installation_qualifier.set(" ");
-    for (int i = 0; i < WordArray::slots; ++i) {
-        p.Street.word_slot[i].clear();
-        p.Street.word_used[i].clear();
-        p.EXTRA_CHUNK[i].set("Y");
-    }
+    // split_up empties the word slots and flags itself.
+    for (int i = 0; i < WordArray::slots; ++i) p.EXTRA_CHUNK[i].set("Y");
 
     // Capitals, blank runs squeezed, leading blanks cut.
     const int len = std::clamp(p.ADDR_LEN, 0, static_cast<int>(p.ADDR_LINES_123.size()));
