@@ -78,10 +78,29 @@ Text<N> join(sv a, sv b) {
     return t;
 }
 
+// The text of a field up to its NUL, measured sixteen bytes at a time: a
+// word is read many times a parse, and most are shorter than sixteen.
+template <std::size_t W>
+sv field_text(const Field<W>& f) {
+#if defined(__SSE2__)
+    std::size_t n = 0;
+    for (; n + 16 <= sizeof f.b; n += 16) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(f.b + n));
+        const unsigned m = static_cast<unsigned>(
+            _mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_setzero_si128())));
+        if (m) return sv(f.b, std::min<std::size_t>(n + __builtin_ctz(m), W));
+    }
+    while (n < W && f.b[n] != '\0') ++n;
+    return sv(f.b, n);
+#else
+    return f.view();
+#endif
+}
+
 struct Words {
     ParserState& p;
     sv word(int k) const {
-        return (k >= 0 && k < WordArray::slots) ? p.Street.word_slot[k].view() : sv{};
+        return (k >= 0 && k < WordArray::slots) ? field_text(p.Street.word_slot[k]) : sv{};
     }
     sv flag(int k) const {
         return (k >= 0 && k < WordArray::slots) ? p.Street.word_used[k].view() : sv{};
