@@ -153,7 +153,7 @@ int loaded(const RefTable<N>& t) {
 }
 template <int N>
 sv row_text(const RefTable<N>& t, int i) {
-    return rtrim(t.text[i].view());
+    return rtrim(field_text(t.text[i]));
 }
 template <int N>
 sv row_a(const RefTable<N>& t, int i) {
