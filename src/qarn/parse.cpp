@@ -1574,11 +1574,22 @@ int Streetnum_suite(Engine& e, int* work, int* fraction, sv province) {
 
 namespace {
 
-// w is one of the words of a list; the first byte rejects most words before
+// The initials of a list's words, one bit per capital letter; a list whose
+// word begins otherwise does not compile.
+template <std::size_t N>
+constexpr std::uint32_t initials(const sv (&list)[N]) {
+    std::uint32_t m = 0;
+    for (sv x : list) {
+        if (!is_cap(x[0])) throw "every listed word must begin with a capital";
+        m |= 1u << (x[0] - 'A');
+    }
+    return m;
+}
+// w is one of the words of a list; its first byte rejects most words before
 // they are compared.
 template <std::size_t N>
-bool one_of(sv w, const sv (&list)[N]) {
-    if (w.empty()) return false;
+bool one_of(sv w, const sv (&list)[N], std::uint32_t list_initials) {
+    if (w.empty() || !is_cap(w[0]) || !((list_initials >> (w[0] - 'A')) & 1u)) return false;
     for (sv x : list)
         if (x[0] == w[0] && x == w) return true;
     return false;
@@ -1692,12 +1703,13 @@ bool CivicBranch::table_suite_designators() {
 
 void CivicBranch::literal_suite_designators() {
     static constexpr sv literal[] = {"RM", "ROOM", "PH", "PIECE", "SALLE", "TH", "TWNHSE"};
+    static constexpr std::uint32_t literal_initials = initials(literal);
     for (int i = 0; i <= word_count; ++i) {
         if (!W.free(i)) continue;
         sv w = W.word(i);
         sv designator;
         bool written_out = false;
-        if (one_of(w, literal)) {
+        if (one_of(w, literal, literal_initials)) {
             designator = w;
         } else if (w == "PENTHOUSE") {
             designator = "PH";
@@ -1728,6 +1740,9 @@ void CivicBranch::descriptor_words() {
         "DOOR", "FACULTY", "HANGAR", "LOBBY", "LBBY", "LOCAL", "LOC",
         "LOGEMENT", "LOG", "LOWER", "PLANT", "PORTE", "REAR", "SECTION",
         "SIDE", "SOUS", "SOL", "UPPER", "UPPR", "WING"};
+    static constexpr std::uint32_t floor_initials = initials(floor_words);
+    static constexpr std::uint32_t building_initials = initials(building_words);
+    static constexpr std::uint32_t single_initials = initials(single_words);
     auto take = [&](int k) {
         W.use(k);
         W.chunk(k, 'N');
@@ -1735,7 +1750,7 @@ void CivicBranch::descriptor_words() {
     for (int i = 0; i <= word_count; ++i) {
         if (!W.free(i)) continue;
         sv w = W.word(i);
-        if (one_of(w, floor_words)) {
+        if (one_of(w, floor_words, floor_initials)) {
             take(i);
             if (W.exactly_free(i - 1) && !W.word(i - 1).empty()) {
                 take(i - 1);
@@ -1743,7 +1758,7 @@ void CivicBranch::descriptor_words() {
             } else {
                 extra_raw(w);
             }
-        } else if (one_of(w, building_words) || (w == "TOWER" && i == 1)) {
+        } else if (one_of(w, building_words, building_initials) || (w == "TOWER" && i == 1)) {
             if (W.exactly_free(i + 1) && !W.word(i + 1).empty()) {
                 take(i + 1);
                 extra_raw(w, W.word(i + 1));
@@ -1751,7 +1766,7 @@ void CivicBranch::descriptor_words() {
                 extra_raw(w);
             }
             take(i);
-        } else if (one_of(w, single_words)) {
+        } else if (one_of(w, single_words, single_initials)) {
             extra_raw(w);
             take(i);
         }
