@@ -1645,27 +1645,34 @@ bool CivicBranch::table_suite_designators() {
     // to the first empty one after the first.
     sv list[9];
     int rows = 0;
+    bool initial[256] = {};  // the first bytes of the listed texts
     for (int i = 0; i < std::min(loaded(SU), 9); ++i) {
         sv t = row_text(SU, i);
         if (t.empty() && i != 0) break;
         list[rows++] = t;
+        if (!t.empty()) initial[static_cast<unsigned char>(t[0])] = true;
     }
     for (int k = word_count; k >= 1; --k) {
         if (!W.free(k)) continue;
         sv w = W.word(k);
         if (w.empty()) continue;
+        // The earliest occurrence of a listed text in the word, the lower row
+        // where two begin at the same place: the places in order, and at each
+        // the rows in order.
         int r = -1;
-        std::size_t at = sv::npos;
-        for (int i = 0; i < rows; ++i) {
-            const sv t = list[i];
-            if (t.empty()) continue;
-            std::size_t q = w.find(t);
-            if (q < at) {
-                at = q;
-                r = i;
+        std::size_t at = 0;
+        for (; at < w.size() && r < 0; ++at) {
+            if (!initial[static_cast<unsigned char>(w[at])]) continue;
+            for (int i = 0; i < rows; ++i) {
+                const sv t = list[i];
+                if (!t.empty() && t[0] == w[at] && w.substr(at, t.size()) == t) {
+                    r = i;
+                    break;
+                }
             }
         }
         if (r < 0) continue;
+        --at;
         const sv found = row_text(SU, r);
         if (found == "APP" && (w == "APPARTEMENT" || w == "APPART")) {
             W.set_word(k, "APP");
