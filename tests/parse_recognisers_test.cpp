@@ -220,6 +220,12 @@ TEST_F(Delivery, Cases) {
         {"GEN ST", 0, " ", " ", " ", " ", R0, "NN", "E", "N", {36, 81}},
         {"A B C GD", 0, " ", " ", " ", "GD", "", "NNNY", "B", "N", {}},
         {"123 MAIN ST", 0, " ", " ", " ", " ", R0, "NNN", "", "N", {}},
+        {"POST OFFICE BOX 12", 0, "PO Box", "12", " ", " ", R0, "YYYY", "E", "N", {}},
+        {"CASE 12", 0, " ", " ", " ", " ", R0, "NN", "", "N", {}},
+        {"ROUTE 9", 0, " ", " ", " ", " ", R0, "NN", "E", "N", {}},
+        {"ROUTE RURAL 6", 0, " ", " ", " ", "RR", "6", "YYY", "E", "N", {92}},
+        {"SS SERVICE 4", 0, " ", " ", " ", "SS", "4", "YYY", "FE", "N", {92}},
+        {"SERVICE SUBURBAIN 3", 0, " ", " ", " ", " ", R0, "NNN", "F", "N", {}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);

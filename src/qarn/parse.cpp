@@ -7,7 +7,10 @@
 #include "qarn/parse.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
+#include <type_traits>
+#include <utility>
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -36,7 +39,8 @@ sv ltrim(sv s) {
     return s;
 }
 sv trim(sv s) { return ltrim(rtrim(s)); }
-bool begins(sv w, sv p) { return w.substr(0, p.size()) == p; }
+// Inlined so that a test against a literal compiles to a few compares.
+[[gnu::always_inline]] inline bool begins(sv w, sv p) { return w.substr(0, p.size()) == p; }
 bool has_digit(sv w) {
     return std::any_of(w.begin(), w.end(), [](char c) { return is_digit(c); });
 }
@@ -73,10 +77,29 @@ Text<N> join(sv a, sv b) {
     return t;
 }
 
+// The text of a field up to its NUL, measured sixteen bytes at a time: a
+// word is read many times a parse, and most are shorter than sixteen.
+template <std::size_t W>
+sv field_text(const Field<W>& f) {
+#if defined(__SSE2__)
+    std::size_t n = 0;
+    for (; n + 16 <= sizeof f.b; n += 16) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(f.b + n));
+        const unsigned m = static_cast<unsigned>(
+            _mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_setzero_si128())));
+        if (m) return sv(f.b, std::min<std::size_t>(n + __builtin_ctz(m), W));
+    }
+    while (n < W && f.b[n] != '\0') ++n;
+    return sv(f.b, n);
+#else
+    return f.view();
+#endif
+}
+
 struct Words {
     ParserState& p;
     sv word(int k) const {
-        return (k >= 0 && k < WordArray::slots) ? p.Street.word_slot[k].view() : sv{};
+        return (k >= 0 && k < WordArray::slots) ? field_text(p.Street.word_slot[k]) : sv{};
     }
     sv flag(int k) const {
         return (k >= 0 && k < WordArray::slots) ? p.Street.word_used[k].view() : sv{};
@@ -129,17 +152,37 @@ int loaded(const RefTable<N>& t) {
 }
 template <int N>
 sv row_text(const RefTable<N>& t, int i) {
-    return rtrim(t.text[i].view());
+    return rtrim(field_text(t.text[i]));
 }
 template <int N>
 sv row_a(const RefTable<N>& t, int i) {
     return rtrim(t.field_a[i].view());
 }
-// w equals the field with trailing blanks cut. The first byte rejects most
-// rows before the field's length is taken; an empty word equals nothing.
+// w equals the field with trailing blanks cut; an empty word equals nothing.
+// Read in place, without measuring the field: w's bytes, then nothing but
+// blanks up to the field's end. Words hold no NUL, so the byte compare stops
+// short of a shorter field.
 template <std::size_t W>
 bool same(const Field<W>& f, sv w) {
-    return !w.empty() && f.b[0] == w[0] && rtrim(f.view()) == w;
+    if (w.empty() || w.size() > W || f.b[0] != w[0] || is_blank(w.back())) return false;
+    for (std::size_t i = 1; i < w.size(); ++i)
+        if (f.b[i] != w[i]) return false;
+    for (std::size_t i = w.size(); i < W && f.b[i] != '\0'; ++i)
+        if (!is_blank(f.b[i])) return false;
+    return true;
+}
+// w equals the field with trailing blanks cut, in capitals; read in place
+// like same().
+template <std::size_t W>
+bool same_caps(const Field<W>& f, sv w) {
+    if (w.empty() || w.size() > W || is_blank(w.back())) return false;
+    for (std::size_t i = 0; i < w.size(); ++i) {
+        const char c = f.b[i];
+        if (((c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c) != w[i]) return false;
+    }
+    for (std::size_t i = w.size(); i < W && f.b[i] != '\0'; ++i)
+        if (!is_blank(f.b[i])) return false;
+    return true;
 }
 // The first byte of a row field in capitals.
 template <std::size_t W>
@@ -148,15 +191,15 @@ char first_cap(const Field<W>& f) {
     return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c;
 }
 // The rows of a table whose text or field_a begins with a given byte (in
-// capitals), in row order. The first bytes are packed once, so that a word's
-// rows are found sixteen at a time instead of row by row.
-template <int N>
+// capitals, or as stored), in row order. The first bytes are packed once, so
+// that a word's rows are found sixteen at a time instead of row by row.
+template <int N, bool Caps = true>
 class FirstBytes {
 public:
     FirstBytes(const RefTable<N>& t, int n) : n_(n) {
         for (int i = 0; i < n; ++i) {
-            t_[i] = first_cap(t.text[i]);
-            a_[i] = first_cap(t.field_a[i]);
+            t_[i] = Caps ? first_cap(t.text[i]) : t.text[i].b[0];
+            a_[i] = Caps ? first_cap(t.field_a[i]) : t.field_a[i].b[0];
         }
     }
     // The first row from i on whose text or field_a begins with c; n when none.
@@ -206,7 +249,8 @@ int split_up(Engine& e, sv text) {
         S.word_used[i].clear();
     }
     p.word_count = 1;
-    static constexpr sv seps[] = {" - ", ". ", ",", "#", " ", "^"};
+    // The separators, in the order that decides between two found at the
+    // same place: " - ", ". ", ",", "#", " ", then the end mark "^".
     auto store = [&](sv w) {
         // Words beyond the array's capacity are dropped.
         if (p.word_count <= WordArray::max_words) {
@@ -218,16 +262,21 @@ int split_up(Engine& e, sv text) {
     };
     sv rest = text;
     for (;;) {
-        std::size_t at = sv::npos;
+        // The earliest separator, found in one pass over the rest.
+        std::size_t at = 0;
         int which = -1;
-        for (int s = 0; s < 6; ++s) {
-            std::size_t q = rest.find(seps[s]);
-            if (q < at) {
-                at = q;
-                which = s;
+        for (; at < rest.size() && which < 0; ++at) {
+            switch (rest[at]) {
+                case ' ': which = rest.substr(at, 3) == " - " ? 0 : 4; break;
+                case '.': if (at + 1 < rest.size() && rest[at + 1] == ' ') which = 1; break;
+                case ',': which = 2; break;
+                case '#': which = 3; break;
+                case '^': which = 5; break;
+                default: break;
             }
         }
         if (which < 0) return 0;
+        --at;
         sv w, next;
         switch (which) {
             case 0: w = rest.substr(0, at); next = rest.substr(at + 3); break;
@@ -355,13 +404,16 @@ void Search_direct(Engine& e) {
     const auto& T = e.tables.VQDIRECT;
     const int n = loaded(T);
     Field<2>& dir = p.BEFORE.street_direction;
+    // A row can equal a word only when its text or abbreviation begins with
+    // the word's first byte.
+    const FirstBytes<std::remove_cvref_t<decltype(T)>::rows, false> firsts(T, n);
     p.DIR_CHUNK = 0;
     int found = 0;
     for (int k = p.word_count; k >= 1 && found == 0; --k) {
         if (!W.free(k)) continue;
         sv w = W.word(k);
         if (w.empty()) continue;
-        for (int i = 0; i < n; ++i) {
+        for (int i = firsts.next(0, w[0]); i < n; i = firsts.next(i + 1, w[0])) {
             if (same(T.text[i], w)) {
                 set_two(dir, T, i);
                 W.lang_append(T.code[i]);
@@ -384,7 +436,7 @@ void Search_direct(Engine& e) {
     if ((d0 == 'E' || d0 == 'O' || d0 == 'W') && found - 1 >= 1 && W.free(found - 1)) {
         sv w = rtrim(W.word(found - 1));
         if (w.empty()) return;
-        for (int i = 0; i < n; ++i) {
+        for (int i = firsts.next(0, w[0]); i < n; i = firsts.next(i + 1, w[0])) {
             if (!same(T.text[i], w) && !same(T.field_a[i], w)) continue;
             Unique_err(e, i <= 14 ? WORD_ABBREVIATED : STREET_DIRECTION);
             sv a = row_a(T, i);
@@ -400,189 +452,213 @@ void Search_direct(Engine& e) {
 
 // ---------------------------------------------------------------- installation and box
 
-void Post_install(Engine& e) {
-    ParserState& p = e.parse;
-    Words W{p};
-    ParsedAddress& B = p.BEFORE;
-    const auto& T = e.tables.VQINSTALL;
-    const int n = loaded(T);
-    const int wc = p.word_count;
-    auto err = [&](int c) { Unique_err(e, c); };
+namespace {
 
-    int inst_word = 0;
-    Field<6> deferred;
-    deferred.set(" ");
-    Text<120> name;  // kept within 15 characters by the rules below
+// Position of the earliest digit or '#' in w: 0 none, 1 digit, 2 '#'.
+int earliest_digit(sv w, bool hash) {
+    for (char c : w) {
+        if (is_digit(c)) return 1;
+        if (hash && c == '#') return 2;
+    }
+    return 0;
+}
 
-    // Position of the earliest digit or '#' in w: 0 none, 1 digit, 2 '#'.
-    auto earliest = [](sv w, bool hash) {
-        for (char c : w) {
-            if (is_digit(c)) return 1;
-            if (hash && c == '#') return 2;
-        }
-        return 0;
-    };
+// The installation and box words, from the last free word to the first.
+struct InstallScan {
+    using Table = std::remove_cvref_t<decltype(std::declval<Engine&>().tables.VQINSTALL)>;
 
-    for (int k = wc; k >= 1; --k) {
-        if (!W.free(k)) continue;
-        sv w = W.word(k);
-        if (w.empty()) continue;
-        int h = -1;
-        for (int r = 0; r < n; ++r) {
-            if (same(T.text[r], w)) {
-                h = r;
-                break;
-            }
-        }
-        if (h < 0) continue;
-        const sv text = row_text(T, h);
-        const sv fa = T.field_a[h].view();
-        if (h == 14 || h == 16 || h == 19 || h == 20) {
-            err(INSTALLATION_TYPE);
-            err(APPROXIMATE);
-        }
+    Engine& e;
+    Words W;
+    ParsedAddress& B;
+    const Table& T;
+    const int rows;
+    const FirstBytes<Table::rows, false> firsts;  // rows by their first byte
+    const int word_count;
+    int installation_word = 0;  // the word of the deferred installation
+    Field<6> deferred_type;     // its type, a blank while none
+    Text<120> name;             // kept within 15 characters by the rules below
 
-        if (begins(text, "BOX")) {
-            if (begins(W.word(k + 1), "CTR") && begins(W.word(k - 1), "POSTAL")) {
-                W.use(k - 1);
-                W.use(k);
-                W.use(k + 1);
-                B.installation_qualifier.set("POSTAL BOX CTR");
-                continue;
-            }
-            if (begins(W.word(k - 1), "PO")) {
-                W.use(k - 1);
-            } else if (begins(W.word(k - 1), "OFFICE")) {
-                W.use(k - 1);
-                if (begins(W.word(k - 2), "POST")) {
-                    W.use(k - 2);
-                    err(WORD_ABBREVIATED);
-                }
-            } else {
-                err(BOX_DESIGNATOR);
-            }
-            W.use(k);
-            B.box_type.set("PO Box");
-            int kind = earliest(W.word(k + 1), true);
-            if (kind == 2) {
-                B.box_number.set(W.word(k + 2));
-                W.use(k + 1);
-                W.use(k + 2);
-                err(BOX_DESIGNATOR);
-            } else if (kind == 1) {
-                B.box_number.set(W.word(k + 1));
-                W.use(k + 1);
-            }
-            continue;
-        }
+    explicit InstallScan(Engine& eng)
+        : e(eng),
+          W{eng.parse},
+          B(eng.parse.BEFORE),
+          T(eng.tables.VQINSTALL),
+          rows(loaded(eng.tables.VQINSTALL)),
+          firsts(eng.tables.VQINSTALL, rows),
+          word_count(eng.parse.word_count) {
+        deferred_type.set(" ");
+    }
 
-        sv next = W.word(k + 1);
-        auto box_word = [](sv x) {
-            int letters = (x.find('X') != sv::npos) + (x.find('O') != sv::npos) +
-                          (x.find('B') != sv::npos);
-            return letters >= 2 || begins(x, "BAG");
-        };
-        if (begins(fa, "PO") && box_word(next)) {
-            if (!begins(next, "BOX")) {
-                err(BOX_WORD_FORM);
-                err(APPROXIMATE);
-            }
-            W.use(k);
-            W.use(k + 1);
-            int num = k + 2;
-            if (begins(W.word(k + 2), "#")) {
-                err(BOX_DESIGNATOR);
-                W.use(k + 2);
-                num = k + 3;
-            }
-            B.box_type.set("PO Box");
-            if (has_digit(W.word(num))) {
-                B.box_number.set(W.word(num));
-                W.use(num);
-            }
-            continue;
-        }
+    void err(int code) { Unique_err(e, code); }
+    int find_row(sv w) const {
+        for (int r = firsts.next(0, w[0]); r < rows; r = firsts.next(r + 1, w[0]))
+            if (same(T.text[r], w)) return r;
+        return -1;
+    }
 
-        if (text == "CP" && earliest(next, true) != 0) {
-            if (earliest(next, true) == 2) {
-                B.box_number.set(W.word(k + 2));
-                W.use(k + 1);
-                W.use(k + 2);
-            } else {
-                B.box_number.set(next);
-                W.use(k + 1);
-            }
-            continue;
-        }
+    void box_row(int k);
+    bool po_row(int k, int row);
+    bool cp_row(int k, int row);
+    void other_row(int k, int row);
+    void take_at_once(int k, int row);
+    void deferred_installation();
+};
 
-        bool at_once = false;
-        if (begins(text, "LETTER") && begins(next, "CARRIER")) {
-            W.use(k + 1);
-            if (begins(W.word(k + 2), "DEPOT")) {
-                W.use(k + 2);
-                at_once = true;
-            }
-        } else if (begins(text, "RETAIL") && begins(next, "POSTAL")) {
-            W.use(k + 1);
-            if (begins(W.word(k + 2), "OUTLET")) {
-                W.use(k + 2);
-                at_once = true;
-            }
-        }
-        if (!at_once) {
-            if (begins(fa, "LCD") || begins(fa, "PDF") || begins(fa, "RPO") ||
-                begins(fa, "PO") || begins(fa, "CP")) {
-                deferred = T.field_a[h];
-                inst_word = k;
-                continue;
-            }
-        }
-
-        // Taken at once, with the installation's name from the words after it.
-        auto nospace = [](sv s) {
-            Text<40> t;
-            for (char c : s)
-                if (!is_blank(c)) t.push_back(c);
-            return t;
-        };
-        if (nospace(T.text[h].view()).view() != nospace(fa).view()) err(WORD_ABBREVIATED);
-        B.installation_type = T.field_a[h];
-        W.lang_append(T.code[h]);
+void InstallScan::box_row(int k) {
+    if (begins(W.word(k + 1), "CTR") && begins(W.word(k - 1), "POSTAL")) {
+        W.use(k - 1);
         W.use(k);
-        bool name_mode = true;
-        for (int j = k + 1; j <= wc; ++j) {
-            if (!W.free(j)) continue;
-            if (!name_mode) {
+        W.use(k + 1);
+        B.installation_qualifier.set("POSTAL BOX CTR");
+        return;
+    }
+    if (begins(W.word(k - 1), "PO")) {
+        W.use(k - 1);
+    } else if (begins(W.word(k - 1), "OFFICE")) {
+        W.use(k - 1);
+        if (begins(W.word(k - 2), "POST")) {
+            W.use(k - 2);
+            err(WORD_ABBREVIATED);
+        }
+    } else {
+        err(BOX_DESIGNATOR);
+    }
+    W.use(k);
+    B.box_type.set("PO Box");
+    const int kind = earliest_digit(W.word(k + 1), true);
+    if (kind == 2) {
+        B.box_number.set(W.word(k + 2));
+        W.use(k + 1);
+        W.use(k + 2);
+        err(BOX_DESIGNATOR);
+    } else if (kind == 1) {
+        B.box_number.set(W.word(k + 1));
+        W.use(k + 1);
+    }
+}
+
+// A PO row before a box word; false when the next word is none.
+bool InstallScan::po_row(int k, int row) {
+    const sv next = W.word(k + 1);
+    auto box_word = [](sv x) {
+        int letters = (x.find('X') != sv::npos) + (x.find('O') != sv::npos) +
+                      (x.find('B') != sv::npos);
+        return letters >= 2 || begins(x, "BAG");
+    };
+    if (!begins(T.field_a[row].view(), "PO") || !box_word(next)) return false;
+    if (!begins(next, "BOX")) {
+        err(BOX_WORD_FORM);
+        err(APPROXIMATE);
+    }
+    W.use(k);
+    W.use(k + 1);
+    int number = k + 2;
+    if (begins(W.word(k + 2), "#")) {
+        err(BOX_DESIGNATOR);
+        W.use(k + 2);
+        number = k + 3;
+    }
+    B.box_type.set("PO Box");
+    if (has_digit(W.word(number))) {
+        B.box_number.set(W.word(number));
+        W.use(number);
+    }
+    return true;
+}
+
+// CP before a box number; the word CP stays free for the delivery-mode step.
+bool InstallScan::cp_row(int k, int row) {
+    const sv next = W.word(k + 1);
+    if (row_text(T, row) != "CP" || earliest_digit(next, true) == 0) return false;
+    if (earliest_digit(next, true) == 2) {
+        B.box_number.set(W.word(k + 2));
+        W.use(k + 1);
+        W.use(k + 2);
+    } else {
+        B.box_number.set(next);
+        W.use(k + 1);
+    }
+    return true;
+}
+
+// An installation written out in full is taken at once, most others are
+// deferred until the scan is done.
+void InstallScan::other_row(int k, int row) {
+    const sv text = row_text(T, row);
+    const sv type = T.field_a[row].view();
+    const sv next = W.word(k + 1);
+    bool at_once = false;
+    if (begins(text, "LETTER") && begins(next, "CARRIER")) {
+        W.use(k + 1);
+        if (begins(W.word(k + 2), "DEPOT")) {
+            W.use(k + 2);
+            at_once = true;
+        }
+    } else if (begins(text, "RETAIL") && begins(next, "POSTAL")) {
+        W.use(k + 1);
+        if (begins(W.word(k + 2), "OUTLET")) {
+            W.use(k + 2);
+            at_once = true;
+        }
+    }
+    if (!at_once && (begins(type, "LCD") || begins(type, "PDF") || begins(type, "RPO") ||
+                     begins(type, "PO") || begins(type, "CP"))) {
+        deferred_type = T.field_a[row];
+        installation_word = k;
+        return;
+    }
+    take_at_once(k, row);
+}
+
+// The installation's name from the words after it.
+void InstallScan::take_at_once(int k, int row) {
+    auto nospace = [](sv s) {
+        Text<40> t;
+        for (char c : s)
+            if (!is_blank(c)) t.push_back(c);
+        return t;
+    };
+    if (nospace(T.text[row].view()).view() != nospace(T.field_a[row].view()).view())
+        err(WORD_ABBREVIATED);
+    B.installation_type = T.field_a[row];
+    W.lang_append(T.code[row]);
+    W.use(k);
+    bool name_mode = true;
+    for (int j = k + 1; j <= word_count; ++j) {
+        if (!W.free(j)) continue;
+        if (!name_mode) {
+            W.to_extra(j);
+        } else {
+            auto t = join<120>(name.view(), W.word(j));
+            if (ltrim(t.view()).size() > 15) {
+                name_mode = false;
                 W.to_extra(j);
             } else {
-                auto t = join<120>(name.view(), W.word(j));
-                if (ltrim(t.view()).size() > 15) {
-                    name_mode = false;
-                    W.to_extra(j);
-                } else {
-                    name.assign(trim(t.view()));
-                    if (wc - j > 2) name_mode = false;
-                }
+                name.assign(trim(t.view()));
+                if (word_count - j > 2) name_mode = false;
             }
-            W.use(j);
         }
-        if (blank_free_empty(B.installation_qualifier.view()))
-            B.installation_qualifier.set(trim(name.view()));
+        W.use(j);
     }
+    if (blank_free_empty(B.installation_qualifier.view()))
+        B.installation_qualifier.set(trim(name.view()));
+}
 
-    if (deferred.b[0] == ' ') return;
+// The deferred installation, when no other was taken, with its name.
+void InstallScan::deferred_installation() {
+    if (deferred_type.b[0] == ' ') return;
     if (rtrim(B.installation_type.view()).empty()) {
-        B.installation_type = deferred;
-        W.use(inst_word);
+        B.installation_type = deferred_type;
+        W.use(installation_word);
     }
-    for (int j = inst_word + 1; j <= wc; ++j) {
+    for (int j = installation_word + 1; j <= word_count; ++j) {
         if (!W.free(j)) continue;
         auto t = join<120>(name.view(), W.word(j));
         if (t.size() <= 15) {
             name.assign(trim(t.view()));
             W.use(j);
         } else {
-            for (int m = j; m <= wc; ++m) {
+            for (int m = j; m <= word_count; ++m) {
                 if (!W.free(m)) continue;
                 W.to_extra(m);
                 W.use(m);
@@ -593,363 +669,489 @@ void Post_install(Engine& e) {
     B.installation_qualifier.set(ltrim(name.view()));
 }
 
+}  // namespace
+
+void Post_install(Engine& e) {
+    InstallScan s(e);
+    for (int k = s.word_count; k >= 1; --k) {
+        if (!s.W.free(k)) continue;
+        const sv w = s.W.word(k);
+        if (w.empty()) continue;
+        const int row = s.find_row(w);
+        if (row < 0) continue;
+        if (row == 14 || row == 16 || row == 19 || row == 20) {
+            s.err(INSTALLATION_TYPE);
+            s.err(APPROXIMATE);
+        }
+        if (begins(row_text(s.T, row), "BOX")) s.box_row(k);
+        else if (!s.po_row(k, row) && !s.cp_row(k, row)) s.other_row(k, row);
+    }
+    s.deferred_installation();
+}
+
 // ---------------------------------------------------------------- delivery mode
 
-void Find_delmode(Engine& e) {
-    ParserState& p = e.parse;
-    Words W{p};
-    ParsedAddress& B = p.BEFORE;
-    const auto& T = e.tables.VQDELIVERY;
-    const int wc = p.word_count;
-    auto err = [&](int c) { Unique_err(e, c); };
+namespace {
 
+// What a step of a word scan does next: go on with the next step of this
+// word, go on with the next word, or end the routine.
+enum class Then { go_on, next_word, stop };
+
+// The delivery-mode search over the free words, from the last to the first.
+// The members that name the word under scrutiny are set by find_word.
+struct DelmodeScan {
+    using Table = std::remove_cvref_t<decltype(std::declval<Engine&>().tables.VQDELIVERY)>;
     // The search list: the first 26 rows, ending at the first empty name
     // after the first entry.
-    constexpr int list_max = 26;
-    const int n = std::min(loaded(T), list_max);
-    auto name_of = [&](int r) { return (r >= 0 && r < loaded(T)) ? row_text(T, r) : sv{}; };
-    auto fa_of = [&](int r) { return (r >= 0 && r < loaded(T)) ? T.field_a[r].view() : sv{}; };
+    static constexpr int list_max = 26;
 
-    for (int k = wc; k >= 1; --k) {
-        if (!W.free(k)) continue;
-        sv w = W.word(k);
-        if (w.empty()) continue;
-        int r = -1;
-        for (int i = 0; i < n; ++i) {
-            // Names are cut of trailing blanks only when the first byte could
-            // end the list or begin the word.
-            const char c0 = T.text[i].b[0];
-            if (c0 != w[0] && !is_blank(c0) && c0 != '\0') continue;
-            sv nm = name_of(i);
-            if (nm.empty()) {
-                if (i == 0) continue;
-                break;
-            }
-            if (begins(w, nm)) {
-                r = i;
-                break;
-            }
+    Engine& e;
+    Words words;
+    ParsedAddress& parsed;
+    const Table& table;
+    const int word_count;
+    const int list_rows;
+
+    // The first bytes of the list's names, and the rows whose name begins
+    // with a blank or is empty (which may end the list).
+    char first_byte[32] = {};
+    std::uint32_t blank_first = 0;
+
+    int at = 0;               // the word's index
+    sv word;                  // its text
+    int row = -1;             // the row that recognised it
+    sv row_name;              // the row's name; the service row's after a two-word form
+    sv kind;                  // the row's field_a: what the row names
+    int service_row = -1;     // gives the service type and the route-number offset
+    bool next_taken = false;  // the word after the designator belongs to it
+    bool pair = false;        // a two-word route form was recognised
+
+    explicit DelmodeScan(Engine& eng)
+        : e(eng),
+          words{eng.parse},
+          parsed(eng.parse.BEFORE),
+          table(eng.tables.VQDELIVERY),
+          word_count(eng.parse.word_count),
+          list_rows(std::min(loaded(eng.tables.VQDELIVERY), list_max)) {
+        for (int i = 0; i < list_rows; ++i) {
+            const char c = table.text[i].b[0];
+            first_byte[i] = c;
+            if (is_blank(c) || c == '\0') blank_first |= 1u << i;
         }
-        if (r < 0) continue;
-        sv N = name_of(r);
-        const sv A = fa_of(r);
-
-        if (begins(A, "PO Box") || begins(A, "CP") || begins(A, "MR") || begins(A, "PR") ||
-            begins(A, "GD")) {
-            if (begins(w, "CASE") && !begins(W.word(k + 1), "POST")) continue;
-            if (blank_free_len(N) != blank_free_len(w)) continue;
-        } else if (N == "RURAL") {
-            if (w.size() > 5 && w != "RURALE") {
-                err(DELIVERY_MODE_INCONSISTENT);
-                err(APPROXIMATE);
-                W.set_word(k, "RURALE");
-                w = W.word(k);
-            }
-        } else if (blank_free_len(N) != blank_free_len(w)) {
-            err(DELIVERY_MODE_INCONSISTENT);
-            err(APPROXIMATE);
+    }
+    // The rows that a word beginning with c may match, or that may end the list.
+    std::uint32_t rows_for(char c) const {
+        std::uint32_t m = 0;
+#if defined(__SSE2__)
+        const __m128i cc = _mm_set1_epi8(c);
+        for (int base = 0; base < 32; base += 16) {
+            const __m128i f = _mm_loadu_si128(reinterpret_cast<const __m128i*>(first_byte + base));
+            m |= static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(f, cc))) << base;
         }
-        W.lang_append(T.code[r]);
-        if ((begins(N, "MR") || begins(N, "SS") || begins(N, "RR") || begins(N, "GD")) &&
-            w.size() != 2)
-            return;
+#else
+        for (int i = 0; i < list_rows; ++i)
+            if (first_byte[i] == c) m |= 1u << i;
+#endif
+        const std::uint32_t in_list = list_rows >= 32 ? ~0u : (1u << list_rows) - 1;
+        return (m | blank_first) & in_list;
+    }
 
-        if (begins(A, "CP") || begins(A, "PO Box") || begins(A, "Box")) {
-            bool after_case = false;
-            if (begins(A, "CP")) {
-                B.box_type.set("CP");
-                if (begins(N, "CASE")) {
-                    if (W.word(k + 1) == "POSTALE") {
-                        err(WORD_ABBREVIATED);
-                    } else {
-                        err(BOX_DESIGNATOR);
-                        err(APPROXIMATE);
-                    }
-                    W.use(k + 1);
-                    after_case = true;
-                }
-                if (begins(N, "POSTALE") && begins(W.word(k - 1), "C")) {
-                    if (W.word(k - 1) == "CASE") {
-                        err(WORD_ABBREVIATED);
-                    } else {
-                        err(BOX_DESIGNATOR);
-                        err(APPROXIMATE);
-                    }
-                    W.use(k - 1);
-                }
+    void err(int code) { Unique_err(e, code); }
+    // The word has a near form of the row's word.
+    void err_approximate(int code) {
+        err(code);
+        err(APPROXIMATE);
+    }
+    sv name_of(int r) const { return (r >= 0 && r < loaded(table)) ? row_text(table, r) : sv{}; }
+    sv kind_of(int r) const {
+        return (r >= 0 && r < loaded(table)) ? table.field_a[r].view() : sv{};
+    }
+    sv word_before() const { return words.word(at - 1); }
+    sv word_after() const { return words.word(at + 1); }
+
+    bool find_word(int word_index);
+    Then row_fits();
+    bool two_letter_form_too_long() const;
+    Then box_designator();
+    Then general_delivery();
+    Then route_family();
+    Then mobile_route();
+    Then poste_restante();
+    Then rural_route();
+    Then rurale_form();
+    Then route_form();
+    Then rural_form();
+    Then service_form();
+    Then suburban_service();
+    Then route_number();
+};
+
+// The lowest row whose name begins the free word at; false when none.
+bool DelmodeScan::find_word(int word_index) {
+    at = word_index;
+    word = words.word(at);
+    if (word.empty()) return false;
+    row = -1;
+    // Names are cut of trailing blanks only when the first byte could end
+    // the list or begin the word.
+    for (std::uint32_t rows = rows_for(word[0]); rows != 0; rows &= rows - 1) {
+        const int i = __builtin_ctz(rows);
+        sv name = name_of(i);
+        if (name.empty()) {
+            if (i == 0) continue;
+            break;
+        }
+        if (begins(word, name)) {
+            row = i;
+            break;
+        }
+    }
+    if (row < 0) return false;
+    row_name = name_of(row);
+    kind = kind_of(row);
+    service_row = row;
+    next_taken = false;
+    pair = false;
+    return true;
+}
+
+// Box, general-delivery and mobile-route words are taken written out in
+// full only; other route words are taken in any length.
+Then DelmodeScan::row_fits() {
+    if (begins(kind, "PO Box") || begins(kind, "CP") || begins(kind, "MR") ||
+        begins(kind, "PR") || begins(kind, "GD")) {
+        if (begins(word, "CASE") && !begins(word_after(), "POST")) return Then::next_word;
+        if (blank_free_len(row_name) != blank_free_len(word)) return Then::next_word;
+    } else if (row_name == "RURAL") {
+        if (word.size() > 5 && word != "RURALE") {
+            err_approximate(DELIVERY_MODE_INCONSISTENT);
+            words.set_word(at, "RURALE");
+            word = words.word(at);
+        }
+    } else if (blank_free_len(row_name) != blank_free_len(word)) {
+        err_approximate(DELIVERY_MODE_INCONSISTENT);
+    }
+    return Then::go_on;
+}
+
+bool DelmodeScan::two_letter_form_too_long() const {
+    return (begins(row_name, "MR") || begins(row_name, "SS") || begins(row_name, "RR") ||
+            begins(row_name, "GD")) &&
+           word.size() != 2;
+}
+
+Then DelmodeScan::box_designator() {
+    bool after_case = false;
+    if (begins(kind, "CP")) {
+        parsed.box_type.set("CP");
+        if (begins(row_name, "CASE")) {
+            if (word_after() == "POSTALE") err(WORD_ABBREVIATED);
+            else err_approximate(BOX_DESIGNATOR);
+            words.use(at + 1);
+            after_case = true;
+        }
+        if (begins(row_name, "POSTALE") && begins(word_before(), "C")) {
+            if (word_before() == "CASE") err(WORD_ABBREVIATED);
+            else err_approximate(BOX_DESIGNATOR);
+            words.use(at - 1);
+        }
+    } else {
+        parsed.box_type.set("PO Box");
+        if (begins(word_before(), "PO")) {
+            words.use(at - 1);
+        } else if (begins(word_before(), "OFFICE")) {
+            words.use(at - 1);
+            if (begins(words.word(at - 2), "POST")) words.use(at - 2);
+        }
+    }
+    words.use(at);
+    int number = at + 1;
+    if (begins(word_after(), "#")) {
+        err(BOX_DESIGNATOR);
+        words.use(at + 1);
+        ++number;
+    }
+    if (after_case) ++number;
+    if (has_digit(words.word(number))) {
+        parsed.box_number.set(words.word(number));
+        words.use(number);
+    }
+    return Then::stop;
+}
+
+Then DelmodeScan::general_delivery() {
+    if ((begins(row_name, "GEN") && !begins(word, "GENERAL")) ||
+        (begins(row_name, "DEL") && !begins(word, "DELIVERY")))
+        err_approximate(GENERAL_DELIVERY);
+    if (begins(row_name, "GEN")) {
+        sv next = word_after();
+        if (next.substr(0, 3) == "DEL") {
+            words.use(at + 1);
+            if (next == "DELIVERY") {
+                err(WORD_ABBREVIATED);
             } else {
-                B.box_type.set("PO Box");
-                if (begins(W.word(k - 1), "PO")) {
-                    W.use(k - 1);
-                } else if (begins(W.word(k - 1), "OFFICE")) {
-                    W.use(k - 1);
-                    if (begins(W.word(k - 2), "POST")) W.use(k - 2);
-                }
+                err_approximate(GENERAL_DELIVERY);
+                e.parse.GD_FLAG.set("G");
             }
-            W.use(k);
-            int j = k + 1;
-            if (begins(W.word(k + 1), "#")) {
-                err(BOX_DESIGNATOR);
-                W.use(k + 1);
-                ++j;
+        } else {
+            if (word_count == 1) {
+                parsed.general_delivery.set(kind.substr(0, 2));
+                words.use(at);
             }
-            if (after_case) ++j;
-            if (has_digit(W.word(j))) {
-                B.box_number.set(W.word(j));
-                W.use(j);
-            }
-            return;
+            return Then::stop;
         }
+    }
+    if (begins(row_name, "DELIVERY")) {
+        sv prev = word_before();
+        if (begins(prev, "GEN") || begins(prev, "GEMERAL") || begins(prev, "GNERAL")) {
+            words.use(at - 1);
+            if (prev != "GENERAL") {
+                err_approximate(GENERAL_DELIVERY);
+                e.parse.GD_FLAG.set("G");
+            }
+        } else {
+            return Then::stop;
+        }
+    }
+    if (at > 3) {
+        parsed.service_type.set("GD");
+        parsed.route_number.set("");
+        words.use(at);
+        return Then::stop;
+    }
+    if (begins(word, "GD")) {
+        if (word.size() == 2) {
+            e.parse.GD_FLAG.set("G");
+        } else {
+            e.parse.GD_FLAG.set("N");
+            return Then::next_word;
+        }
+    }
+    parsed.general_delivery.set(kind.substr(0, 2));
+    words.use(at);
+    return Then::stop;
+}
 
-        if (begins(A, "GD")) {
-            if ((begins(N, "GEN") && !begins(w, "GENERAL")) ||
-                (begins(N, "DEL") && !begins(w, "DELIVERY"))) {
-                err(GENERAL_DELIVERY);
-                err(APPROXIMATE);
-            }
-            if (begins(N, "GEN")) {
-                sv nx = W.word(k + 1);
-                if (nx.substr(0, 3) == "DEL") {
-                    W.use(k + 1);
-                    if (nx == "DELIVERY") {
-                        err(WORD_ABBREVIATED);
-                    } else {
-                        err(GENERAL_DELIVERY);
-                        err(APPROXIMATE);
-                        p.GD_FLAG.set("G");
-                    }
-                } else {
-                    if (wc == 1) {
-                        B.general_delivery.set(A.substr(0, 2));
-                        W.use(k);
-                    }
-                    return;
-                }
-            }
-            if (begins(N, "DELIVERY")) {
-                sv pv = W.word(k - 1);
-                if (begins(pv, "GEN") || begins(pv, "GEMERAL") || begins(pv, "GNERAL")) {
-                    W.use(k - 1);
-                    if (pv != "GENERAL") {
-                        err(GENERAL_DELIVERY);
-                        err(APPROXIMATE);
-                        p.GD_FLAG.set("G");
-                    }
-                } else {
-                    return;
-                }
-            }
-            if (k > 3) {
-                B.service_type.set("GD");
-                B.route_number.set("");
-                W.use(k);
-                return;
-            }
-            if (begins(w, "GD")) {
-                if (w.size() == 2) {
-                    p.GD_FLAG.set("G");
-                } else {
-                    p.GD_FLAG.set("N");
-                    continue;
-                }
-            }
-            B.general_delivery.set(A.substr(0, 2));
-            W.use(k);
-            return;
-        }
+Then DelmodeScan::route_family() {
+    Then then = mobile_route();
+    if (then == Then::go_on) then = poste_restante();
+    if (then == Then::go_on) then = rural_route();
+    if (then == Then::go_on) then = suburban_service();
+    if (then != Then::go_on) return then;
+    if (begins(word, "MOBILE") && !begins(word_after(), "ROUTE")) return Then::next_word;
+    return route_number();
+}
 
-        // The route family.
-        bool next_taken = false;
-        bool pair = false;
-        int svc = r;
-        if (begins(A, "MR")) {
-            if (w == "MOBILE") {
-                if (!begins(W.word(k + 1), "ROUTE")) return;
-                W.use(k + 1);
-                err(WORD_ABBREVIATED);
-                next_taken = true;
-            } else if (!(starts_digit(W.word(k + 1)) || wc == 1)) {
-                return;
-            }
-        }
-        if (begins(A, "PR")) {
-            if (rtrim(N).size() != rtrim(w).size()) continue;
-            auto set_gd = [&] {
-                B.general_delivery.set(A.substr(0, 2));
-                W.use(k);
-            };
-            if (begins(N, "POSTE")) {
-                sv nx = W.word(k + 1);
-                if (begins(nx, "R")) {
-                    W.use(k + 1);
-                    if (nx == "RESTANTE") {
-                        err(WORD_ABBREVIATED);
-                    } else {
-                        err(GENERAL_DELIVERY);
-                        err(APPROXIMATE);
-                        p.GD_FLAG.set("P");
-                    }
-                    set_gd();
-                    return;
-                }
-                if (wc == 1) {
-                    set_gd();
-                    return;
-                }
-                continue;
-            }
-            if (begins(N, "RESTANTE")) {
-                sv pv = W.word(k - 1);
-                if (!begins(pv, "P")) return;
-                W.use(k - 1);
-                if (pv == "POSTE") {
-                    err(WORD_ABBREVIATED);
-                } else {
-                    err(GENERAL_DELIVERY);
-                    err(APPROXIMATE);
-                    p.GD_FLAG.set("P");
-                }
-                set_gd();
-                return;
-            }
-            set_gd();
-            if (begins(w, "PR")) p.GD_FLAG.set("P");
-            return;
-        }
-        if (begins(A, "RR")) {
-            if (begins(w, "RURALE")) {
-                sv pv = W.word(k - 1);
-                if (!begins(pv, "R")) continue;
-                if (pv != "ROUTE") {
-                    err(SERVICE_TYPE);
-                    err(APPROXIMATE);
-                }
-                W.use(k);
-                W.use(k - 1);
-                err(WORD_ABBREVIATED);
-                ++svc;
-                N = name_of(svc);
-            }
-            if (begins(N, "ROUTE")) {
-                bool to_3 = false;
-                if (begins(W.word(k - 1), "R")) {
-                    if (W.word(k - 1) != "RURAL") {
-                        err(SERVICE_TYPE);
-                        err(APPROXIMATE);
-                    }
-                    ++svc;
-                    W.use(k);
-                    W.use(k - 1);
-                    err(WORD_ABBREVIATED);
-                    to_3 = begins(W.word(k + 1), "R");
-                } else {
-                    if (!begins(W.word(k + 1), "R")) continue;
-                    to_3 = true;
-                }
-                if (to_3) {
-                    if (!begins(W.word(k + 1), "RURALE")) {
-                        err(SERVICE_TYPE);
-                        err(APPROXIMATE);
-                    }
-                    ++svc;
-                    W.use(k);
-                    W.use(k + 1);
-                    err(WORD_ABBREVIATED);
-                    next_taken = true;
-                }
-                pair = true;
-                if (begins(W.word(k - 1), "MOBILE")) continue;
-            }
-            if (w == "RURAL") {
-                if (begins(W.word(k + 1), "R")) {
-                    if (W.word(k + 1) != "ROUTE") {
-                        err(SERVICE_TYPE);
-                        err(APPROXIMATE);
-                    }
-                    W.use(k);
-                    W.use(k + 1);
-                    err(WORD_ABBREVIATED);
-                    pair = true;
-                    next_taken = true;
-                } else if (begins(W.word(k - 1), "R")) {
-                    if (!begins(W.word(k - 1), "ROUTE")) {
-                        err(SERVICE_TYPE);
-                        err(APPROXIMATE);
-                    }
-                    W.use(k);
-                    W.use(k - 1);
-                    err(WORD_ABBREVIATED);
-                    pair = true;
-                }
-                if (!pair) continue;
-            }
-            if (begins(w, "SERVICE")) {
-                if (begins(W.word(k - 1), "S")) {
-                    if (!begins(W.word(k - 1), "SUBURBAN")) {
-                        err(SERVICE_TYPE);
-                        err(APPROXIMATE);
-                    }
-                    W.use(k);
-                    W.use(k - 1);
-                    err(WORD_ABBREVIATED);
-                    pair = true;
-                } else if (begins(W.word(k + 1), "S")) {
-                    if (!begins(W.word(k + 1), "SUBURBAIN")) {
-                        err(SERVICE_TYPE);
-                        err(APPROXIMATE);
-                    }
-                    W.use(k);
-                    W.use(k + 1);
-                    err(WORD_ABBREVIATED);
-                    pair = true;
-                    next_taken = true;
-                }
-                if (!pair) continue;
-            }
-        }
-        if (begins(fa_of(svc), "SS")) {
-            if (begins(W.word(k + 1), "SERVICE")) {
-                W.use(k + 1);
-                err(WORD_ABBREVIATED);
-                next_taken = true;
-            } else if (begins(W.word(k + 1), "RTE")) {
-                err(SERVICE_TYPE);
-                W.use(k);
-                W.use(k + 1);
-                next_taken = true;
-            } else if (rtrim(W.word(k - 1)) == "SERVICE") {
-                W.use(k - 1);
-                err(WORD_ABBREVIATED);
-            } else if (!begins(w, "SS") && !pair) {
-                continue;
-            }
-        }
-        if (begins(w, "MOBILE") && !begins(W.word(k + 1), "ROUTE")) continue;
+Then DelmodeScan::mobile_route() {
+    if (!begins(kind, "MR")) return Then::go_on;
+    if (word == "MOBILE") {
+        if (!begins(word_after(), "ROUTE")) return Then::stop;
+        words.use(at + 1);
+        err(WORD_ABBREVIATED);
+        next_taken = true;
+    } else if (!(starts_digit(word_after()) || word_count == 1)) {
+        return Then::stop;
+    }
+    return Then::go_on;
+}
 
-        B.service_type.set(fa_of(svc).substr(0, 2));
-        W.use(k);
-        const std::size_t L = name_of(svc).size();
-        if (w.size() > L && w.size() <= 8) {
-            if (is_digit(w[L])) {
-                B.route_number.set(w.substr(L, 6));
-                return;
+Then DelmodeScan::poste_restante() {
+    if (!begins(kind, "PR")) return Then::go_on;
+    if (rtrim(row_name).size() != rtrim(word).size()) return Then::next_word;
+    auto take = [&] {
+        parsed.general_delivery.set(kind.substr(0, 2));
+        words.use(at);
+        return Then::stop;
+    };
+    if (begins(row_name, "POSTE")) {
+        sv next = word_after();
+        if (begins(next, "R")) {
+            words.use(at + 1);
+            if (next == "RESTANTE") {
+                err(WORD_ABBREVIATED);
+            } else {
+                err_approximate(GENERAL_DELIVERY);
+                e.parse.GD_FLAG.set("P");
             }
-            if (!W.free(k + 1)) return;
-            B.route_number.set(W.word(k + 1).substr(0, 6));
-            W.use(k + 1);
-            return;
+            return take();
         }
-        int j = next_taken ? k + 2 : k + 1;
-        if (!W.free(j)) return;
-        if (begins(W.word(j), "#")) {
-            err(SERVICE_TYPE);
-            W.use(j);
-            ++j;
-            if (!W.free(j)) return;
+        if (word_count == 1) return take();
+        return Then::next_word;
+    }
+    if (begins(row_name, "RESTANTE")) {
+        sv prev = word_before();
+        if (!begins(prev, "P")) return Then::stop;
+        words.use(at - 1);
+        if (prev == "POSTE") {
+            err(WORD_ABBREVIATED);
+        } else {
+            err_approximate(GENERAL_DELIVERY);
+            e.parse.GD_FLAG.set("P");
         }
-        B.route_number.set(W.word(j).substr(0, 6));
-        W.use(j);
-        return;
+        return take();
+    }
+    take();
+    if (begins(word, "PR")) e.parse.GD_FLAG.set("P");
+    return Then::stop;
+}
+
+Then DelmodeScan::rural_route() {
+    if (!begins(kind, "RR")) return Then::go_on;
+    Then then = rurale_form();
+    if (then == Then::go_on) then = route_form();
+    if (then == Then::go_on) then = rural_form();
+    if (then == Then::go_on) then = service_form();
+    return then;
+}
+
+// ROUTE RURALE, recognised at RURALE.
+Then DelmodeScan::rurale_form() {
+    if (!begins(word, "RURALE")) return Then::go_on;
+    sv prev = word_before();
+    if (!begins(prev, "R")) return Then::next_word;
+    if (prev != "ROUTE") err_approximate(SERVICE_TYPE);
+    words.use(at);
+    words.use(at - 1);
+    err(WORD_ABBREVIATED);
+    ++service_row;
+    row_name = name_of(service_row);
+    return Then::go_on;
+}
+
+// RURAL ROUTE or ROUTE RURALE, recognised at ROUTE.
+Then DelmodeScan::route_form() {
+    if (!begins(row_name, "ROUTE")) return Then::go_on;
+    bool rurale_after = false;
+    if (begins(word_before(), "R")) {
+        if (word_before() != "RURAL") err_approximate(SERVICE_TYPE);
+        ++service_row;
+        words.use(at);
+        words.use(at - 1);
+        err(WORD_ABBREVIATED);
+        rurale_after = begins(word_after(), "R");
+    } else {
+        if (!begins(word_after(), "R")) return Then::next_word;
+        rurale_after = true;
+    }
+    if (rurale_after) {
+        if (!begins(word_after(), "RURALE")) err_approximate(SERVICE_TYPE);
+        ++service_row;
+        words.use(at);
+        words.use(at + 1);
+        err(WORD_ABBREVIATED);
+        next_taken = true;
+    }
+    pair = true;
+    if (begins(word_before(), "MOBILE")) return Then::next_word;
+    return Then::go_on;
+}
+
+// RURAL ROUTE or ROUTE RURAL, recognised at RURAL.
+Then DelmodeScan::rural_form() {
+    if (word != "RURAL") return Then::go_on;
+    if (begins(word_after(), "R")) {
+        if (word_after() != "ROUTE") err_approximate(SERVICE_TYPE);
+        words.use(at);
+        words.use(at + 1);
+        err(WORD_ABBREVIATED);
+        pair = true;
+        next_taken = true;
+    } else if (begins(word_before(), "R")) {
+        if (!begins(word_before(), "ROUTE")) err_approximate(SERVICE_TYPE);
+        words.use(at);
+        words.use(at - 1);
+        err(WORD_ABBREVIATED);
+        pair = true;
+    }
+    return pair ? Then::go_on : Then::next_word;
+}
+
+// SUBURBAN SERVICE or SERVICE SUBURBAIN, recognised at SERVICE.
+Then DelmodeScan::service_form() {
+    if (!begins(word, "SERVICE")) return Then::go_on;
+    if (begins(word_before(), "S")) {
+        if (!begins(word_before(), "SUBURBAN")) err_approximate(SERVICE_TYPE);
+        words.use(at);
+        words.use(at - 1);
+        err(WORD_ABBREVIATED);
+        pair = true;
+    } else if (begins(word_after(), "S")) {
+        if (!begins(word_after(), "SUBURBAIN")) err_approximate(SERVICE_TYPE);
+        words.use(at);
+        words.use(at + 1);
+        err(WORD_ABBREVIATED);
+        pair = true;
+        next_taken = true;
+    }
+    return pair ? Then::go_on : Then::next_word;
+}
+
+Then DelmodeScan::suburban_service() {
+    if (!begins(kind_of(service_row), "SS")) return Then::go_on;
+    if (begins(word_after(), "SERVICE")) {
+        words.use(at + 1);
+        err(WORD_ABBREVIATED);
+        next_taken = true;
+    } else if (begins(word_after(), "RTE")) {
+        err(SERVICE_TYPE);
+        words.use(at);
+        words.use(at + 1);
+        next_taken = true;
+    } else if (rtrim(word_before()) == "SERVICE") {
+        words.use(at - 1);
+        err(WORD_ABBREVIATED);
+    } else if (!begins(word, "SS") && !pair) {
+        return Then::next_word;
+    }
+    return Then::go_on;
+}
+
+// The service type from the service row; the route number written against
+// the designator (RR3) or in the word after it.
+Then DelmodeScan::route_number() {
+    parsed.service_type.set(kind_of(service_row).substr(0, 2));
+    words.use(at);
+    const std::size_t designator_len = name_of(service_row).size();
+    if (word.size() > designator_len && word.size() <= 8) {
+        if (is_digit(word[designator_len])) {
+            parsed.route_number.set(word.substr(designator_len, 6));
+            return Then::stop;
+        }
+        if (!words.free(at + 1)) return Then::stop;
+        parsed.route_number.set(word_after().substr(0, 6));
+        words.use(at + 1);
+        return Then::stop;
+    }
+    int number = next_taken ? at + 2 : at + 1;
+    if (!words.free(number)) return Then::stop;
+    if (begins(words.word(number), "#")) {
+        err(SERVICE_TYPE);
+        words.use(number);
+        ++number;
+        if (!words.free(number)) return Then::stop;
+    }
+    parsed.route_number.set(words.word(number).substr(0, 6));
+    words.use(number);
+    return Then::stop;
+}
+
+}  // namespace
+
+void Find_delmode(Engine& e) {
+    DelmodeScan scan(e);
+    for (int at = scan.word_count; at >= 1; --at) {
+        if (!scan.words.free(at) || !scan.find_word(at)) continue;
+        if (scan.row_fits() == Then::next_word) continue;
+        scan.words.lang_append(scan.table.code[scan.row]);
+        if (scan.two_letter_form_too_long()) return;
+        Then then;
+        if (begins(scan.kind, "CP") || begins(scan.kind, "PO Box") || begins(scan.kind, "Box"))
+            then = scan.box_designator();
+        else if (begins(scan.kind, "GD"))
+            then = scan.general_delivery();
+        else
+            then = scan.route_family();
+        if (then == Then::stop) return;
     }
 }
 
@@ -959,9 +1161,9 @@ namespace {
 
 struct Candidates {
     int n = 0;
-    int at[9] = {};
-    char yn[10] = {};
-    char pos[10] = {};
+    int at[9] = {};        // word index of each candidate
+    char yn[10] = {};      // 'Y' numeric, 'N' other
+    char pos[10] = {};     // the word indexes as digits
     sv pattern() const { return sv(yn, static_cast<std::size_t>(n)); }
     sv positions() const { return sv(pos, static_cast<std::size_t>(n)); }
 };
@@ -984,24 +1186,46 @@ bool range_word(Engine& e, Words& W, int k) {
     return begins(w, "RANGE") || begins(w, "TOWNSHIP");
 }
 
-}  // namespace
+// How a step of the number, suite and name sharing ends: go on with the
+// next step, end the call asking for another, end the call done, or read
+// the words afresh within the same call; general_steps sends a four-word
+// form straight to the general steps.
+enum class Share { go_on, call_again, done, read_again, general_steps };
 
-int Streetnum_suite(Engine& e, int* work, int* fraction, sv province) {
-    (void)work;
-    ParserState& p = e.parse;
-    Words W{p};
-    ParsedAddress& B = p.BEFORE;
-    const int wc = std::min(p.word_count, WordArray::max_words);
-    auto err = [&](int c) { Unique_err(e, c); };
-    auto name = [&](int k) { W.chunk(k, '?'); };
-    auto extra_raw = [&](sv text) {
-        Text<400> t(p.EXTRA_INFO.view());
+// The sharing of the free words among civic number, suite and street name.
+struct NumberSuiteName {
+    Engine& e;
+    Words W;
+    ParsedAddress& B;
+    const int word_count;
+    int* const fraction;
+    const sv province;
+    Candidates c;
+    bool suite_empty = true;
+
+    NumberSuiteName(Engine& eng, int* fraction_code, sv province_text)
+        : e(eng),
+          W{eng.parse},
+          B(eng.parse.BEFORE),
+          word_count(std::min(eng.parse.word_count, WordArray::max_words)),
+          fraction(fraction_code),
+          province(province_text) {}
+
+    void err(int code) { Unique_err(e, code); }
+    // The word is part of the street name.
+    void name(int k) { W.chunk(k, '?'); }
+    int S(int m) const { return c.at[m - 1]; }
+    sv w(int m) const { return W.word(c.at[m - 1]); }
+    void civic(int m) { B.civic_number.set(w(m)); }
+    void suite(int m) { B.suite_number.set(w(m)); }
+    void extra_raw(sv text) {
+        Text<400> t(e.parse.EXTRA_INFO.view());
         t.push_back(' ');
         t.append(text);
-        p.EXTRA_INFO.set(t.view());
-    };
+        e.parse.EXTRA_INFO.set(t.view());
+    }
     // Moves words to the extra information in one piece.
-    auto to_extra = [&](std::initializer_list<int> ks) {
+    void to_extra(std::initializer_list<int> ks) {
         Text<400> t;
         for (int k : ks) {
             if (!t.empty()) t.push_back(' ');
@@ -1010,266 +1234,337 @@ int Streetnum_suite(Engine& e, int* work, int* fraction, sv province) {
             W.use(k);
         }
         extra_raw(t.view());
-    };
+    }
     // The word index expected next in a run of words, looking towards index
     // at: a fraction between two words does not break the run.
-    auto past_fractions = [&](int expect, int at) {
+    int past_fractions(int expect, int at) const {
         while (expect < at && fraction_word(rtrim(W.word(expect)))) ++expect;
         return expect;
-    };
-    auto joined = [&](std::initializer_list<sv> parts) {
+    }
+    static Text<200> joined(std::initializer_list<sv> parts) {
         Text<200> t;
         for (sv x : parts) {
             if (!t.empty()) t.push_back(' ');
             t.append(x);
         }
         return t;
-    };
+    }
 
-    for (int restarts = 0; restarts <= WordArray::slots; ++restarts) {
-        Candidates c;
-        for (int l = 1; l <= wc; ++l) {
-            if (!W.free(l)) continue;
-            sv w = rtrim(W.word(l));
-            // An empty word is no candidate: it must not become a name word
-            // or extra information.
-            if (w.empty()) continue;
-            if (fraction_word(w)) {
-                char f = begins(w, "1/4") ? '1' : begins(w, "1/2") ? '2' : begins(w, "3/4") ? '3' : 0;
-                if (f) {
-                    *fraction = f;
-                    W.use(l);
-                }
-                continue;
+    void read_words();
+    Share forms();
+    Share word_before_numbers();
+    Share three_candidates();
+    Share four_candidates();
+    Share words_then_suite_and_civic();
+    Share civic_and_name();
+    Share suite_and_civic_first();
+    Share general();
+    Share runs();
+    void middle_numbers();
+    Share leading_words();
+    void street_name_length();
+    void assignment();
+};
+
+// The free words that are no fraction become the candidates, each read as
+// numeric or not; a fraction 1/4, 1/2 or 3/4 is taken as the civic suffix.
+void NumberSuiteName::read_words() {
+    c = Candidates{};
+    for (int l = 1; l <= word_count; ++l) {
+        if (!W.free(l)) continue;
+        sv word = rtrim(W.word(l));
+        // An empty word is no candidate: it must not become a name word
+        // or extra information.
+        if (word.empty()) continue;
+        if (fraction_word(word)) {
+            char f = begins(word, "1/4")   ? '1'
+                     : begins(word, "1/2") ? '2'
+                     : begins(word, "3/4") ? '3'
+                                           : 0;
+            if (f) {
+                *fraction = f;
+                W.use(l);
             }
-            if (c.n >= 9) continue;
-            char yn;
-            if (w.size() == 1) {
-                yn = is_digit(w[0]) ? 'Y' : 'N';
-            } else {
-                sv last = w.size() >= 2 ? w.substr(w.size() - 2) : sv{};
-                if (last == "TH" || last == "ND" || last == "ST" || last == "RD")
-                    yn = 'N';
-                else
-                    yn = (starts_digit(w) && w.size() <= 6) ? 'Y' : 'N';
-            }
-            c.at[c.n] = l;
-            c.yn[c.n] = yn;
-            c.pos[c.n] = static_cast<char>('0' + std::min(l, 9));
-            ++c.n;
+            continue;
         }
-        const sv pat = c.pattern();
-        const sv at = c.positions();
-        auto S = [&](int m) { return c.at[m - 1]; };
-        auto w = [&](int m) { return W.word(c.at[m - 1]); };
-        const bool suite_empty = blank_free_empty(B.suite_number.view());
+        if (c.n >= 9) continue;
+        char yn;
+        if (word.size() == 1) {
+            yn = is_digit(word[0]) ? 'Y' : 'N';
+        } else {
+            sv last = word.size() >= 2 ? word.substr(word.size() - 2) : sv{};
+            if (last == "TH" || last == "ND" || last == "ST" || last == "RD")
+                yn = 'N';
+            else
+                yn = (starts_digit(word) && word.size() <= 6) ? 'Y' : 'N';
+        }
+        c.at[c.n] = l;
+        c.yn[c.n] = yn;
+        c.pos[c.n] = static_cast<char>('0' + std::min(l, 9));
+        ++c.n;
+    }
+    suite_empty = blank_free_empty(B.suite_number.view());
+}
 
-        if (begins(pat, "NYY")) {
-            to_extra({S(1)});
+// The forms, tried in order; go_on for the general steps.
+Share NumberSuiteName::forms() {
+    const sv pat = c.pattern();
+    if (begins(pat, "NYY")) return word_before_numbers();
+    if (c.n == 3) return three_candidates();
+    if (c.n == 4) {
+        const Share s = four_candidates();
+        if (s == Share::general_steps) return Share::go_on;
+        if (s != Share::go_on) return s;
+    }
+    if (begins(pat, "NNYYN")) return words_then_suite_and_civic();
+    if (begins(pat, "YY") && c.n == 2) return civic_and_name();
+    if (begins(pat, "YY")) return suite_and_civic_first();
+    return Share::go_on;
+}
+
+Share NumberSuiteName::word_before_numbers() {
+    to_extra({S(1)});
+    err(SUITE_DESIGNATOR);
+    err(APPROXIMATE);
+    return Share::call_again;
+}
+
+Share NumberSuiteName::three_candidates() {
+    const sv pat = c.pattern();
+    const sv at = c.positions();
+    if (pat == "YYY") {
+        if (at == "124" || at == "125") {
+            civic(1); suite(3); B.street_name.set(w(2)); name(S(2));
+        } else {
+            civic(2); suite(1); B.street_name.set(w(3)); name(S(3));
+        }
+    } else if (pat == "YNY") {
+        if (suite_empty && begins(B.street_type.view(), "RD") && range_word(e, W, S(2))) {
+            civic(1);
+            int after = S(2) + 2;
+            B.street_name.set(rtrim(joined({w(2), "ROAD", W.word(after)}).view()));
+            name(S(2)); name(after); W.use(after);
+            B.street_type.set("");
+        } else if (suite_empty) {
+            civic(1); suite(3); B.street_name.set(w(2)); name(S(2));
+        } else {
+            civic(1); B.street_name.set(joined({w(2), w(3)}).view()); name(S(2)); name(S(3));
+        }
+    } else if (pat == "YYN") {
+        if (at == "124" && begins(province, "AB")) {
+            civic(1); B.street_name.set(w(2)); name(S(2)); to_extra({S(3)});
+        } else {
+            civic(2);
+            if (suite_empty) suite(1); else to_extra({S(1)});
+            B.street_name.set(w(3)); name(S(3));
+        }
+    } else if (pat == "YNN") {
+        civic(1);
+        if (S(3) == S(2) + 1) {
+            B.street_name.set(joined({w(2), w(3)}).view()); name(S(2)); name(S(3));
+        } else if (w(2).size() == 1) {
+            B.street_name.set(w(3)); name(S(3));
+            *fraction = w(2)[0];
+        } else {
+            B.street_name.set(w(2)); name(S(2)); to_extra({S(3)});
+        }
+    } else if (pat == "NYN") {
+        civic(2); B.street_name.set(w(3)); name(S(3)); to_extra({S(1)});
+    } else {  // NNN, NNY
+        to_extra({S(1), S(2), S(3)});
+    }
+    W.use(S(1)); W.use(S(2)); W.use(S(3));
+    return Share::done;
+}
+
+Share NumberSuiteName::four_candidates() {
+    const sv pat = c.pattern();
+    const sv at = c.positions();
+    if (pat == "YNNY") {
+        if (!blank_free_empty(B.street_type.view()) && at == "1245") {
+            B.civic_number.set(W.word(1)); B.street_name.set(W.word(2));
+            B.suite_number.set(W.word(5));
+            W.use(1); W.use(2); W.use(4); W.use(5);
             err(SUITE_DESIGNATOR);
-            err(APPROXIMATE);
-            return 0;
+        } else if (!blank_free_empty(B.street_type.view()) &&
+                   !blank_free_empty(B.street_direction.view()) && at == "1256") {
+            B.civic_number.set(W.word(1)); B.street_name.set(W.word(2));
+            B.suite_number.set(W.word(6));
+            W.use(1); W.use(2); W.use(5); W.use(6);
+            err(SUITE_DESIGNATOR);
         }
-        if (c.n == 3) {
-            auto civic = [&](int m) { B.civic_number.set(w(m)); };
-            auto suite = [&](int m) { B.suite_number.set(w(m)); };
-            if (pat == "YYY") {
-                if (at == "124" || at == "125") {
-                    civic(1); suite(3); B.street_name.set(w(2)); name(S(2));
-                } else {
-                    civic(2); suite(1); B.street_name.set(w(3)); name(S(3));
-                }
-            } else if (pat == "YNY") {
-                if (suite_empty && begins(B.street_type.view(), "RD") &&
-                    range_word(e, W, S(2))) {
-                    civic(1);
-                    int after = S(2) + 2;
-                    B.street_name.set(rtrim(joined({w(2), "ROAD", W.word(after)}).view()));
-                    name(S(2)); name(after); W.use(after);
-                    B.street_type.set("");
-                } else if (suite_empty) {
-                    civic(1); suite(3); B.street_name.set(w(2)); name(S(2));
-                } else {
-                    civic(1); B.street_name.set(joined({w(2), w(3)}).view()); name(S(2)); name(S(3));
-                }
-            } else if (pat == "YYN") {
-                if (at == "124" && begins(province, "AB")) {
-                    civic(1); B.street_name.set(w(2)); name(S(2)); to_extra({S(3)});
-                } else {
-                    civic(2);
-                    if (suite_empty) suite(1); else to_extra({S(1)});
-                    B.street_name.set(w(3)); name(S(3));
-                }
-            } else if (pat == "YNN") {
-                civic(1);
-                if (S(3) == S(2) + 1) {
-                    B.street_name.set(joined({w(2), w(3)}).view()); name(S(2)); name(S(3));
-                } else if (w(2).size() == 1) {
-                    B.street_name.set(w(3)); name(S(3));
-                    *fraction = w(2)[0];
-                } else {
-                    B.street_name.set(w(2)); name(S(2)); to_extra({S(3)});
-                }
-            } else if (pat == "NYN") {
-                civic(2); B.street_name.set(w(3)); name(S(3)); to_extra({S(1)});
-            } else {  // NNN, NNY
-                to_extra({S(1), S(2), S(3)});
-            }
-            W.use(S(1)); W.use(S(2)); W.use(S(3));
-            return 1;
-        }
-        bool general = false;
-        if (c.n == 4) {
-            if (pat == "YNNY") {
-                if (!blank_free_empty(B.street_type.view()) && at == "1245") {
-                    B.civic_number.set(W.word(1)); B.street_name.set(W.word(2));
-                    B.suite_number.set(W.word(5));
-                    W.use(1); W.use(2); W.use(4); W.use(5);
-                    err(SUITE_DESIGNATOR);
-                } else if (!blank_free_empty(B.street_type.view()) &&
-                           !blank_free_empty(B.street_direction.view()) && at == "1256") {
-                    B.civic_number.set(W.word(1)); B.street_name.set(W.word(2));
-                    B.suite_number.set(W.word(6));
-                    W.use(1); W.use(2); W.use(5); W.use(6);
-                    err(SUITE_DESIGNATOR);
-                }
-                general = true;
-            } else if (pat == "YNYN") {
-                B.civic_number.set(w(1));
-                B.street_name.set(joined({w(2), w(3), w(4)}).view());
-                for (int m = 1; m <= 4; ++m) W.use(S(m));
-                name(S(2)); name(S(3)); name(S(4));
-                return 1;
-            } else if (pat == "NYNN" || pat == "NYNY") {
-                to_extra({S(1), S(2), S(3), S(4)});
-                return 1;
-            }
-        }
-        if (!general) {
-            if (begins(pat, "NNYYN")) {
-                to_extra({S(1), S(2)});
-                B.suite_number.set(w(3));
-                B.civic_number.set(w(4));
-                B.street_name.set(w(5));
-                name(S(5));
-                for (int m = 3; m <= 5; ++m) W.use(S(m));
-                return 1;
-            }
-            if (begins(pat, "YY") && c.n == 2) {
-                B.civic_number.set(w(1));
-                B.street_name.set(w(2));
-                name(S(2));
-                W.use(S(1)); W.use(S(2));
-                return 1;
-            }
-            if (begins(pat, "YY")) {
-                if (!suite_empty) extra_raw(B.suite_number.view());
-                B.suite_number.set(w(1));
-                B.civic_number.set(w(2));
-                W.use(S(1)); W.use(S(2));
-                if (begins(B.street_type.view(), "RD") && range_word(e, W, S(3))) {
-                    sv fourth = c.n >= 4 ? w(4) : sv{};
-                    B.street_name.set(rtrim(joined({w(3), "ROAD", fourth}).view()));
-                    name(S(3)); W.use(S(3));
-                    if (c.n >= 4) { name(S(4)); W.use(S(4)); }
-                    B.street_type.set("");
-                    return 1;
-                }
-                // The name's words must follow one another; the first word off
-                // them starts text of its own (a name line after the street
-                // line), which goes to the extra information with what follows.
-                bool off_name = false;
-                for (int m = 3; m <= c.n; ++m) {
-                    if (m > 3 && S(m) != past_fractions(S(m - 1) + 1, S(m))) off_name = true;
-                    if (off_name) {
-                        to_extra({S(m)});
-                        continue;
-                    }
-                    // Measured as it will be stored: a name that fits the field is kept.
-                    auto t = tidy<200>(join<200>(B.street_name.view(), w(m)).view(), true, true);
-                    if (t.size() > 30) return 1;
-                    B.street_name.set(t.view());
-                    name(S(m)); W.use(S(m));
-                }
-                return 1;
-            }
-        }
+        return Share::general_steps;
+    }
+    if (pat == "YNYN") {
+        B.civic_number.set(w(1));
+        B.street_name.set(joined({w(2), w(3), w(4)}).view());
+        for (int m = 1; m <= 4; ++m) W.use(S(m));
+        name(S(2)); name(S(3)); name(S(4));
+        return Share::done;
+    }
+    if (pat == "NYNN" || pat == "NYNY") {
+        to_extra({S(1), S(2), S(3), S(4)});
+        return Share::done;
+    }
+    return Share::go_on;
+}
 
-        // General steps. Runs: a word off the run of street words goes to the
-        // extra information and the words are read afresh.
-        int first_n = -1;
-        for (int m = 1; m <= c.n; ++m)
-            if (c.yn[m - 1] == 'N') { first_n = m; break; }
-        bool restart = false;
-        if (first_n > 0) {
-            int expect = S(first_n) + 1;
-            for (int m = first_n + 1; m <= c.n; ++m) {
-                expect = past_fractions(expect, S(m));
-                if (S(m) == expect) {
-                    ++expect;
-                } else if (c.yn[m - 1] == 'N') {
-                    to_extra({S(m)});
-                    restart = true;
-                    break;
-                }
-            }
-        }
-        if (restart) continue;
+Share NumberSuiteName::words_then_suite_and_civic() {
+    to_extra({S(1), S(2)});
+    B.suite_number.set(w(3));
+    B.civic_number.set(w(4));
+    B.street_name.set(w(5));
+    name(S(5));
+    for (int m = 3; m <= 5; ++m) W.use(S(m));
+    return Share::done;
+}
 
-        int ys = 0, first_y = 0, last_y = 0;
-        for (int m = 1; m <= c.n; ++m) {
-            if (c.yn[m - 1] != 'Y') continue;
-            ++ys;
-            if (!first_y) first_y = m;
-            last_y = m;
-        }
-        if (ys > 2)
-            for (int m = first_y + 1; m < last_y; ++m)
-                if (c.yn[m - 1] == 'Y') c.yn[m - 1] = 'N';
+Share NumberSuiteName::civic_and_name() {
+    B.civic_number.set(w(1));
+    B.street_name.set(w(2));
+    name(S(2));
+    W.use(S(1)); W.use(S(2));
+    return Share::done;
+}
 
-        // Leading words (a name line before the civic line) go to the extra
-        // information; the rest is read afresh, so that a unit before the
-        // civic number is read as the forms above read it.
-        if (begins(c.pattern(), "NNY") && begins(at, "123")) {
-            to_extra({S(1), S(2)});
-            return 0;
+// Two numbers and a name, a range road or words of the name after them.
+Share NumberSuiteName::suite_and_civic_first() {
+    if (!suite_empty) extra_raw(B.suite_number.view());
+    B.suite_number.set(w(1));
+    B.civic_number.set(w(2));
+    W.use(S(1)); W.use(S(2));
+    if (begins(B.street_type.view(), "RD") && range_word(e, W, S(3))) {
+        sv fourth = c.n >= 4 ? w(4) : sv{};
+        B.street_name.set(rtrim(joined({w(3), "ROAD", fourth}).view()));
+        name(S(3)); W.use(S(3));
+        if (c.n >= 4) { name(S(4)); W.use(S(4)); }
+        B.street_type.set("");
+        return Share::done;
+    }
+    // The name's words must follow one another; the first word off
+    // them starts text of its own (a name line after the street
+    // line), which goes to the extra information with what follows.
+    bool off_name = false;
+    for (int m = 3; m <= c.n; ++m) {
+        if (m > 3 && S(m) != past_fractions(S(m - 1) + 1, S(m))) off_name = true;
+        if (off_name) {
+            to_extra({S(m)});
+            continue;
         }
-        if (begins(c.pattern(), "NNNY") && begins(at, "1234")) {
-            to_extra({S(1), S(2), S(3)});
-            return 0;
-        }
+        // Measured as it will be stored: a name that fits the field is kept.
+        auto t = tidy<200>(join<200>(B.street_name.view(), w(m)).view(), true, true);
+        if (t.size() > 30) return Share::done;
+        B.street_name.set(t.view());
+        name(S(m)); W.use(S(m));
+    }
+    return Share::done;
+}
 
-        std::size_t sum = 0;
-        int cut_from = 0;
-        for (int m = 1; m <= c.n; ++m) {
-            if (c.yn[m - 1] != 'N' || !W.free(S(m))) continue;
-            sum += w(m).size() + 1;
-            // sum counts a blank after every word: the joined name is one shorter.
-            if (sum - 1 > 30) { cut_from = m; break; }
-        }
-        if (cut_from) {
-            for (int m = c.n; m >= cut_from; --m) {
-                if (c.yn[m - 1] != 'N' || !W.free(S(m))) continue;
-                W.to_extra(S(m));
-                W.use(S(m));
-            }
-        }
+Share NumberSuiteName::general() {
+    if (runs() == Share::read_again) return Share::read_again;
+    middle_numbers();
+    if (leading_words() == Share::call_again) return Share::call_again;
+    street_name_length();
+    assignment();
+    return Share::done;
+}
 
-        for (int m = 1; m <= c.n; ++m) {
-            if (!W.free(S(m))) continue;
-            if (c.yn[m - 1] == 'Y') {
-                if (blank_free_empty(B.civic_number.view()))
-                    B.civic_number.set(w(m));
-                else
-                    B.suite_number.set(w(m));
-            } else {
-                auto t = join<200>(rtrim(B.street_name.view()), w(m));
-                B.street_name.set(trim(t.view()));
-                name(S(m));
-            }
-            W.use(S(m));
+// A word off the run of street words goes to the extra information and the
+// words are read afresh.
+Share NumberSuiteName::runs() {
+    int first_n = -1;
+    for (int m = 1; m <= c.n; ++m)
+        if (c.yn[m - 1] == 'N') { first_n = m; break; }
+    if (first_n <= 0) return Share::go_on;
+    int expect = S(first_n) + 1;
+    for (int m = first_n + 1; m <= c.n; ++m) {
+        expect = past_fractions(expect, S(m));
+        if (S(m) == expect) {
+            ++expect;
+        } else if (c.yn[m - 1] == 'N') {
+            to_extra({S(m)});
+            return Share::read_again;
         }
-        return 1;
+    }
+    return Share::go_on;
+}
+
+// Of more than two numbers only the first and the last stay numbers.
+void NumberSuiteName::middle_numbers() {
+    int numbers = 0, first_y = 0, last_y = 0;
+    for (int m = 1; m <= c.n; ++m) {
+        if (c.yn[m - 1] != 'Y') continue;
+        ++numbers;
+        if (!first_y) first_y = m;
+        last_y = m;
+    }
+    if (numbers > 2)
+        for (int m = first_y + 1; m < last_y; ++m)
+            if (c.yn[m - 1] == 'Y') c.yn[m - 1] = 'N';
+}
+
+// Leading words (a name line before the civic line) go to the extra
+// information; the rest is read afresh, so that a unit before the
+// civic number is read as the forms read it.
+Share NumberSuiteName::leading_words() {
+    const sv at = c.positions();
+    if (begins(c.pattern(), "NNY") && begins(at, "123")) {
+        to_extra({S(1), S(2)});
+        return Share::call_again;
+    }
+    if (begins(c.pattern(), "NNNY") && begins(at, "1234")) {
+        to_extra({S(1), S(2), S(3)});
+        return Share::call_again;
+    }
+    return Share::go_on;
+}
+
+// The name words past 30 characters go to the extra information, the last first.
+void NumberSuiteName::street_name_length() {
+    std::size_t sum = 0;
+    int cut_from = 0;
+    for (int m = 1; m <= c.n; ++m) {
+        if (c.yn[m - 1] != 'N' || !W.free(S(m))) continue;
+        sum += w(m).size() + 1;
+        // sum counts a blank after every word: the joined name is one shorter.
+        if (sum - 1 > 30) { cut_from = m; break; }
+    }
+    if (!cut_from) return;
+    for (int m = c.n; m >= cut_from; --m) {
+        if (c.yn[m - 1] != 'N' || !W.free(S(m))) continue;
+        W.to_extra(S(m));
+        W.use(S(m));
+    }
+}
+
+void NumberSuiteName::assignment() {
+    for (int m = 1; m <= c.n; ++m) {
+        if (!W.free(S(m))) continue;
+        if (c.yn[m - 1] == 'Y') {
+            if (blank_free_empty(B.civic_number.view()))
+                B.civic_number.set(w(m));
+            else
+                B.suite_number.set(w(m));
+        } else {
+            auto t = join<200>(rtrim(B.street_name.view()), w(m));
+            B.street_name.set(trim(t.view()));
+            name(S(m));
+        }
+        W.use(S(m));
+    }
+}
+
+}  // namespace
+
+int Streetnum_suite(Engine& e, int* work, int* fraction, sv province) {
+    (void)work;
+    NumberSuiteName s(e, fraction, province);
+    for (int reads = 0; reads <= WordArray::slots; ++reads) {
+        s.read_words();
+        Share end = s.forms();
+        if (end == Share::go_on) end = s.general();
+        if (end == Share::read_again) continue;
+        return end == Share::call_again ? 0 : 1;
     }
     return 1;
 }
@@ -1278,54 +1573,105 @@ int Streetnum_suite(Engine& e, int* work, int* fraction, sv province) {
 
 namespace {
 
+// The initials of a list's words, one bit per capital letter; a list whose
+// word begins otherwise does not compile.
+template <std::size_t N>
+constexpr std::uint32_t initials(const sv (&list)[N]) {
+    std::uint32_t m = 0;
+    for (sv x : list) {
+        if (!is_cap(x[0])) throw "every listed word must begin with a capital";
+        m |= 1u << (x[0] - 'A');
+    }
+    return m;
+}
+// w is one of the words of a list; its first byte rejects most words before
+// they are compared.
+template <std::size_t N>
+bool one_of(sv w, const sv (&list)[N], std::uint32_t list_initials) {
+    if (w.empty() || !is_cap(w[0]) || !((list_initials >> (w[0] - 'A')) & 1u)) return false;
+    for (sv x : list)
+        if (x[0] == w[0] && x == w) return true;
+    return false;
+}
+
 Text<60> upper(sv s) {
     Text<60> t;
     for (char c : s) t.push_back((c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c);
     return t;
 }
 
-void civic_branch(Engine& e, sv province) {
-    ParserState& p = e.parse;
-    Words W{p};
-    ParsedAddress& B = p.BEFORE;
-    const int wc = p.word_count;
-    auto err = [&](int c) { Unique_err(e, c); };
-    auto extra_raw = [&](sv a, sv b = {}) {
-        Text<400> t(p.EXTRA_INFO.view());
+// The civic branch of the parse: direction, suite designators, descriptor
+// words, street type, then civic number, suite and street name with their
+// fix-ups.
+struct CivicBranch {
+    Engine& e;
+    Words W;
+    ParsedAddress& B;
+    const int word_count;
+    const sv province;
+
+    CivicBranch(Engine& eng, sv province_text)
+        : e(eng), W{eng.parse}, B(eng.parse.BEFORE), word_count(eng.parse.word_count),
+          province(province_text) {}
+
+    void err(int code) { Unique_err(e, code); }
+    void extra_raw(sv a, sv b = {}) {
+        Text<400> t(e.parse.EXTRA_INFO.view());
         t.push_back(' ');
         t.append(a);
         if (!b.empty()) {
             t.push_back(' ');
             t.append(b);
         }
-        p.EXTRA_INFO.set(t.view());
-    };
+        e.parse.EXTRA_INFO.set(t.view());
+    }
 
-    Search_direct(e);
+    bool table_suite_designators();
+    void literal_suite_designators();
+    void descriptor_words();
+    void variant_street_types();
+    void street_type_table();
+    void civic_number_suite_name();
+    bool civic_number_suffix();
+    void fix_ups();
+    void numbered_roads();
+};
 
-    // Suite designators of the table.
+// Suite designators of the table; true when one ended the search.
+bool CivicBranch::table_suite_designators() {
     const auto& SU = e.tables.VQSUITE;
-    const int su_n = std::min(loaded(SU), 9);
-    bool suite_done = false;
-    for (int k = wc; k >= 1 && !suite_done; --k) {
+    // The search list, trimmed once for all words: the first nine rows, up
+    // to the first empty one after the first.
+    sv list[9];
+    int rows = 0;
+    bool initial[256] = {};  // the first bytes of the listed texts
+    for (int i = 0; i < std::min(loaded(SU), 9); ++i) {
+        sv t = row_text(SU, i);
+        if (t.empty() && i != 0) break;
+        list[rows++] = t;
+        if (!t.empty()) initial[static_cast<unsigned char>(t[0])] = true;
+    }
+    for (int k = word_count; k >= 1; --k) {
         if (!W.free(k)) continue;
         sv w = W.word(k);
         if (w.empty()) continue;
+        // The earliest occurrence of a listed text in the word, the lower row
+        // where two begin at the same place: the places in order, and at each
+        // the rows in order.
         int r = -1;
-        std::size_t at = sv::npos;
-        for (int i = 0; i < su_n; ++i) {
-            sv t = row_text(SU, i);
-            if (t.empty()) {
-                if (i == 0) continue;
-                break;
-            }
-            std::size_t q = w.find(t);
-            if (q < at) {
-                at = q;
-                r = i;
+        std::size_t at = 0;
+        for (; at < w.size() && r < 0; ++at) {
+            if (!initial[static_cast<unsigned char>(w[at])]) continue;
+            for (int i = 0; i < rows; ++i) {
+                const sv t = list[i];
+                if (!t.empty() && t[0] == w[at] && w.substr(at, t.size()) == t) {
+                    r = i;
+                    break;
+                }
             }
         }
         if (r < 0) continue;
+        --at;
         const sv found = row_text(SU, r);
         if (found == "APP" && (w == "APPARTEMENT" || w == "APPART")) {
             W.set_word(k, "APP");
@@ -1356,79 +1702,84 @@ void civic_branch(Engine& e, sv province) {
             B.suite_designator.set("");
         }
         W.use(k);
-        if (rtext != "#") suite_done = true;
+        if (rtext != "#") return true;
     }
+    return false;
+}
 
-    if (!suite_done) {
-        // Literal designators.
-        for (int i = 0; i <= wc; ++i) {
-            if (!W.free(i)) continue;
-            sv w = W.word(i);
-            sv designator;
-            bool written_out = false;
-            static constexpr sv literal[] = {"RM", "ROOM", "PH", "PIECE", "SALLE", "TH", "TWNHSE"};
-            if (std::find(std::begin(literal), std::end(literal), w) != std::end(literal)) {
-                designator = w;
-            } else if (w == "PENTHOUSE") {
-                designator = "PH";
-                written_out = true;
-            } else if (w == "TOWNHOUSE") {
-                designator = "TWNHSE";
-                written_out = true;
+void CivicBranch::literal_suite_designators() {
+    static constexpr sv literal[] = {"RM", "ROOM", "PH", "PIECE", "SALLE", "TH", "TWNHSE"};
+    static constexpr std::uint32_t literal_initials = initials(literal);
+    for (int i = 0; i <= word_count; ++i) {
+        if (!W.free(i)) continue;
+        sv w = W.word(i);
+        sv designator;
+        bool written_out = false;
+        if (one_of(w, literal, literal_initials)) {
+            designator = w;
+        } else if (w == "PENTHOUSE") {
+            designator = "PH";
+            written_out = true;
+        } else if (w == "TOWNHOUSE") {
+            designator = "TWNHSE";
+            written_out = true;
+        } else {
+            continue;
+        }
+        if (W.exactly_free(i + 1)) {
+            B.suite_number.set(W.word(i + 1));
+            W.use(i + 1);
+        }
+        B.suite_designator.set(designator);
+        W.use(i);
+        if (written_out) err(WORD_ABBREVIATED);
+    }
+}
+
+// Descriptor words go to the extra information.
+void CivicBranch::descriptor_words() {
+    static constexpr sv floor_words[] = {"FL", "FLR", "FLOOR", "ETAGE"};
+    static constexpr sv building_words[] = {"BG", "BLDG", "BUILDING", "ACC", "ACC#",
+                                            "ACC'T", "ACCT", "PHASE", "TWR"};
+    static constexpr sv single_words[] = {
+        "BACK", "BASEMENT", "BSMT", "CONDO", "COMPLEX", "DEPARTMENT", "DEPT",
+        "DOOR", "FACULTY", "HANGAR", "LOBBY", "LBBY", "LOCAL", "LOC",
+        "LOGEMENT", "LOG", "LOWER", "PLANT", "PORTE", "REAR", "SECTION",
+        "SIDE", "SOUS", "SOL", "UPPER", "UPPR", "WING"};
+    static constexpr std::uint32_t floor_initials = initials(floor_words);
+    static constexpr std::uint32_t building_initials = initials(building_words);
+    static constexpr std::uint32_t single_initials = initials(single_words);
+    auto take = [&](int k) {
+        W.use(k);
+        W.chunk(k, 'N');
+    };
+    for (int i = 0; i <= word_count; ++i) {
+        if (!W.free(i)) continue;
+        sv w = W.word(i);
+        if (one_of(w, floor_words, floor_initials)) {
+            take(i);
+            if (W.exactly_free(i - 1) && !W.word(i - 1).empty()) {
+                take(i - 1);
+                extra_raw(W.word(i - 1), w);
             } else {
-                continue;
-            }
-            if (W.exactly_free(i + 1)) {
-                B.suite_number.set(W.word(i + 1));
-                W.use(i + 1);
-            }
-            B.suite_designator.set(designator);
-            W.use(i);
-            if (written_out) err(WORD_ABBREVIATED);
-        }
-        // Descriptor words go to the extra information.
-        static constexpr sv floor_words[] = {"FL", "FLR", "FLOOR", "ETAGE"};
-        static constexpr sv building_words[] = {"BG", "BLDG", "BUILDING", "ACC", "ACC#",
-                                                "ACC'T", "ACCT", "PHASE", "TWR"};
-        static constexpr sv single_words[] = {
-            "BACK", "BASEMENT", "BSMT", "CONDO", "COMPLEX", "DEPARTMENT", "DEPT",
-            "DOOR", "FACULTY", "HANGAR", "LOBBY", "LBBY", "LOCAL", "LOC",
-            "LOGEMENT", "LOG", "LOWER", "PLANT", "PORTE", "REAR", "SECTION",
-            "SIDE", "SOUS", "SOL", "UPPER", "UPPR", "WING"};
-        auto in = [](sv w, const auto& list) {
-            return std::find(std::begin(list), std::end(list), w) != std::end(list);
-        };
-        auto take = [&](int k) {
-            W.use(k);
-            W.chunk(k, 'N');
-        };
-        for (int i = 0; i <= wc; ++i) {
-            if (!W.free(i)) continue;
-            sv w = W.word(i);
-            if (in(w, floor_words)) {
-                take(i);
-                if (W.exactly_free(i - 1) && !W.word(i - 1).empty()) {
-                    take(i - 1);
-                    extra_raw(W.word(i - 1), w);
-                } else {
-                    extra_raw(w);
-                }
-            } else if (in(w, building_words) || (w == "TOWER" && i == 1)) {
-                if (W.exactly_free(i + 1) && !W.word(i + 1).empty()) {
-                    take(i + 1);
-                    extra_raw(w, W.word(i + 1));
-                } else {
-                    extra_raw(w);
-                }
-                take(i);
-            } else if (in(w, single_words)) {
                 extra_raw(w);
-                take(i);
             }
+        } else if (one_of(w, building_words, building_initials) || (w == "TOWER" && i == 1)) {
+            if (W.exactly_free(i + 1) && !W.word(i + 1).empty()) {
+                take(i + 1);
+                extra_raw(w, W.word(i + 1));
+            } else {
+                extra_raw(w);
+            }
+            take(i);
+        } else if (one_of(w, single_words, single_initials)) {
+            extra_raw(w);
+            take(i);
         }
     }
+}
 
-    // Variant street-type words.
+void CivicBranch::variant_street_types() {
     struct Variant {
         sv word, type, letters;
     };
@@ -1436,11 +1787,12 @@ void civic_branch(Engine& e, sv province) {
         {"AUE", "AVE", "E"}, {"BD", "BLVD", "E"}, {"CR", "CRES", "E"}, {"CT", "CRT", "E"},
         {"LN", "LANE", "E"}, {"PLAC", "PLACE", "EF"}, {"PNT", "PT", "E"}, {"STR", "ST", "E"},
         {"WY", "WAY", "E"}, {"DRV", "DR", "E"}};
-    for (int k = wc; k >= 0; --k) {
+    for (int k = word_count; k >= 0; --k) {
         if (!W.free(k)) continue;
         sv w = W.word(k);
-        auto v = std::find_if(std::begin(variants), std::end(variants),
-                              [&](const Variant& x) { return x.word == w; });
+        auto v = std::find_if(std::begin(variants), std::end(variants), [&](const Variant& x) {
+            return !w.empty() && x.word[0] == w[0] && x.word == w;
+        });
         if (v == std::end(variants)) continue;
         B.street_type.set(v->type);
         for (char c : v->letters) W.lang_front(c);
@@ -1448,98 +1800,108 @@ void civic_branch(Engine& e, sv province) {
         err(STREET_TYPE);
         break;
     }
+}
 
-    // Street-type table.
-    if (blank_free_empty(B.street_type.view())) {
-        const auto& ST = e.tables.VQSTREET;
-        const int st_n = loaded(ST);
-        const bool Q = begins(province, "QC");
-        const bool no_postal = blank_free_empty(B.postal_code.view());
-        static constexpr sv long_types[] = {"BOULEVARD", "CRESCENT", "PARKWAY",
-                                            "CROISSANT", "TERRASSE", "PROMENADE",
-                                            "HEIGHTS", "PRIVATE", "IMPASSE"};
-        Text<6> held_type;
-        int held_position = 0;
-        bool taken = false;
-        const FirstBytes<std::remove_cvref_t<decltype(ST)>::rows> firsts(ST, st_n);
-        for (int k = wc; k >= 1 && !taken; --k) {
-            if (!W.free(k)) continue;
-            const sv w = W.word(k);
-            if (w.empty()) continue;
-            if (w.size() > 6 && !no_postal &&
-                std::none_of(std::begin(long_types), std::end(long_types),
-                             [&](sv l) { return begins(w, l); }))
-                continue;
-            const auto pw = upper(w);
-            for (int i = firsts.next(0, w[0]); i < st_n; i = firsts.next(i + 1, w[0])) {
-                const auto t = upper(row_text(ST, i));
-                const auto a = upper(row_a(ST, i));
-                if (w != t.view() && w != a.view()) continue;
-                if (w == t.view() && w != a.view()) err(WORD_ABBREVIATED);
-                const char code = ST.code[i];
-                const sv pp = taken ? sv{} : pw.view();
-                sv form;        // held form, when the row is held back
-                sv type = a.view();
-                bool take = false;
-                if ((code != 'F' && code != 'B') || !held_type.empty()) {
-                    take = true;
-                } else if (begins(pp, "AVENUE") || begins(pp, "BOULEVARD")) {
-                    if (Q) form = begins(pp, "AVENUE") ? sv("AV") : sv("BOUL");
-                    else take = true;
-                } else if (begins(pp, "PLACE")) {
-                    form = "PLACE";
-                } else if (pp == "PL" || pp == "AVE") {
-                    type = pp;
-                    take = true;
-                } else if (Q || code == 'F') {
-                    form = a.view();
-                } else {
-                    take = true;
-                }
-                if (!take) {
-                    held_type.assign(form);
-                    held_position = taken ? 0 : k;
-                    continue;
-                }
-                B.street_type.set(type);
-                char letter = code;
-                if (w == "AV" || w == "BOUL") letter = 'F';
-                else if (w == "PL" || w == "AVE") letter = 'E';
-                else if (begins(w, "PLACE") || begins(w, "AVENUE")) letter = Q ? 'F' : 'E';
-                W.lang_front(letter);
-                W.use(k);
-                taken = true;
+// The street-type table, from the last free word on. A French form may be
+// held back and taken only when no other row is.
+void CivicBranch::street_type_table() {
+    const auto& ST = e.tables.VQSTREET;
+    const int rows = loaded(ST);
+    const bool quebec = begins(province, "QC");
+    const bool no_postal = blank_free_empty(B.postal_code.view());
+    static constexpr sv long_types[] = {"BOULEVARD", "CRESCENT", "PARKWAY",
+                                        "CROISSANT", "TERRASSE", "PROMENADE",
+                                        "HEIGHTS", "PRIVATE", "IMPASSE"};
+    Text<6> held_type;
+    int held_position = 0;
+    bool taken = false;
+    const FirstBytes<std::remove_cvref_t<decltype(ST)>::rows> firsts(ST, rows);
+    for (int k = word_count; k >= 1 && !taken; --k) {
+        if (!W.free(k)) continue;
+        const sv w = W.word(k);
+        if (w.empty()) continue;
+        if (w.size() > 6 && !no_postal &&
+            std::none_of(std::begin(long_types), std::end(long_types),
+                         [&](sv l) { return begins(w, l); }))
+            continue;
+        const auto word_caps = upper(w);
+        for (int i = firsts.next(0, w[0]); i < rows; i = firsts.next(i + 1, w[0])) {
+            const bool is_text = same_caps(ST.text[i], w);
+            const bool is_abbreviation = same_caps(ST.field_a[i], w);
+            if (!is_text && !is_abbreviation) continue;
+            if (is_text && !is_abbreviation) err(WORD_ABBREVIATED);
+            const auto a = upper(row_a(ST, i));
+            const char code = ST.code[i];
+            // After a row was taken, the tests on the word see an empty text.
+            const sv pw = taken ? sv{} : word_caps.view();
+            sv form;        // held form, when the row is held back
+            sv type = a.view();
+            bool take = false;
+            if ((code != 'F' && code != 'B') || !held_type.empty()) {
+                take = true;
+            } else if (begins(pw, "AVENUE") || begins(pw, "BOULEVARD")) {
+                if (quebec) form = begins(pw, "AVENUE") ? sv("AV") : sv("BOUL");
+                else take = true;
+            } else if (begins(pw, "PLACE")) {
+                form = "PLACE";
+            } else if (pw == "PL" || pw == "AVE") {
+                type = pw;
+                take = true;
+            } else if (quebec || code == 'F') {
+                form = a.view();
+            } else {
+                take = true;
             }
-        }
-        if (held_position != 0 && B.street_type.b[0] == ' ') {
-            B.street_type.set(held_type.view());
-            W.lang_front('F');
-            W.use(held_position);
+            if (!take) {
+                held_type.assign(form);
+                held_position = taken ? 0 : k;
+                continue;
+            }
+            B.street_type.set(type);
+            char letter = code;
+            if (w == "AV" || w == "BOUL") letter = 'F';
+            else if (w == "PL" || w == "AVE") letter = 'E';
+            else if (begins(w, "PLACE") || begins(w, "AVENUE")) letter = quebec ? 'F' : 'E';
+            W.lang_front(letter);
+            W.use(k);
+            taken = true;
         }
     }
+    if (held_position != 0 && B.street_type.b[0] == ' ') {
+        B.street_type.set(held_type.view());
+        W.lang_front('F');
+        W.use(held_position);
+    }
+}
 
+void CivicBranch::civic_number_suite_name() {
     int work = 0;
     int fraction = ' ';
     for (int calls = 0; calls <= WordArray::slots; ++calls)
         if (Streetnum_suite(e, &work, &fraction, province) != 0) break;
     B.civic_suffix = static_cast<char>(fraction);
+}
 
-    // A trailing letter of the civic number is its suffix.
+// A trailing letter of the civic number is its suffix; false when a civic
+// number with letters inside ends the branch.
+bool CivicBranch::civic_number_suffix() {
     sv civic = B.civic_number.view();
     std::size_t cap = 0;
     while (cap < civic.size() && !is_cap(civic[cap])) ++cap;
-    if (cap < civic.size()) {
-        if (cap + 1 == blank_free_len(civic)) {
-            B.civic_suffix = civic[cap];
-            B.civic_number.set(civic.substr(0, cap));
-        } else if (civic.substr(cap) == "RE") {
-            B.civic_suffix = 'E';
-            B.civic_number.set(civic.substr(0, cap));
-        } else {
-            return;
-        }
+    if (cap == civic.size()) return true;
+    if (cap + 1 == blank_free_len(civic)) {
+        B.civic_suffix = civic[cap];
+        B.civic_number.set(civic.substr(0, cap));
+    } else if (civic.substr(cap) == "RE") {
+        B.civic_suffix = 'E';
+        B.civic_number.set(civic.substr(0, cap));
+    } else {
+        return false;
     }
+    return true;
+}
 
+void CivicBranch::fix_ups() {
     auto empty = [](sv f) { return blank_free_empty(f); };
     if (empty(B.civic_number.view()) && !empty(B.suite_number.view())) {
         Text<6> d;
@@ -1562,6 +1924,9 @@ void civic_branch(Engine& e, sv province) {
         B.street_name.set(B.suite_designator.view());
         B.suite_designator.set("");
     }
+}
+
+void CivicBranch::numbered_roads() {
     if (B.street_direction.view() == "NO" && B.municipality.view() == "RICHMOND") {
         B.street_direction.set(" ");
         Text<40> t("NO. ");
@@ -1570,25 +1935,66 @@ void civic_branch(Engine& e, sv province) {
     }
 }
 
+void civic_branch(Engine& e, sv province) {
+    CivicBranch b(e, province);
+    Search_direct(e);
+    if (!b.table_suite_designators()) {
+        b.literal_suite_designators();
+        b.descriptor_words();
+    }
+    b.variant_street_types();
+    if (blank_free_empty(b.B.street_type.view())) b.street_type_table();
+    b.civic_number_suite_name();
+    if (!b.civic_number_suffix()) return;
+    b.fix_ups();
+    b.numbered_roads();
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------- driver
 
-void parse_st(Engine& e, sv province) {
-    ParserState& p = e.parse;
-    Words W{p};
-    ParsedAddress& B = p.BEFORE;
-    auto err = [&](int c) { Unique_err(e, c); };
-    auto set = [](sv f) { return !blank_free_empty(f); };
+namespace {
 
+// The parse of one address text: start, tokenizer and installation words,
+// delivery mode and station words, then the civic or the delivery branch,
+// and the closing steps.
+struct ParseDriver {
+    Engine& e;
+    ParserState& p;
+    Words W;
+    ParsedAddress& B;
+    const int& word_count;
+
+    explicit ParseDriver(Engine& eng)
+        : e(eng), p(eng.parse), W{eng.parse}, B(eng.parse.BEFORE), word_count(eng.parse.word_count) {}
+
+    void err(int code) { Unique_err(e, code); }
+    static bool set(sv f) { return !blank_free_empty(f); }
+
+    void start();
+    void station_words();
+    bool civic() const;
+    void delivery_branch();
+    bool fixed_forms_apply() const;
+    bool words_free(int n) const;
+    void fixed_forms();
+    void digit_words();
+    void leading_extra_words();
+    void general_delivery_written_out();
+    void area();
+    void remaining_words();
+    void closing_steps();
+};
+
+// Start values, the words of the text, and the installation words unless a
+// suite and civic number were split at a hyphen.
+void ParseDriver::start() {
     for (auto* f : {&B.box_number, &B.box_type, &B.installation_type, &B.general_delivery})
         f->set(" ");
     B.installation_qualifier.set(" ");
-    for (int i = 0; i < WordArray::slots; ++i) {
-        p.Street.word_slot[i].clear();
-        p.Street.word_used[i].clear();
-        p.EXTRA_CHUNK[i].set("Y");
-    }
+    // split_up empties the word slots and flags itself.
+    for (int i = 0; i < WordArray::slots; ++i) p.EXTRA_CHUNK[i].set("Y");
 
     // Capitals, blank runs squeezed, leading blanks cut.
     const int len = std::clamp(p.ADDR_LEN, 0, static_cast<int>(p.ADDR_LINES_123.size()));
@@ -1599,172 +2005,217 @@ void parse_st(Engine& e, sv province) {
     remove_empties(e);
     Lonesome_char(e, 'A');
     if (Suite_hyphen(e) == 0) Post_install(e);
+}
 
-    int& wc = p.word_count;
-    if (wc >= 1 && wc <= 9) {
-        Find_delmode(e);
-
-        if ((set(B.box_type.view()) || set(B.service_type.view()) ||
-             set(B.general_delivery.view())) && wc >= 4) {
-            for (int i = 3; i <= wc; ++i) {
-                if (!W.free(i) || W.word(i) != "STATION") continue;
-                if (set(B.installation_type.view())) {
-                    auto t = join<60>(B.installation_type.view(), B.installation_qualifier.view());
-                    B.installation_qualifier.set(tidy<60>(t.view(), true, false).view());
-                }
-                err(WORD_ABBREVIATED);
-                B.installation_type.set("STN");
-                W.use(i);
-                if (W.exactly_free(i + 1)) {
-                    if (W.exactly_free(i + 2)) {
-                        auto t = join<120>(trim(W.word(i + 1)), trim(W.word(i + 2)));
-                        if (t.size() <= 15) {
-                            B.installation_qualifier.set(t.view());
-                        } else {
-                            B.installation_qualifier.set(trim(W.word(i + 1)));
-                            W.to_extra(i + 2);
-                        }
-                        W.use(i + 1);
-                        W.use(i + 2);
-                    } else {
-                        B.installation_qualifier.set(W.word(i + 1));
-                        W.use(i + 1);
-                    }
-                }
-            }
+// A station word after a box, route or general-delivery word.
+void ParseDriver::station_words() {
+    if (!((set(B.box_type.view()) || set(B.service_type.view()) ||
+           set(B.general_delivery.view())) &&
+          word_count >= 4))
+        return;
+    for (int i = 3; i <= word_count; ++i) {
+        if (!W.free(i) || W.word(i) != "STATION") continue;
+        if (set(B.installation_type.view())) {
+            auto t = join<60>(B.installation_type.view(), B.installation_qualifier.view());
+            B.installation_qualifier.set(tidy<60>(t.view(), true, false).view());
         }
-
-        if (!set(B.box_type.view()) && !set(B.installation_type.view()) &&
-            !set(B.general_delivery.view())) {
-            civic_branch(e, province);
+        err(WORD_ABBREVIATED);
+        B.installation_type.set("STN");
+        W.use(i);
+        if (!W.exactly_free(i + 1)) continue;
+        if (W.exactly_free(i + 2)) {
+            auto t = join<120>(trim(W.word(i + 1)), trim(W.word(i + 2)));
+            if (t.size() <= 15) {
+                B.installation_qualifier.set(t.view());
+            } else {
+                B.installation_qualifier.set(trim(W.word(i + 1)));
+                W.to_extra(i + 2);
+            }
+            W.use(i + 1);
+            W.use(i + 2);
         } else {
-            auto fixed_ok = [&] {
-                return B.installation_type.b[0] != ' ' && B.box_type.b[0] == ' ' &&
-                       B.general_delivery.b[0] == ' ' && !set(B.route_number.view()) &&
-                       !set(B.service_type.view());
-            };
-            auto avail = [&](int n) {
-                if (n > wc) return false;
-                for (int k = 1; k <= n; ++k)
-                    if (!begins(W.flag(k), "N")) return false;
-                return true;
-            };
-            if (fixed_ok()) {
-                auto w = [&](int k) { return W.word(k); };
-                auto route = [&](int n, sv type, int num) {
-                    B.service_type.set(type);
-                    B.route_number.set(w(num));
-                    for (int k = 1; k <= n; ++k) W.use(k);
-                    err(SERVICE_TYPE);
-                };
-                auto box = [&](int n, sv type, int num) {
-                    B.box_type.set(type);
-                    B.box_number.set(w(num));
-                    for (int k = 1; k <= n; ++k) W.use(k);
-                    err(BOX_DESIGNATOR);
-                };
-                if (avail(4) && begins(w(1), "R") && begins(w(3), "R")) route(4, "RR", 4);
-                if (avail(3)) {
-                    if (begins(w(1), "C") && begins(w(2), "P")) box(3, "CP", 3);
-                    else if (begins(w(1), "CASE")) box(3, "CP", 3);
-                    else if (begins(w(1), "R") && begins(w(2), "R")) route(3, "RR", 3);
-                    else if (begins(w(1), "S") && begins(w(2), "S")) route(3, "SS", 3);
-                    else if (begins(w(1), "ROUTE") || begins(w(1), "RURAL") ||
-                             begins(w(1), "SUBUR") || begins(w(1), "SERVI") ||
-                             begins(w(2), "RURAL") || begins(w(2), "ROUTE") ||
-                             begins(w(2), "SERVI"))
-                        route(3, "RR", 3);
-                }
-                if (avail(2)) {
-                    if (begins(w(1), "POBX")) box(2, "PO BOX", 2);
-                    else if (begins(w(1), "BP") || begins(w(1), "CASE")) box(2, "CP", 2);
-                    else if (begins(w(1), "RTE")) route(2, "RR", 2);
-                    else if (begins(w(1), "ROUTE") || begins(w(1), "RURAL") ||
-                             begins(w(1), "SUBUR"))
-                        route(2, "RR", 2);
-                }
-            }
-            if (fixed_ok()) {
-                for (int k = 1; k <= wc; ++k) {
-                    if (!W.free(k)) continue;
-                    sv w = rtrim(W.word(k));
-                    if (w.empty() || !has_digit(w)) continue;
-                    B.box_number.set(w);
-                    W.use(k);
-                }
-            }
-
-            if (set(rtrim(B.box_type.view())) || set(rtrim(B.service_type.view())) ||
-                set(rtrim(B.general_delivery.view()))) {
-                for (int k = 1; k <= wc && W.free(k); ++k) {
-                    W.to_extra(k);
-                    W.use(k);
-                }
-            }
-            if (set(B.installation_type.view()) || set(B.general_delivery.view())) {
-                Text<400> run;
-                int last = 0;
-                for (int k = 1; k <= wc && W.free(k); ++k) {
-                    if (!run.empty()) run.push_back(' ');
-                    run.append(W.word(k));
-                    last = k;
-                }
-                auto t = tidy<400>(run.view(), true, false);
-                if (last > 0 && !t.empty()) {
-                    bool hit = false;
-                    if (COMPARE(t.view(), "GENERAL DELIVERY") == 'Y') {
-                        B.general_delivery.set("GD");
-                        p.GD_FLAG.set("G");
-                        hit = true;
-                    } else if (COMPARE(t.view(), "POSTE RESTANTE") == 'Y') {
-                        B.general_delivery.set("PR");
-                        p.GD_FLAG.set("P");
-                        hit = true;
-                    }
-                    if (hit) {
-                        for (int k = 1; k <= last; ++k) W.use(k);
-                        err(GENERAL_DELIVERY);
-                    }
-                }
-            }
-            if (!set(B.installation_type.view()) && !set(B.installation_qualifier.view())) {
-                bool open = !set(B.installation_area.view());
-                for (int i = 1; i <= wc; ++i) {
-                    if (!W.free(i)) continue;
-                    sv w = W.word(i);
-                    if (w == "BUREAU-CHEF" || w == "MAIN") {
-                        B.installation_qualifier.set(w.substr(0, 15));
-                    } else {
-                        auto t = join<200>(B.installation_area.view(), w);
-                        if (t.size() > 30) open = false;
-                        if (open)
-                            B.installation_area.set(tidy<200>(t.view(), true, false).view());
-                        else
-                            W.to_extra(i);
-                    }
-                    W.use(i);
-                }
-            }
-            for (int i = 1; i <= wc; ++i) {
-                if (!W.free(i)) continue;
-                sv w = W.word(i);
-                auto t = join<200>(rtrim(B.installation_area.view()), w);
-                if (t.size() <= 30) {
-                    B.installation_area.lset(tidy<200>(t.view(), true, true).view());
-                } else {
-                    W.append_extra(w);
-                }
-                W.use(i);
-            }
+            B.installation_qualifier.set(W.word(i + 1));
+            W.use(i + 1);
         }
     }
+}
 
+// No box, installation or general-delivery word: a civic address.
+bool ParseDriver::civic() const {
+    return !set(B.box_type.view()) && !set(B.installation_type.view()) &&
+           !set(B.general_delivery.view());
+}
+
+void ParseDriver::delivery_branch() {
+    if (fixed_forms_apply()) fixed_forms();
+    if (fixed_forms_apply()) digit_words();
+    leading_extra_words();
+    general_delivery_written_out();
+    area();
+    remaining_words();
+}
+
+// An installation alone, with no box, route or general-delivery word.
+bool ParseDriver::fixed_forms_apply() const {
+    return B.installation_type.b[0] != ' ' && B.box_type.b[0] == ' ' &&
+           B.general_delivery.b[0] == ' ' && !set(B.route_number.view()) &&
+           !set(B.service_type.view());
+}
+
+// Words 1 to n exist and are free.
+bool ParseDriver::words_free(int n) const {
+    if (n > word_count) return false;
+    for (int k = 1; k <= n; ++k)
+        if (!begins(W.flag(k), "N")) return false;
+    return true;
+}
+
+// Route and box words written without their usual words.
+void ParseDriver::fixed_forms() {
+    auto w = [&](int k) { return W.word(k); };
+    auto route = [&](int n, sv type, int number) {
+        B.service_type.set(type);
+        B.route_number.set(w(number));
+        for (int k = 1; k <= n; ++k) W.use(k);
+        err(SERVICE_TYPE);
+    };
+    auto box = [&](int n, sv type, int number) {
+        B.box_type.set(type);
+        B.box_number.set(w(number));
+        for (int k = 1; k <= n; ++k) W.use(k);
+        err(BOX_DESIGNATOR);
+    };
+    if (words_free(4) && begins(w(1), "R") && begins(w(3), "R")) route(4, "RR", 4);
+    if (words_free(3)) {
+        if (begins(w(1), "C") && begins(w(2), "P")) box(3, "CP", 3);
+        else if (begins(w(1), "CASE")) box(3, "CP", 3);
+        else if (begins(w(1), "R") && begins(w(2), "R")) route(3, "RR", 3);
+        else if (begins(w(1), "S") && begins(w(2), "S")) route(3, "SS", 3);
+        else if (begins(w(1), "ROUTE") || begins(w(1), "RURAL") || begins(w(1), "SUBUR") ||
+                 begins(w(1), "SERVI") || begins(w(2), "RURAL") || begins(w(2), "ROUTE") ||
+                 begins(w(2), "SERVI"))
+            route(3, "RR", 3);
+    }
+    if (words_free(2)) {
+        if (begins(w(1), "POBX")) box(2, "PO BOX", 2);
+        else if (begins(w(1), "BP") || begins(w(1), "CASE")) box(2, "CP", 2);
+        else if (begins(w(1), "RTE")) route(2, "RR", 2);
+        else if (begins(w(1), "ROUTE") || begins(w(1), "RURAL") || begins(w(1), "SUBUR"))
+            route(2, "RR", 2);
+    }
+}
+
+// Every free word with a digit becomes the box number; the last one stays.
+void ParseDriver::digit_words() {
+    for (int k = 1; k <= word_count; ++k) {
+        if (!W.free(k)) continue;
+        sv w = rtrim(W.word(k));
+        if (w.empty() || !has_digit(w)) continue;
+        B.box_number.set(w);
+        W.use(k);
+    }
+}
+
+// Free words in front of a box, route or general-delivery word.
+void ParseDriver::leading_extra_words() {
+    if (!(set(rtrim(B.box_type.view())) || set(rtrim(B.service_type.view())) ||
+          set(rtrim(B.general_delivery.view()))))
+        return;
+    for (int k = 1; k <= word_count && W.free(k); ++k) {
+        W.to_extra(k);
+        W.use(k);
+    }
+}
+
+void ParseDriver::general_delivery_written_out() {
+    if (!(set(B.installation_type.view()) || set(B.general_delivery.view()))) return;
+    Text<400> run;
+    int last = 0;
+    for (int k = 1; k <= word_count && W.free(k); ++k) {
+        if (!run.empty()) run.push_back(' ');
+        run.append(W.word(k));
+        last = k;
+    }
+    auto t = tidy<400>(run.view(), true, false);
+    if (last == 0 || t.empty()) return;
+    bool hit = false;
+    if (COMPARE(t.view(), "GENERAL DELIVERY") == 'Y') {
+        B.general_delivery.set("GD");
+        p.GD_FLAG.set("G");
+        hit = true;
+    } else if (COMPARE(t.view(), "POSTE RESTANTE") == 'Y') {
+        B.general_delivery.set("PR");
+        p.GD_FLAG.set("P");
+        hit = true;
+    }
+    if (hit) {
+        for (int k = 1; k <= last; ++k) W.use(k);
+        err(GENERAL_DELIVERY);
+    }
+}
+
+// With no installation, the free words make up the installation area.
+void ParseDriver::area() {
+    if (set(B.installation_type.view()) || set(B.installation_qualifier.view())) return;
+    bool open = !set(B.installation_area.view());
+    for (int i = 1; i <= word_count; ++i) {
+        if (!W.free(i)) continue;
+        sv w = W.word(i);
+        if (w == "BUREAU-CHEF" || w == "MAIN") {
+            B.installation_qualifier.set(w.substr(0, 15));
+        } else {
+            auto t = join<200>(B.installation_area.view(), w);
+            if (t.size() > 30) open = false;
+            if (open)
+                B.installation_area.set(tidy<200>(t.view(), true, false).view());
+            else
+                W.to_extra(i);
+        }
+        W.use(i);
+    }
+}
+
+void ParseDriver::remaining_words() {
+    for (int i = 1; i <= word_count; ++i) {
+        if (!W.free(i)) continue;
+        sv w = W.word(i);
+        auto t = join<200>(rtrim(B.installation_area.view()), w);
+        if (t.size() <= 30) {
+            B.installation_area.lset(tidy<200>(t.view(), true, true).view());
+        } else {
+            W.append_extra(w);
+        }
+        W.use(i);
+    }
+}
+
+void ParseDriver::closing_steps() {
     if (B.suite_designator.view() == "HYPHEN" && blank_free_empty(B.suite_number.view()))
         B.suite_designator.set(" ");
     Text<29> seq(p.EXTRA_SEQUENCE.view());
-    for (int k = 1; k <= std::min(wc, WordArray::max_words); ++k) seq.append(p.EXTRA_CHUNK[k].view());
+    for (int k = 1; k <= std::min(word_count, WordArray::max_words); ++k)
+        seq.append(p.EXTRA_CHUNK[k].view());
     p.EXTRA_SEQUENCE.set(seq.view());
     p.EXTRA_INFO.set(trim(p.EXTRA_INFO.view()));
+}
+
+}  // namespace
+
+// Flattened: the recognisers' steps are small functions of this file, and
+// the compiler's unit-wide inlining budget would otherwise leave some of them
+// and the string helpers they use as calls.
+[[gnu::flatten]] void parse_st(Engine& e, sv province) {
+    ParseDriver d(e);
+    d.start();
+    if (d.word_count >= 1 && d.word_count <= 9) {
+        Find_delmode(e);
+        d.station_words();
+        if (d.civic())
+            civic_branch(e, province);
+        else
+            d.delivery_branch();
+    }
+    d.closing_steps();
 }
 
 }  // namespace qarn
