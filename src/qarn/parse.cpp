@@ -39,8 +39,6 @@ sv ltrim(sv s) {
     return s;
 }
 sv trim(sv s) { return ltrim(rtrim(s)); }
-// Inlined so that a test against a literal compiles to a few compares.
-[[gnu::always_inline]] inline bool begins(sv w, sv p) { return w.substr(0, p.size()) == p; }
 bool has_digit(sv w) {
     return std::any_of(w.begin(), w.end(), [](char c) { return is_digit(c); });
 }
@@ -505,18 +503,18 @@ struct InstallScan {
 };
 
 void InstallScan::box_row(int k) {
-    if (begins(W.word(k + 1), "CTR") && begins(W.word(k - 1), "POSTAL")) {
+    if (W.word(k + 1).starts_with("CTR") && W.word(k - 1).starts_with("POSTAL")) {
         W.use(k - 1);
         W.use(k);
         W.use(k + 1);
         B.installation_qualifier.set("POSTAL BOX CTR");
         return;
     }
-    if (begins(W.word(k - 1), "PO")) {
+    if (W.word(k - 1).starts_with("PO")) {
         W.use(k - 1);
-    } else if (begins(W.word(k - 1), "OFFICE")) {
+    } else if (W.word(k - 1).starts_with("OFFICE")) {
         W.use(k - 1);
-        if (begins(W.word(k - 2), "POST")) {
+        if (W.word(k - 2).starts_with("POST")) {
             W.use(k - 2);
             err(WORD_ABBREVIATED);
         }
@@ -543,17 +541,17 @@ bool InstallScan::po_row(int k, int row) {
     auto box_word = [](sv x) {
         int letters = (x.find('X') != sv::npos) + (x.find('O') != sv::npos) +
                       (x.find('B') != sv::npos);
-        return letters >= 2 || begins(x, "BAG");
+        return letters >= 2 || x.starts_with("BAG");
     };
-    if (!begins(T.field_a[row].view(), "PO") || !box_word(next)) return false;
-    if (!begins(next, "BOX")) {
+    if (!T.field_a[row].view().starts_with("PO") || !box_word(next)) return false;
+    if (!next.starts_with("BOX")) {
         err(BOX_WORD_FORM);
         err(APPROXIMATE);
     }
     W.use(k);
     W.use(k + 1);
     int number = k + 2;
-    if (begins(W.word(k + 2), "#")) {
+    if (W.word(k + 2).starts_with("#")) {
         err(BOX_DESIGNATOR);
         W.use(k + 2);
         number = k + 3;
@@ -588,21 +586,21 @@ void InstallScan::other_row(int k, int row) {
     const sv type = T.field_a[row].view();
     const sv next = W.word(k + 1);
     bool at_once = false;
-    if (begins(text, "LETTER") && begins(next, "CARRIER")) {
+    if (text.starts_with("LETTER") && next.starts_with("CARRIER")) {
         W.use(k + 1);
-        if (begins(W.word(k + 2), "DEPOT")) {
+        if (W.word(k + 2).starts_with("DEPOT")) {
             W.use(k + 2);
             at_once = true;
         }
-    } else if (begins(text, "RETAIL") && begins(next, "POSTAL")) {
+    } else if (text.starts_with("RETAIL") && next.starts_with("POSTAL")) {
         W.use(k + 1);
-        if (begins(W.word(k + 2), "OUTLET")) {
+        if (W.word(k + 2).starts_with("OUTLET")) {
             W.use(k + 2);
             at_once = true;
         }
     }
-    if (!at_once && (begins(type, "LCD") || begins(type, "PDF") || begins(type, "RPO") ||
-                     begins(type, "PO") || begins(type, "CP"))) {
+    if (!at_once && (type.starts_with("LCD") || type.starts_with("PDF") || type.starts_with("RPO") ||
+                     type.starts_with("PO") || type.starts_with("CP"))) {
         deferred_type = T.field_a[row];
         installation_word = k;
         return;
@@ -683,7 +681,7 @@ void Post_install(Engine& e) {
             s.err(INSTALLATION_TYPE);
             s.err(APPROXIMATE);
         }
-        if (begins(row_text(s.T, row), "BOX")) s.box_row(k);
+        if (row_text(s.T, row).starts_with("BOX")) s.box_row(k);
         else if (!s.po_row(k, row) && !s.cp_row(k, row)) s.other_row(k, row);
     }
     s.deferred_installation();
@@ -801,7 +799,7 @@ bool DelmodeScan::find_word(int word_index) {
             if (i == 0) continue;
             break;
         }
-        if (begins(word, name)) {
+        if (word.starts_with(name)) {
             row = i;
             break;
         }
@@ -818,9 +816,9 @@ bool DelmodeScan::find_word(int word_index) {
 // Box, general-delivery and mobile-route words are taken written out in
 // full only; other route words are taken in any length.
 Then DelmodeScan::row_fits() {
-    if (begins(kind, "PO Box") || begins(kind, "CP") || begins(kind, "MR") ||
-        begins(kind, "PR") || begins(kind, "GD")) {
-        if (begins(word, "CASE") && !begins(word_after(), "POST")) return Then::next_word;
+    if (kind.starts_with("PO Box") || kind.starts_with("CP") || kind.starts_with("MR") ||
+        kind.starts_with("PR") || kind.starts_with("GD")) {
+        if (word.starts_with("CASE") && !word_after().starts_with("POST")) return Then::next_word;
         if (blank_free_len(row_name) != blank_free_len(word)) return Then::next_word;
     } else if (row_name == "RURAL") {
         if (word.size() > 5 && word != "RURALE") {
@@ -835,38 +833,38 @@ Then DelmodeScan::row_fits() {
 }
 
 bool DelmodeScan::two_letter_form_too_long() const {
-    return (begins(row_name, "MR") || begins(row_name, "SS") || begins(row_name, "RR") ||
-            begins(row_name, "GD")) &&
+    return (row_name.starts_with("MR") || row_name.starts_with("SS") || row_name.starts_with("RR") ||
+            row_name.starts_with("GD")) &&
            word.size() != 2;
 }
 
 Then DelmodeScan::box_designator() {
     bool after_case = false;
-    if (begins(kind, "CP")) {
+    if (kind.starts_with("CP")) {
         parsed.box_type.set("CP");
-        if (begins(row_name, "CASE")) {
+        if (row_name.starts_with("CASE")) {
             if (word_after() == "POSTALE") err(WORD_ABBREVIATED);
             else err_approximate(BOX_DESIGNATOR);
             words.use(at + 1);
             after_case = true;
         }
-        if (begins(row_name, "POSTALE") && begins(word_before(), "C")) {
+        if (row_name.starts_with("POSTALE") && word_before().starts_with("C")) {
             if (word_before() == "CASE") err(WORD_ABBREVIATED);
             else err_approximate(BOX_DESIGNATOR);
             words.use(at - 1);
         }
     } else {
         parsed.box_type.set("PO Box");
-        if (begins(word_before(), "PO")) {
+        if (word_before().starts_with("PO")) {
             words.use(at - 1);
-        } else if (begins(word_before(), "OFFICE")) {
+        } else if (word_before().starts_with("OFFICE")) {
             words.use(at - 1);
-            if (begins(words.word(at - 2), "POST")) words.use(at - 2);
+            if (words.word(at - 2).starts_with("POST")) words.use(at - 2);
         }
     }
     words.use(at);
     int number = at + 1;
-    if (begins(word_after(), "#")) {
+    if (word_after().starts_with("#")) {
         err(BOX_DESIGNATOR);
         words.use(at + 1);
         ++number;
@@ -880,10 +878,10 @@ Then DelmodeScan::box_designator() {
 }
 
 Then DelmodeScan::general_delivery() {
-    if ((begins(row_name, "GEN") && !begins(word, "GENERAL")) ||
-        (begins(row_name, "DEL") && !begins(word, "DELIVERY")))
+    if ((row_name.starts_with("GEN") && !word.starts_with("GENERAL")) ||
+        (row_name.starts_with("DEL") && !word.starts_with("DELIVERY")))
         err_approximate(GENERAL_DELIVERY);
-    if (begins(row_name, "GEN")) {
+    if (row_name.starts_with("GEN")) {
         sv next = word_after();
         if (next.substr(0, 3) == "DEL") {
             words.use(at + 1);
@@ -901,9 +899,9 @@ Then DelmodeScan::general_delivery() {
             return Then::stop;
         }
     }
-    if (begins(row_name, "DELIVERY")) {
+    if (row_name.starts_with("DELIVERY")) {
         sv prev = word_before();
-        if (begins(prev, "GEN") || begins(prev, "GEMERAL") || begins(prev, "GNERAL")) {
+        if (prev.starts_with("GEN") || prev.starts_with("GEMERAL") || prev.starts_with("GNERAL")) {
             words.use(at - 1);
             if (prev != "GENERAL") {
                 err_approximate(GENERAL_DELIVERY);
@@ -919,7 +917,7 @@ Then DelmodeScan::general_delivery() {
         words.use(at);
         return Then::stop;
     }
-    if (begins(word, "GD")) {
+    if (word.starts_with("GD")) {
         if (word.size() == 2) {
             e.parse.GD_FLAG.set("G");
         } else {
@@ -938,14 +936,14 @@ Then DelmodeScan::route_family() {
     if (then == Then::go_on) then = rural_route();
     if (then == Then::go_on) then = suburban_service();
     if (then != Then::go_on) return then;
-    if (begins(word, "MOBILE") && !begins(word_after(), "ROUTE")) return Then::next_word;
+    if (word.starts_with("MOBILE") && !word_after().starts_with("ROUTE")) return Then::next_word;
     return route_number();
 }
 
 Then DelmodeScan::mobile_route() {
-    if (!begins(kind, "MR")) return Then::go_on;
+    if (!kind.starts_with("MR")) return Then::go_on;
     if (word == "MOBILE") {
-        if (!begins(word_after(), "ROUTE")) return Then::stop;
+        if (!word_after().starts_with("ROUTE")) return Then::stop;
         words.use(at + 1);
         err(WORD_ABBREVIATED);
         next_taken = true;
@@ -956,16 +954,16 @@ Then DelmodeScan::mobile_route() {
 }
 
 Then DelmodeScan::poste_restante() {
-    if (!begins(kind, "PR")) return Then::go_on;
+    if (!kind.starts_with("PR")) return Then::go_on;
     if (rtrim(row_name).size() != rtrim(word).size()) return Then::next_word;
     auto take = [&] {
         parsed.general_delivery.set(kind.substr(0, 2));
         words.use(at);
         return Then::stop;
     };
-    if (begins(row_name, "POSTE")) {
+    if (row_name.starts_with("POSTE")) {
         sv next = word_after();
-        if (begins(next, "R")) {
+        if (next.starts_with("R")) {
             words.use(at + 1);
             if (next == "RESTANTE") {
                 err(WORD_ABBREVIATED);
@@ -978,9 +976,9 @@ Then DelmodeScan::poste_restante() {
         if (word_count == 1) return take();
         return Then::next_word;
     }
-    if (begins(row_name, "RESTANTE")) {
+    if (row_name.starts_with("RESTANTE")) {
         sv prev = word_before();
-        if (!begins(prev, "P")) return Then::stop;
+        if (!prev.starts_with("P")) return Then::stop;
         words.use(at - 1);
         if (prev == "POSTE") {
             err(WORD_ABBREVIATED);
@@ -991,12 +989,12 @@ Then DelmodeScan::poste_restante() {
         return take();
     }
     take();
-    if (begins(word, "PR")) e.parse.GD_FLAG.set("P");
+    if (word.starts_with("PR")) e.parse.GD_FLAG.set("P");
     return Then::stop;
 }
 
 Then DelmodeScan::rural_route() {
-    if (!begins(kind, "RR")) return Then::go_on;
+    if (!kind.starts_with("RR")) return Then::go_on;
     Then then = rurale_form();
     if (then == Then::go_on) then = route_form();
     if (then == Then::go_on) then = rural_form();
@@ -1006,9 +1004,9 @@ Then DelmodeScan::rural_route() {
 
 // ROUTE RURALE, recognised at RURALE.
 Then DelmodeScan::rurale_form() {
-    if (!begins(word, "RURALE")) return Then::go_on;
+    if (!word.starts_with("RURALE")) return Then::go_on;
     sv prev = word_before();
-    if (!begins(prev, "R")) return Then::next_word;
+    if (!prev.starts_with("R")) return Then::next_word;
     if (prev != "ROUTE") err_approximate(SERVICE_TYPE);
     words.use(at);
     words.use(at - 1);
@@ -1020,21 +1018,21 @@ Then DelmodeScan::rurale_form() {
 
 // RURAL ROUTE or ROUTE RURALE, recognised at ROUTE.
 Then DelmodeScan::route_form() {
-    if (!begins(row_name, "ROUTE")) return Then::go_on;
+    if (!row_name.starts_with("ROUTE")) return Then::go_on;
     bool rurale_after = false;
-    if (begins(word_before(), "R")) {
+    if (word_before().starts_with("R")) {
         if (word_before() != "RURAL") err_approximate(SERVICE_TYPE);
         ++service_row;
         words.use(at);
         words.use(at - 1);
         err(WORD_ABBREVIATED);
-        rurale_after = begins(word_after(), "R");
+        rurale_after = word_after().starts_with("R");
     } else {
-        if (!begins(word_after(), "R")) return Then::next_word;
+        if (!word_after().starts_with("R")) return Then::next_word;
         rurale_after = true;
     }
     if (rurale_after) {
-        if (!begins(word_after(), "RURALE")) err_approximate(SERVICE_TYPE);
+        if (!word_after().starts_with("RURALE")) err_approximate(SERVICE_TYPE);
         ++service_row;
         words.use(at);
         words.use(at + 1);
@@ -1042,22 +1040,22 @@ Then DelmodeScan::route_form() {
         next_taken = true;
     }
     pair = true;
-    if (begins(word_before(), "MOBILE")) return Then::next_word;
+    if (word_before().starts_with("MOBILE")) return Then::next_word;
     return Then::go_on;
 }
 
 // RURAL ROUTE or ROUTE RURAL, recognised at RURAL.
 Then DelmodeScan::rural_form() {
     if (word != "RURAL") return Then::go_on;
-    if (begins(word_after(), "R")) {
+    if (word_after().starts_with("R")) {
         if (word_after() != "ROUTE") err_approximate(SERVICE_TYPE);
         words.use(at);
         words.use(at + 1);
         err(WORD_ABBREVIATED);
         pair = true;
         next_taken = true;
-    } else if (begins(word_before(), "R")) {
-        if (!begins(word_before(), "ROUTE")) err_approximate(SERVICE_TYPE);
+    } else if (word_before().starts_with("R")) {
+        if (!word_before().starts_with("ROUTE")) err_approximate(SERVICE_TYPE);
         words.use(at);
         words.use(at - 1);
         err(WORD_ABBREVIATED);
@@ -1068,15 +1066,15 @@ Then DelmodeScan::rural_form() {
 
 // SUBURBAN SERVICE or SERVICE SUBURBAIN, recognised at SERVICE.
 Then DelmodeScan::service_form() {
-    if (!begins(word, "SERVICE")) return Then::go_on;
-    if (begins(word_before(), "S")) {
-        if (!begins(word_before(), "SUBURBAN")) err_approximate(SERVICE_TYPE);
+    if (!word.starts_with("SERVICE")) return Then::go_on;
+    if (word_before().starts_with("S")) {
+        if (!word_before().starts_with("SUBURBAN")) err_approximate(SERVICE_TYPE);
         words.use(at);
         words.use(at - 1);
         err(WORD_ABBREVIATED);
         pair = true;
-    } else if (begins(word_after(), "S")) {
-        if (!begins(word_after(), "SUBURBAIN")) err_approximate(SERVICE_TYPE);
+    } else if (word_after().starts_with("S")) {
+        if (!word_after().starts_with("SUBURBAIN")) err_approximate(SERVICE_TYPE);
         words.use(at);
         words.use(at + 1);
         err(WORD_ABBREVIATED);
@@ -1087,12 +1085,12 @@ Then DelmodeScan::service_form() {
 }
 
 Then DelmodeScan::suburban_service() {
-    if (!begins(kind_of(service_row), "SS")) return Then::go_on;
-    if (begins(word_after(), "SERVICE")) {
+    if (!kind_of(service_row).starts_with("SS")) return Then::go_on;
+    if (word_after().starts_with("SERVICE")) {
         words.use(at + 1);
         err(WORD_ABBREVIATED);
         next_taken = true;
-    } else if (begins(word_after(), "RTE")) {
+    } else if (word_after().starts_with("RTE")) {
         err(SERVICE_TYPE);
         words.use(at);
         words.use(at + 1);
@@ -1100,7 +1098,7 @@ Then DelmodeScan::suburban_service() {
     } else if (rtrim(word_before()) == "SERVICE") {
         words.use(at - 1);
         err(WORD_ABBREVIATED);
-    } else if (!begins(word, "SS") && !pair) {
+    } else if (!word.starts_with("SS") && !pair) {
         return Then::next_word;
     }
     return Then::go_on;
@@ -1124,7 +1122,7 @@ Then DelmodeScan::route_number() {
     }
     int number = next_taken ? at + 2 : at + 1;
     if (!words.free(number)) return Then::stop;
-    if (begins(words.word(number), "#")) {
+    if (words.word(number).starts_with("#")) {
         err(SERVICE_TYPE);
         words.use(number);
         ++number;
@@ -1145,9 +1143,9 @@ void Find_delmode(Engine& e) {
         scan.words.lang_append(scan.table.code[scan.row]);
         if (scan.two_letter_form_too_long()) return;
         Then then;
-        if (begins(scan.kind, "CP") || begins(scan.kind, "PO Box") || begins(scan.kind, "Box"))
+        if (scan.kind.starts_with("CP") || scan.kind.starts_with("PO Box") || scan.kind.starts_with("Box"))
             then = scan.box_designator();
-        else if (begins(scan.kind, "GD"))
+        else if (scan.kind.starts_with("GD"))
             then = scan.general_delivery();
         else
             then = scan.route_family();
@@ -1175,15 +1173,15 @@ bool fraction_word(sv w) { return w.size() >= 2 && w[1] == '/' && is_digit(w[0])
 // Replaces the abbreviations RGE and TWP; true for a range-road word.
 bool range_word(Engine& e, Words& W, int k) {
     sv w = W.word(k);
-    if (begins(w, "RGE")) {
+    if (w.starts_with("RGE")) {
         W.set_word(k, "RANGE");
         Unique_err(e, ADDRESS_FORM);
-    } else if (begins(w, "TWP")) {
+    } else if (w.starts_with("TWP")) {
         W.set_word(k, "TOWNSHIP");
         Unique_err(e, ADDRESS_FORM);
     }
     w = W.word(k);
-    return begins(w, "RANGE") || begins(w, "TOWNSHIP");
+    return w.starts_with("RANGE") || w.starts_with("TOWNSHIP");
 }
 
 // How a step of the number, suite and name sharing ends: go on with the
@@ -1277,9 +1275,9 @@ void NumberSuiteName::read_words() {
         // or extra information.
         if (word.empty()) continue;
         if (fraction_word(word)) {
-            char f = begins(word, "1/4")   ? '1'
-                     : begins(word, "1/2") ? '2'
-                     : begins(word, "3/4") ? '3'
+            char f = word.starts_with("1/4")   ? '1'
+                     : word.starts_with("1/2") ? '2'
+                     : word.starts_with("3/4") ? '3'
                                            : 0;
             if (f) {
                 *fraction = f;
@@ -1309,16 +1307,16 @@ void NumberSuiteName::read_words() {
 // The forms, tried in order; go_on for the general steps.
 Share NumberSuiteName::forms() {
     const sv pat = c.pattern();
-    if (begins(pat, "NYY")) return word_before_numbers();
+    if (pat.starts_with("NYY")) return word_before_numbers();
     if (c.n == 3) return three_candidates();
     if (c.n == 4) {
         const Share s = four_candidates();
         if (s == Share::general_steps) return Share::go_on;
         if (s != Share::go_on) return s;
     }
-    if (begins(pat, "NNYYN")) return words_then_suite_and_civic();
-    if (begins(pat, "YY") && c.n == 2) return civic_and_name();
-    if (begins(pat, "YY")) return suite_and_civic_first();
+    if (pat.starts_with("NNYYN")) return words_then_suite_and_civic();
+    if (pat.starts_with("YY") && c.n == 2) return civic_and_name();
+    if (pat.starts_with("YY")) return suite_and_civic_first();
     return Share::go_on;
 }
 
@@ -1339,7 +1337,7 @@ Share NumberSuiteName::three_candidates() {
             civic(2); suite(1); B.street_name.set(w(3)); name(S(3));
         }
     } else if (pat == "YNY") {
-        if (suite_empty && begins(B.street_type.view(), "RD") && range_word(e, W, S(2))) {
+        if (suite_empty && B.street_type.view().starts_with("RD") && range_word(e, W, S(2))) {
             civic(1);
             int after = S(2) + 2;
             B.street_name.set(rtrim(joined({w(2), "ROAD", W.word(after)}).view()));
@@ -1351,7 +1349,7 @@ Share NumberSuiteName::three_candidates() {
             civic(1); B.street_name.set(joined({w(2), w(3)}).view()); name(S(2)); name(S(3));
         }
     } else if (pat == "YYN") {
-        if (at == "124" && begins(province, "AB")) {
+        if (at == "124" && province.starts_with("AB")) {
             civic(1); B.street_name.set(w(2)); name(S(2)); to_extra({S(3)});
         } else {
             civic(2);
@@ -1433,7 +1431,7 @@ Share NumberSuiteName::suite_and_civic_first() {
     B.suite_number.set(w(1));
     B.civic_number.set(w(2));
     W.use(S(1)); W.use(S(2));
-    if (begins(B.street_type.view(), "RD") && range_word(e, W, S(3))) {
+    if (B.street_type.view().starts_with("RD") && range_word(e, W, S(3))) {
         sv fourth = c.n >= 4 ? w(4) : sv{};
         B.street_name.set(rtrim(joined({w(3), "ROAD", fourth}).view()));
         name(S(3)); W.use(S(3));
@@ -1508,11 +1506,11 @@ void NumberSuiteName::middle_numbers() {
 // civic number is read as the forms read it.
 Share NumberSuiteName::leading_words() {
     const sv at = c.positions();
-    if (begins(c.pattern(), "NNY") && begins(at, "123")) {
+    if (c.pattern().starts_with("NNY") && at.starts_with("123")) {
         to_extra({S(1), S(2)});
         return Share::call_again;
     }
-    if (begins(c.pattern(), "NNNY") && begins(at, "1234")) {
+    if (c.pattern().starts_with("NNNY") && at.starts_with("1234")) {
         to_extra({S(1), S(2), S(3)});
         return Share::call_again;
     }
@@ -1807,7 +1805,7 @@ void CivicBranch::variant_street_types() {
 void CivicBranch::street_type_table() {
     const auto& ST = e.tables.VQSTREET;
     const int rows = loaded(ST);
-    const bool quebec = begins(province, "QC");
+    const bool quebec = province.starts_with("QC");
     const bool no_postal = blank_free_empty(B.postal_code.view());
     static constexpr sv long_types[] = {"BOULEVARD", "CRESCENT", "PARKWAY",
                                         "CROISSANT", "TERRASSE", "PROMENADE",
@@ -1822,7 +1820,7 @@ void CivicBranch::street_type_table() {
         if (w.empty()) continue;
         if (w.size() > 6 && !no_postal &&
             std::none_of(std::begin(long_types), std::end(long_types),
-                         [&](sv l) { return begins(w, l); }))
+                         [&](sv l) { return w.starts_with(l); }))
             continue;
         const auto word_caps = upper(w);
         for (int i = firsts.next(0, w[0]); i < rows; i = firsts.next(i + 1, w[0])) {
@@ -1839,10 +1837,10 @@ void CivicBranch::street_type_table() {
             bool take = false;
             if ((code != 'F' && code != 'B') || !held_type.empty()) {
                 take = true;
-            } else if (begins(pw, "AVENUE") || begins(pw, "BOULEVARD")) {
-                if (quebec) form = begins(pw, "AVENUE") ? sv("AV") : sv("BOUL");
+            } else if (pw.starts_with("AVENUE") || pw.starts_with("BOULEVARD")) {
+                if (quebec) form = pw.starts_with("AVENUE") ? sv("AV") : sv("BOUL");
                 else take = true;
-            } else if (begins(pw, "PLACE")) {
+            } else if (pw.starts_with("PLACE")) {
                 form = "PLACE";
             } else if (pw == "PL" || pw == "AVE") {
                 type = pw;
@@ -1861,7 +1859,7 @@ void CivicBranch::street_type_table() {
             char letter = code;
             if (w == "AV" || w == "BOUL") letter = 'F';
             else if (w == "PL" || w == "AVE") letter = 'E';
-            else if (begins(w, "PLACE") || begins(w, "AVENUE")) letter = quebec ? 'F' : 'E';
+            else if (w.starts_with("PLACE") || w.starts_with("AVENUE")) letter = quebec ? 'F' : 'E';
             W.lang_front(letter);
             W.use(k);
             taken = true;
@@ -2066,7 +2064,7 @@ bool ParseDriver::fixed_forms_apply() const {
 bool ParseDriver::words_free(int n) const {
     if (n > word_count) return false;
     for (int k = 1; k <= n; ++k)
-        if (!begins(W.flag(k), "N")) return false;
+        if (!W.flag(k).starts_with("N")) return false;
     return true;
 }
 
@@ -2085,22 +2083,22 @@ void ParseDriver::fixed_forms() {
         for (int k = 1; k <= n; ++k) W.use(k);
         err(BOX_DESIGNATOR);
     };
-    if (words_free(4) && begins(w(1), "R") && begins(w(3), "R")) route(4, "RR", 4);
+    if (words_free(4) && w(1).starts_with("R") && w(3).starts_with("R")) route(4, "RR", 4);
     if (words_free(3)) {
-        if (begins(w(1), "C") && begins(w(2), "P")) box(3, "CP", 3);
-        else if (begins(w(1), "CASE")) box(3, "CP", 3);
-        else if (begins(w(1), "R") && begins(w(2), "R")) route(3, "RR", 3);
-        else if (begins(w(1), "S") && begins(w(2), "S")) route(3, "SS", 3);
-        else if (begins(w(1), "ROUTE") || begins(w(1), "RURAL") || begins(w(1), "SUBUR") ||
-                 begins(w(1), "SERVI") || begins(w(2), "RURAL") || begins(w(2), "ROUTE") ||
-                 begins(w(2), "SERVI"))
+        if (w(1).starts_with("C") && w(2).starts_with("P")) box(3, "CP", 3);
+        else if (w(1).starts_with("CASE")) box(3, "CP", 3);
+        else if (w(1).starts_with("R") && w(2).starts_with("R")) route(3, "RR", 3);
+        else if (w(1).starts_with("S") && w(2).starts_with("S")) route(3, "SS", 3);
+        else if (w(1).starts_with("ROUTE") || w(1).starts_with("RURAL") || w(1).starts_with("SUBUR") ||
+                 w(1).starts_with("SERVI") || w(2).starts_with("RURAL") || w(2).starts_with("ROUTE") ||
+                 w(2).starts_with("SERVI"))
             route(3, "RR", 3);
     }
     if (words_free(2)) {
-        if (begins(w(1), "POBX")) box(2, "PO BOX", 2);
-        else if (begins(w(1), "BP") || begins(w(1), "CASE")) box(2, "CP", 2);
-        else if (begins(w(1), "RTE")) route(2, "RR", 2);
-        else if (begins(w(1), "ROUTE") || begins(w(1), "RURAL") || begins(w(1), "SUBUR"))
+        if (w(1).starts_with("POBX")) box(2, "PO BOX", 2);
+        else if (w(1).starts_with("BP") || w(1).starts_with("CASE")) box(2, "CP", 2);
+        else if (w(1).starts_with("RTE")) route(2, "RR", 2);
+        else if (w(1).starts_with("ROUTE") || w(1).starts_with("RURAL") || w(1).starts_with("SUBUR"))
             route(2, "RR", 2);
     }
 }
