@@ -8,6 +8,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "ruvo.h"
+
 namespace fuzz_support {
 
 // Set by each target to its own name, for the abort message.
@@ -20,6 +22,22 @@ extern const char* const kTarget;
 
 inline void require(bool ok, const char* what) {
     if (!ok) fail(what);
+}
+
+// Initialises the library once, on RUVO_FUZZ_DATA when set, else on the
+// given sample data directory; a failure aborts with the library's message.
+inline void init_once(const char* sample_dir) {
+    static bool done = false;
+    if (done) return;
+    done = true;
+    const char* path = std::getenv("RUVO_FUZZ_DATA");
+    if (!path || !*path) path = sample_dir;
+    if (kovo_ruvo_init(path) != 0) {
+        char msg[256];
+        kovo_ruvo_geterr(msg, sizeof msg);
+        std::fprintf(stderr, "%s: cannot initialise on %s: %s\n", kTarget, path, msg);
+        std::abort();
+    }
 }
 
 constexpr std::size_t kGuard = 64;

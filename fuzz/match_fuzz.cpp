@@ -48,20 +48,6 @@ bool verbose() {
     return on;
 }
 
-void init_once() {
-    static bool done = false;
-    if (done) return;
-    done = true;
-    const char* path = std::getenv("RUVO_FUZZ_DATA");
-    if (!path || !*path) path = RUVO_SAMPLE_DATA;
-    if (kovo_ruvo_init(path) != 0) {
-        char msg[256];
-        kovo_ruvo_geterr(msg, sizeof msg);
-        std::fprintf(stderr, "match_fuzz: cannot initialise on %s: %s\n", path, msg);
-        std::abort();
-    }
-}
-
 // One text field of a block: where it lies, and the longest text it may hold.
 struct FieldSpec {
     std::size_t offset, size, longest;
@@ -200,7 +186,7 @@ int search(int flags, const char* code, int mode) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    init_once();
+    fuzz_support::init_once(RUVO_SAMPLE_DATA);
     int flags = size > 0 ? data[0] : 0;
     unsigned opts = size > 1 ? data[1] : kWhichMask;
     std::size_t skip = size > 1 ? 2 : size;

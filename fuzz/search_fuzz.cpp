@@ -44,15 +44,6 @@ constexpr const char* kCodes[] = {
     "K7P1B3", "K7P1C5", "K7P2V1", "V6X1B1", "V6X1C3", "V6X1E5", "V6Y1B1", "V6Y1C3"};
 constexpr std::size_t kNCodes = sizeof kCodes / sizeof kCodes[0];
 
-void init_once() {
-    static bool done = false;
-    if (done) return;
-    done = true;
-    const char* path = std::getenv("RUVO_FUZZ_DATA");
-    if (!path || !*path) path = RUVO_SAMPLE_DATA;
-    require(kovo_ruvo_init(path) == 0, "cannot initialise on the sample data");
-}
-
 // One text field: NUL within its size; its text appended to the trace.
 void field(std::string& trace, const char* f, std::size_t size) {
     const void* nul = std::memchr(f, '\0', size);
@@ -168,7 +159,7 @@ std::string run(std::string_view program) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    init_once();
+    fuzz_support::init_once(RUVO_SAMPLE_DATA);
     std::string_view program(reinterpret_cast<const char*>(data), size);
     std::string first = run(program);
     require(first == run(program), "the same program gave other results");
