@@ -562,18 +562,24 @@ void BM_LastLineParse(benchmark::State& state) {
     });
 }
 
+// The check driver's resets of the parser state before it parses a text.
+qarn::ParserState& reset_parser(const Address& a) {
+    qarn::ParserState& p = ruvo::lib().engine.parse;
+    p.BEFORE = g->blank;
+    p.BEFORE.postal_code.lset("K7L3N6");
+    p.ADDR_LINES_123.set(a.text);
+    p.ADDR_LEN = static_cast<int>(a.text.size());
+    p.EXTRA_INFO.set("");
+    p.EXTRA_SEQUENCE.set("");
+    p.Orig_language.set("");
+    p.GD_FLAG.set("N");
+    return p;
+}
+
 // Baseline: the address-line parser the check runs, with the driver's resets.
 void BM_ParseSt(benchmark::State& state) {
     run(state, static_cast<int>(state.range(0)), [&](const Address& a) {
-        qarn::ParserState& p = ruvo::lib().engine.parse;
-        p.BEFORE = g->blank;
-        p.BEFORE.postal_code.lset("K7L3N6");
-        p.ADDR_LINES_123.set(a.text);
-        p.ADDR_LEN = static_cast<int>(a.text.size());
-        p.EXTRA_INFO.set("");
-        p.EXTRA_SEQUENCE.set("");
-        p.Orig_language.set("");
-        p.GD_FLAG.set("N");
+        qarn::ParserState& p = reset_parser(a);
         ruvo::lib().engine.err.count = 0;
         qarn::parse_st(ruvo::lib().engine, a.province);
         benchmark::DoNotOptimize(p.BEFORE);
@@ -596,15 +602,7 @@ void BM_BareReads(benchmark::State& state) {
 // same resets as BM_ParseSt: the parser's own floor.
 void BM_BareSplit(benchmark::State& state) {
     run(state, static_cast<int>(state.range(0)), [&](const Address& a) {
-        qarn::ParserState& p = ruvo::lib().engine.parse;
-        p.BEFORE = g->blank;
-        p.BEFORE.postal_code.lset("K7L3N6");
-        p.ADDR_LINES_123.set(a.text);
-        p.ADDR_LEN = static_cast<int>(a.text.size());
-        p.EXTRA_INFO.set("");
-        p.EXTRA_SEQUENCE.set("");
-        p.Orig_language.set("");
-        p.GD_FLAG.set("N");
+        qarn::ParserState& p = reset_parser(a);
         auto& S = p.Street;
         int wc = 0;
         const char* t = p.ADDR_LINES_123.c_str();
