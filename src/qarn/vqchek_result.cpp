@@ -28,8 +28,37 @@ Line join(std::initializer_list<sv> parts) {
     return t;
 }
 
+// The parts joined (cut to a Line) and tidied: both ends trimmed and each
+// blank run left as its first blank, upper-cased when Upper. One pass over the
+// parts instead of a joined copy and an Edit of it.
+template <bool Upper>
+EditText tidied(std::initializer_list<sv> parts) {
+    EditText out;
+    char* o = out.data();
+    std::size_t k = 0, room = Line::capacity;
+    char run = 0;  // first blank of the run being skipped, 0 outside one
+    for (sv p : parts) {
+        const std::size_t n = p.size() < room ? p.size() : room;
+        room -= n;
+        for (std::size_t i = 0; i < n; ++i) {
+            const char c = p[i];
+            if (blanks::is_blank(c)) {
+                if (!run) run = c;
+                continue;
+            }
+            if (run) {
+                if (k) o[k++] = run;
+                run = 0;
+            }
+            o[k++] = Upper && c >= 'a' && c <= 'z' ? static_cast<char>(c - ('a' - 'A')) : c;
+        }
+    }
+    out.written(k);
+    return out;
+}
+
 // Tidied: both ends trimmed and blank runs squeezed.
-EditText tidy(std::initializer_list<sv> parts) { return Edit(join(parts).view(), TIDY); }
+EditText tidy(std::initializer_list<sv> parts) { return tidied<false>(parts); }
 
 bool nonblank(sv s) { return !blanks::blank_free_empty(s); }
 
@@ -495,11 +524,9 @@ bool Build::lines() {
 // Final steps, first half: a built output that fits, compared with the input.
 void Build::compare_and_rules() {
     auto text8 = [](const address_rec& r, sv l1, sv l2) {
-        return Edit(join({r.identifier.view(), " ", r.name_line.view(), " ", l1, " ", l2, " ",
-                          r.municipality.view(), " ", r.province.view(), " ", r.country.view(), " ",
-                          r.postal_code.view()})
-                        .view(),
-                    TIDY | UPPER);
+        return tidied<true>({r.identifier.view(), " ", r.name_line.view(), " ", l1, " ", l2, " ",
+                             r.municipality.view(), " ", r.province.view(), " ", r.country.view(), " ",
+                             r.postal_code.view()});
     };
     const EditText before = text8(in, chek.UNCORRECT1.view(), chek.UNCORRECT2.view());
     const EditText after = text8(out, out.address_line_1.view(), out.address_line_2.view());
@@ -524,7 +551,7 @@ void Build::compare_and_rules() {
 
     // Cosmetic-error rule.
     auto text4 = [](sv l1, sv l2, sv muni, sv code) {
-        return Edit(join({l1, " ", l2, " ", muni, " ", code}).view(), TIDY | UPPER);
+        return tidied<true>({l1, " ", l2, " ", muni, " ", code});
     };
     const EditText before2 =
         text4(chek.UNCORRECT1.view(), chek.UNCORRECT2.view(), in.municipality.view(), in.postal_code.view());
