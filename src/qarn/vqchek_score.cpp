@@ -237,7 +237,7 @@ void suite_position(Scoring& s) {
     const Post1& p1 = e.isam.VQPOST1;
     Pattern& t = c.THIS_PATTERN;
 
-    EditText in = Edit(va.suite_number.view(), NO_BLANKS);
+    const auto in = blank_free(va.suite_number);
     Text<16> digits;
     char k = 'Y';
     for (char ch : in.view()) {
@@ -245,8 +245,8 @@ void suite_position(Scoring& s) {
         else if (is_letter(ch)) k = 'Y';
         else k = 'N';
     }
-    EditText bs = Edit(p1.begin_suite.view(), TRIM);
-    EditText es = Edit(p1.end_suite.view(), TRIM);
+    const sv bs = blanks::rtrim(p1.begin_suite.view());
+    const sv es = blanks::rtrim(p1.end_suite.view());
 
     if (bs.empty() && es.empty()) {
         if (p0.lvr_flag == 'A' && va.postal_code.view() == p0.postal_code.view() &&
@@ -259,7 +259,7 @@ void suite_position(Scoring& s) {
         else yes(e, t);
         return;
     }
-    if (!all_digits(bs.view()) || !all_digits(es.view())) {
+    if (!all_digits(bs) || !all_digits(es)) {
         yes(e, t);
         return;
     }
@@ -267,14 +267,14 @@ void suite_position(Scoring& s) {
         no(t);
         return;
     }
-    long l = Val(digits.view()), m = Val(bs.view()), n = Val(es.view());
+    long l = Val(digits.view()), m = Val(bs), n = Val(es);
     long begin = Val(p1.begin_number.view()), end = Val(p1.end_number.view());
     if (begin == end) {
         if (l < m || l > n) {
             no(t);
         } else {
-            EditText bsf = Edit(bs.view(), NO_BLANKS);
-            bool one_suite = !bsf.empty() && bsf.view() == Edit(es.view(), NO_BLANKS).view();
+            EditText bsf = Edit(bs, NO_BLANKS);
+            bool one_suite = !bsf.empty() && bsf.view() == Edit(es, NO_BLANKS).view();
             yes(e, t, one_suite || !in.empty() ? 1.1 : 1.0);
         }
         s.single_address = 'Y';
