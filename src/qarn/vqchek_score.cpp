@@ -632,17 +632,20 @@ struct StreetReading {
     const Post1& p1;
     const Pattern& best;
     sv cn;
-    EditText cn_t;
+    Text<30> cn_t;  // the candidate name trimmed, as the reading began
     bool number_in_name;
     Text<30> road;  // the number inside the candidate name, up to the blank after it
-    EditText rn;    // the road number, blank-free
+    Text<30> rn;    // the road number, blank-free
     sv cand_dir;  // the candidate's direction, blank-free; set before the third reading
 
     StreetReading(Engine& en, Pattern& p, Field<30>& mk)
         : e(en), pattern(p), muni_key(mk), v(en.parse.VALID), before(en.parse.BEFORE),
           p1(en.isam.VQPOST1), best(en.chek.BEST_PATTERN), cn(p1.street_name.view()),
-          cn_t(Edit(cn, TRIM)), number_in_name(has_digit(cn_t.view())),
-          road(road_number(cn, number_in_name)), rn(Edit(road.view(), NO_BLANKS)) {}
+          cn_t(blanks::rtrim(cn)), number_in_name(has_digit(cn_t.view())),
+          road(road_number(cn, number_in_name)) {
+        for (char ch : road.view())
+            if (!blanks::is_blank(ch)) rn.push_back(ch);
+    }
 
     static Text<30> road_number(sv cn, bool number_in_name) {
         Text<30> road(" ");
