@@ -688,6 +688,19 @@ void variant_changes(Search& s, int i, bool other_type) {
     }
 }
 
+// Whether Edit(f, NO_BLANKS) equals bare, compared while the field is read.
+template <std::size_t W>
+bool blank_free_is(const Field<W>& f, std::string_view bare) {
+    std::size_t k = 0;
+    for (std::size_t i = 0; i < W && f.b[i] != '\0'; ++i) {
+        const char ch = f.b[i];
+        if (blanks::is_blank(ch)) continue;
+        if (k == bare.size() || ch != bare[k]) return false;
+        ++k;
+    }
+    return k == bare.size();
+}
+
 // Works out street_number_text from BEFORE's street name; street when the
 // name is a number with letters that is taken as it is.
 bool work_out_number(Search& s) {
@@ -695,7 +708,7 @@ bool work_out_number(Search& s) {
     std::string_view name = e.parse.BEFORE.street_name.view();
     EditText bare = Edit(name, NO_BLANKS);
     for (int j = 0; j < 50; ++j) {
-        if (bare.view() == Edit(e.tables.NUMS.ordinal_words[j].view(), NO_BLANKS).view()) {
+        if (blank_free_is(e.tables.NUMS.ordinal_words[j], bare.view())) {
             s.street_number_text.set(Str(j).view());
             s.ordinal_word_tried = 'Y';
             break;
