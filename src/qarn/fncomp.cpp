@@ -248,10 +248,10 @@ void CHECK_WORD(std::string_view word, int* flag, CaseText& out) {
         "ctr", "st",  "blvd", "ch",  "crnrs", "crt", "dr",  "fwy", "gdns", "grnds", "hts",
         "hghlds", "hwy", "lmts", "mt", "mtn", "pk", "pky", "pl", "pt", "pvt", "rg",
         "rd", "rdpt", "sq", "wynd", "mr", "mrs", "mr&mrs", "ng,", "ng", "ltd"};
-    for (std::string_view p : kKeep)
-        if (!word.empty() && word[0] == p[0] && word.starts_with(p)) return;  // first byte before the call
     // No vowel, Y, blank, dot or unprintable character (all are what the
     // vowel-free test would drop); a word longer than a translated text never passes.
+    // Tested before the kept words: most words fail here, and either test alone
+    // leaves the word as it is.
     if (word.size() > XlateText::capacity) return;
     for (char c : word) {
         switch (c) {
@@ -262,6 +262,8 @@ void CHECK_WORD(std::string_view word, int* flag, CaseText& out) {
             if (c != '\t' && (static_cast<unsigned char>(c) < 32 || static_cast<unsigned char>(c) > 126)) return;
         }
     }
+    for (std::string_view p : kKeep)
+        if (!word.empty() && word[0] == p[0] && word.starts_with(p)) return;  // first byte before the call
     for (char c : word) out.push_back(to_upper(c));
     if (flag) *flag = 1;
 }
