@@ -355,7 +355,10 @@ CaseText SHIFT_CASE(char* text, std::size_t cap) {
     }
     CaseText out(" ");
     while (true) {
-        const std::size_t at = rest.find_first_of(" ^");
+        // A byte loop: find_first_of asks memchr about each byte.
+        std::size_t at = 0;
+        while (at < rest.size() && rest[at] != ' ' && rest[at] != '^') ++at;
+        if (at == rest.size()) at = rest.npos;
         out.append(case_word(rest.substr(0, at)));
         out.push_back(' ');
         if (at == rest.npos || rest[at] == '^') break;  // a caret in the text ends it there
