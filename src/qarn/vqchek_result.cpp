@@ -626,10 +626,19 @@ void Build::final_steps() {
     in.address_line_2.set(chek.UNCORRECT2.view());
 
     for (Field<30>& slot : result.message_slot) slot.set(" ");
+    // A text measured once for a run of slots of the same message (most are
+    // row 0), and never past the slot's width.
+    int last_row = -1;
+    sv text;
     for (int j = 0; j < 16; ++j) {
         const int n = err()[j];
         const int row = (n >= 0 && n <= 99) ? n : 0;
-        result.message_slot[j].set(e.tables.PARAM_MSG[row].view().substr(0, 30));
+        if (row != last_row) {
+            const char* m = e.tables.PARAM_MSG[row].b;
+            text = sv(m, ::strnlen(m, Field<30>::width));
+            last_row = row;
+        }
+        result.message_slot[j].set(text);
         if (n == NOT_PROCESSABLE || n == NO_MATCH) break;
     }
 
