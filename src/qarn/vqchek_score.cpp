@@ -776,6 +776,8 @@ bool number_in_candidate_name(StreetReading& s) {
 bool highway_and_route_abbreviations(StreetReading& s) {
     ParsedAddress& v = s.v;
     sv cn = s.cn;
+    // Every reading below wants one of these names; the edited forms wait for it.
+    if (!cn.starts_with("HWY") && !cn.starts_with("ROUTE")) return false;
     LeftText l3 = Left(cn, 3), l5 = Left(cn, 5);
     EditText r5 = Edit(Right(cn, 5).view(), TRIM);
     EditText vt = Edit(v.street_type.view(), NO_BLANKS);
