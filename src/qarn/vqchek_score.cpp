@@ -863,7 +863,7 @@ bool direction_inside_candidate_name(StreetReading& s) {
     sv cn = s.cn;
     EditText vd = Edit(v.street_direction.view(), TRIM);
     for (int i = 0; i < rows_of(dt); ++i) {
-        if (Edit(dt.field_a[i].view(), TRIM).view() != vd.view()) continue;
+        if (blanks::rtrim(dt.field_a[i].view()) != vd.view()) continue;
         Work word = join({Edit(dt.text[i].view(), TRIM | UPPER).view(), " "});
         if (Pos(cn, word.view(), 1) == 0) continue;
         // WEST never stands for the French word.
