@@ -995,7 +995,7 @@ int Civic_street(Engine& e, Pattern& pattern, Field<30>& muni_key) {
     StreetReading s(e, pattern, muni_key);
     if (exact_name(s) || initial_letter_read_as_direction(s)) return accept(s);
 
-    const EditText cand_dir = Edit(s.p1.street_direction.view(), NO_BLANKS);
+    const auto cand_dir = blank_free(s.p1.street_direction);
     s.cand_dir = cand_dir.view();
     if (direction_left_in_name(s) ||
         number_in_candidate_name(s) ||
