@@ -35,6 +35,21 @@ bool has_digit(sv s) {
     return false;
 }
 
+// Val(f.view()) of a narrow number field, read in place up to its NUL: too
+// short to overflow.
+template <std::size_t W>
+long field_value(const Field<W>& f) {
+    static_assert(W <= 18);
+    const char* b = f.b;
+    std::size_t i = 0;
+    while (i < W && (b[i] == ' ' || (b[i] >= '\t' && b[i] <= '\r'))) ++i;
+    bool neg = false;
+    if (i < W && (b[i] == '+' || b[i] == '-')) neg = b[i++] == '-';
+    long v = 0;
+    for (; i < W && is_digit(b[i]); ++i) v = v * 10 + (b[i] - '0');
+    return neg ? -v : v;
+}
+
 // Whether Edit(f, UPPER | NO_BLANKS) equals want, compared while the field is
 // read: no edited copy is built, and a table row that differs is left at its
 // first differing letter.
@@ -606,9 +621,9 @@ void Chek_mat(Engine& e, long number_value, Field<30>& muni_key,
         civic_street_position(s);
         street_type_position(s);
         direction_position(s);
-        s.number = Val(s.valid().civic_number.view());
-        s.begin = Val(s.post1().begin_number.view());
-        s.end = Val(s.post1().end_number.view());
+        s.number = field_value(s.valid().civic_number);
+        s.begin = field_value(s.post1().begin_number);
+        s.end = field_value(s.post1().end_number);
         if (!parity_position(s)) civic_number_in_range(s);
         suffix_position(s);
         positions_after_suffix(s);
