@@ -1,6 +1,7 @@
 // Scoring one candidate postal record against VALID: the match pattern and its
 // score, with the repairs that an accepted variant of a component allows.
 #include <cctype>
+#include <cstring>
 #include <initializer_list>
 #include <string_view>
 
@@ -376,10 +377,12 @@ void municipality_position(Scoring& s) {
     cand_major.lset(p0.major_community.view());
     for (;;) {
         Field<30> in;  // Edit(municipality, UPPER), padded
-        in.lset(v.municipality.view());
-        for (char& ch : in.b)
-            if (ch >= 'a' && ch <= 'z') ch = static_cast<char>(ch - ('a' - 'A'));
-        if (in.view() == cand_muni.view() || in.view() == cand_major.view()) {
+        const sv vm = v.municipality.view();
+        in.lset(vm);
+        for (std::size_t i = 0, n = vm.size() < 30 ? vm.size() : 30; i < n; ++i)
+            if (in.b[i] >= 'a' && in.b[i] <= 'z') in.b[i] = static_cast<char>(in.b[i] - ('a' - 'A'));
+        // All three are padded from views, which hold no NUL: 30 bytes each.
+        if (std::memcmp(in.b, cand_muni.b, 30) == 0 || std::memcmp(in.b, cand_major.b, 30) == 0) {
             s.muni_key.lset(p0.major_community.view());
             yes(s.e, s.pattern(), blanks::blank_free_empty(v.postal_code.view()) ? 1.1 : 1.0);
             break;
