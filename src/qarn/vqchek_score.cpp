@@ -72,11 +72,15 @@ bool upper_blank_free_is(const Field<W>& f, sv want) {
 template <std::size_t W>
 Text<W> blank_free(const Field<W>& f, bool upper = false) {
     Text<W> t;
-    for (char ch : f.view()) {
+    char* o = t.data();
+    std::size_t k = 0;  // at most W: the text holds it
+    for (std::size_t i = 0; i < W && f.b[i] != '\0'; ++i) {
+        char ch = f.b[i];
         if (blanks::is_blank(ch)) continue;
         if (upper && ch >= 'a' && ch <= 'z') ch = static_cast<char>(ch - ('a' - 'A'));
-        t.push_back(ch);
+        o[k++] = ch;
     }
+    t.written(k);
     return t;
 }
 
