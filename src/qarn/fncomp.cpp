@@ -333,7 +333,28 @@ CaseText SHIFT_CASE(char* text, std::size_t cap) {
     if (blanks::blank_free_empty(in)) return CaseText(" ");
 
     // Tidied and lower case (152 plus 64), written back: never longer than before.
-    const EditText low = Edit(in, TIDY | LOWER);
+    EditText low;
+    if (in.size() > EditText::capacity) {
+        low = Edit(in, TIDY | LOWER);
+    } else {
+        // Edit(in, TIDY | LOWER) in one pass: blank runs left as their first
+        // blank, none at either end.
+        char* o = low.data();
+        std::size_t k = 0;
+        char run = 0;
+        for (char c : in) {
+            if (is_blank(c)) {
+                if (!run) run = c;
+                continue;
+            }
+            if (run) {
+                if (k) o[k++] = run;
+                run = 0;
+            }
+            o[k++] = c >= 'A' && c <= 'Z' ? static_cast<char>(c + ('a' - 'A')) : c;
+        }
+        low.written(k);
+    }
     const std::size_t back = std::min(low.size(), cap - 1);
     std::memmove(text, low.data(), back);
     text[back] = '\0';
