@@ -62,6 +62,17 @@ EditText tidy(std::initializer_list<sv> parts) { return tidied<false>(parts); }
 
 bool nonblank(sv s) { return !blanks::blank_free_empty(s); }
 
+// Whether Edit(a, TRIM | UPPER) equals Edit(b, TRIM | UPPER), compared in place.
+bool upper_trimmed_equal(sv a, sv b) {
+    a = blanks::rtrim(a);
+    b = blanks::rtrim(b);
+    if (a.size() != b.size()) return false;
+    auto up = [](char ch) { return ch >= 'a' && ch <= 'z' ? static_cast<char>(ch - ('a' - 'A')) : ch; };
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (up(a[i]) != up(b[i])) return false;
+    return true;
+}
+
 bool one_of(int v, std::initializer_list<int> set) {
     for (int x : set)
         if (v == x) return true;
@@ -755,7 +766,7 @@ void Finish_up(Engine& e, int line1_limit, int line2_limit, address_rec& in,
         b.street_part = Line(e.chek.Result_language == 'F'
                                  ? tidy({r.street_type.view(), " ", r.street_name.view()}).view()
                                  : tidy({r.street_name.view(), " ", r.street_type.view()}).view());
-        if (Edit(e.parse.BEFORE.street_name.view(), TRIM | UPPER).view() == Edit(r.street_name.view(), TRIM | UPPER).view())
+        if (upper_trimmed_equal(e.parse.BEFORE.street_name.view(), r.street_name.view()))
             Unique_err(e, -ORDINAL);
     }
 
