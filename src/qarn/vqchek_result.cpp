@@ -179,21 +179,21 @@ void Build::settle_extra() {
 void Build::limits() {
     if (nonblank(param.street_limit.view()) &&
         Val(param.street_limit.view()) <
-            static_cast<long>(Edit(VALID.street_name.view(), TRIM).size())) {
+            static_cast<long>(blanks::rtrim(VALID.street_name.view()).size())) {
         raise(STREET_NAME_TOO_LONG);
         result.result_state = 'N';
         return;
     }
     if (!nonblank(param.municipality_limit.view())) return;
     const long limit = Val(param.municipality_limit.view());
-    const EditText muni = Edit(VALID.municipality.view(), TRIM);
+    const sv muni = blanks::rtrim(VALID.municipality.view());  // VALID stays as it is below
     if (limit >= static_cast<long>(muni.size())) return;
 
     // A shorter official alternate name among the cross-references.
     const Line key = join({"M", VALID.province_code.view(), "1", VALID.municipality.view()});
     const XrefM& x = e.isam.VQXREF_M;
     std::int64_t pos = IGET(e, key.view(), 0, KIND_MUNI_XREF, 16, -1, 16);
-    while (pos != -1 && Edit(x.official_name.view(), TRIM).view() == muni.view()) {
+    while (pos != -1 && Edit(x.official_name.view(), TRIM).view() == muni) {
         if (static_cast<long>(Edit(x.alternate_name.view(), TRIM).size()) <= limit) {
             raise(MUNICIPALITY_SHORT_NAME);
             VALID.municipality.set(x.alternate_name.view());
