@@ -65,6 +65,8 @@ bool ratio_too_far(std::size_t n, std::size_t m) { return n / m > 2 || m / n > 2
 
 // The name with a leading SAINT form cut off; empty when it has none.
 Name drop_saint_prefix(std::string_view s) {
+    // Every form begins with S: no other text has one at its start.
+    if (s.empty() || s[0] != 'S') return {};
     int pos = 0, num = 0;
     if (!str_FIND_FIRST_SUBSTRING(s, pos, num,
                                   {"ST ", "ST.", "ST-", "STE-", "STE ", "SAINT ", "SAINT-", "SAINTE ", "SAINTE-"}) ||
