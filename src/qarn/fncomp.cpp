@@ -79,6 +79,11 @@ Name drop_saint_prefix(std::string_view s) {
 // The name with its first inner SAINT form taken out, when that lies at
 // min_pos or later; false when there is none.
 bool drop_saint_inner(std::string_view s, int min_pos, Name& out) {
+    // Every form has an S after a blank or a hyphen: without one, none is there.
+    bool s_after_gap = false;
+    for (std::size_t i = 1; i < s.size() && !s_after_gap; ++i)
+        s_after_gap = s[i] == 'S' && (s[i - 1] == ' ' || s[i - 1] == '-');
+    if (!s_after_gap) return false;
     int pos = 0, num = 0;
     if (!str_FIND_FIRST_SUBSTRING(s, pos, num,
                                   {" ST ", " ST.", " ST-", "-ST-", " STE ", " STE-", "-STE-", " SAINT ",
