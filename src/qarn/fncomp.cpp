@@ -119,8 +119,21 @@ void split_words(std::string_view name, Words& out) {
     char buf[Name::capacity + 1];
     std::size_t blen = 0;
     while (!rest.empty()) {
+        // The first of ". ", ",", " ", "-", "." and "^" (numbered 1 to 6), as
+        // str_FIND_FIRST_SUBSTRING finds it: the earliest, ". " before ".".
         int pos = 0, num = 0;
-        if (!str_FIND_FIRST_SUBSTRING(rest, pos, num, {". ", ",", " ", "-", ".", "^"})) break;
+        for (std::size_t i = 0; i < rest.size() && num == 0; ++i) {
+            switch (rest[i]) {
+            case '.': num = i + 1 < rest.size() && rest[i + 1] == ' ' ? 1 : 5; break;
+            case ',': num = 2; break;
+            case ' ': num = 3; break;
+            case '-': num = 4; break;
+            case '^': num = 6; break;
+            default: continue;
+            }
+            pos = static_cast<int>(i) + 1;
+        }
+        if (num == 0) break;
         std::string_view word = rest.substr(0, static_cast<std::size_t>(pos - 1));
         ++out.count;
         if (out.kept < kWordSlots) {
