@@ -565,9 +565,18 @@ Key variant_text(Search& s, int i) {
     Engine& e = s.e;
     const ParsedAddress& v = e.parse.VALID;
     std::string_view n = v.street_name.view();
-    EditText t = Edit(v.street_type.view(), NO_BLANKS);
-    EditText d = Edit(v.street_direction.view(), NO_BLANKS);
-    EditText trimmed = Edit(n, TRIM);
+    // Edit(..., NO_BLANKS) of the type and the direction, Edit(n, TRIM): copies
+    // made in place.
+    auto blank_free = [](std::string_view f) {
+        Text<6> r;
+        for (char ch : f)
+            if (!blanks::is_blank(ch)) r.push_back(ch);
+        return r;
+    };
+    static_assert(decltype(v.street_type)::width <= 6 && decltype(v.street_direction)::width <= 6);
+    const Text<6> t = blank_free(v.street_type.view());
+    const Text<6> d = blank_free(v.street_direction.view());
+    const Text<decltype(v.street_name)::width> trimmed(blanks::rtrim(n));
     Key out;
     auto cut_last_word = [&](std::string_view prefix) {
         std::size_t b = trimmed.view().rfind(' ');
