@@ -435,8 +435,11 @@ bool Build::lines() {
     Text<8> prefix;
 
     if (VALID.record_type == '1' || VALID.record_type == '2') {
-        const EditText d = Edit(r.suite_designator.view(), TRIM | UPPER);
-        const EditText s = Edit(r.suite_number.view(), TRIM);
+        // Edit(designator, TRIM | UPPER) and Edit(number, TRIM), copied in place.
+        Text<decltype(r.suite_designator)::width> d(blanks::rtrim(r.suite_designator.view()));
+        for (std::size_t i = 0; i < d.size(); ++i)
+            if (d[i] >= 'a' && d[i] <= 'z') d[i] = static_cast<char>(d[i] - ('a' - 'A'));
+        const Text<decltype(r.suite_number)::width> s(blanks::rtrim(r.suite_number.view()));
         Line tail;
         // The hyphen marker of a suite that matching took away shapes nothing.
         if (s.empty() && d.view().starts_with("HYPHEN")) r.suite_designator.blank();
@@ -449,7 +452,14 @@ bool Build::lines() {
         }
         suited = !prefix.empty();
         if (VALID.record_type == '1') {
-            r.civic_number.set(Edit(r.civic_number.view(), NO_BLANKS).view());
+            {  // its blanks taken out in place
+                char* b = r.civic_number.b;
+                const std::size_t n = r.civic_number.size();
+                std::size_t k = 0;
+                for (std::size_t i = 0; i < n; ++i)
+                    if (!blanks::is_blank(b[i])) b[k++] = b[i];
+                b[k] = '\0';
+            }
             full = tidy({prefix.view(), r.civic_number.view(), suffix.view(), " ", street_part.view(),
                          " ", r.street_direction.view(), " ", tail.view()});
         } else {
