@@ -235,7 +235,10 @@ int Can_prov2(Engine& e, std::string_view province, char& result_state) {
         P.province_found = 0;
         const sv text = rtrim(P.province_text.view());
         if (!text.empty()) {
+            // A row whose first byte differs from the text's is neither
+            // measured nor trimmed.
             for (int i = 0; i < rows; ++i) {
+                if (T.text[i].b[0] != text[0] && T.field_a[i].b[0] != text[0]) continue;
                 if (text == rtrim(T.text[i].view())) {
                     B.province_code.set(row_code(T.field_a[i]));
                     Unique_err(e, WORD_ABBREVIATED);

@@ -65,6 +65,8 @@ bool ratio_too_far(std::size_t n, std::size_t m) { return n / m > 2 || m / n > 2
 
 // The name with a leading SAINT form cut off; empty when it has none.
 Name drop_saint_prefix(std::string_view s) {
+    // Every form begins with S: no other text has one at its start.
+    if (s.empty() || s[0] != 'S') return {};
     int pos = 0, num = 0;
     if (!str_FIND_FIRST_SUBSTRING(s, pos, num,
                                   {"ST ", "ST.", "ST-", "STE-", "STE ", "SAINT ", "SAINT-", "SAINTE ", "SAINTE-"}) ||
@@ -77,6 +79,11 @@ Name drop_saint_prefix(std::string_view s) {
 // The name with its first inner SAINT form taken out, when that lies at
 // min_pos or later; false when there is none.
 bool drop_saint_inner(std::string_view s, int min_pos, Name& out) {
+    // Every form has an S after a blank or a hyphen: without one, none is there.
+    bool s_after_gap = false;
+    for (std::size_t i = 1; i < s.size() && !s_after_gap; ++i)
+        s_after_gap = s[i] == 'S' && (s[i - 1] == ' ' || s[i - 1] == '-');
+    if (!s_after_gap) return false;
     int pos = 0, num = 0;
     if (!str_FIND_FIRST_SUBSTRING(s, pos, num,
                                   {" ST ", " ST.", " ST-", "-ST-", " STE ", " STE-", "-STE-", " SAINT ",
@@ -112,8 +119,21 @@ void split_words(std::string_view name, Words& out) {
     char buf[Name::capacity + 1];
     std::size_t blen = 0;
     while (!rest.empty()) {
+        // The first of ". ", ",", " ", "-", "." and "^" (numbered 1 to 6), as
+        // str_FIND_FIRST_SUBSTRING finds it: the earliest, ". " before ".".
         int pos = 0, num = 0;
-        if (!str_FIND_FIRST_SUBSTRING(rest, pos, num, {". ", ",", " ", "-", ".", "^"})) break;
+        for (std::size_t i = 0; i < rest.size() && num == 0; ++i) {
+            switch (rest[i]) {
+            case '.': num = i + 1 < rest.size() && rest[i + 1] == ' ' ? 1 : 5; break;
+            case ',': num = 2; break;
+            case ' ': num = 3; break;
+            case '-': num = 4; break;
+            case '^': num = 6; break;
+            default: continue;
+            }
+            pos = static_cast<int>(i) + 1;
+        }
+        if (num == 0) break;
         std::string_view word = rest.substr(0, static_cast<std::size_t>(pos - 1));
         ++out.count;
         if (out.kept < kWordSlots) {
@@ -248,10 +268,10 @@ void CHECK_WORD(std::string_view word, int* flag, CaseText& out) {
         "ctr", "st",  "blvd", "ch",  "crnrs", "crt", "dr",  "fwy", "gdns", "grnds", "hts",
         "hghlds", "hwy", "lmts", "mt", "mtn", "pk", "pky", "pl", "pt", "pvt", "rg",
         "rd", "rdpt", "sq", "wynd", "mr", "mrs", "mr&mrs", "ng,", "ng", "ltd"};
-    for (std::string_view p : kKeep)
-        if (!word.empty() && word[0] == p[0] && word.starts_with(p)) return;  // first byte before the call
     // No vowel, Y, blank, dot or unprintable character (all are what the
     // vowel-free test would drop); a word longer than a translated text never passes.
+    // Tested before the kept words: most words fail here, and either test alone
+    // leaves the word as it is.
     if (word.size() > XlateText::capacity) return;
     for (char c : word) {
         switch (c) {
@@ -262,6 +282,8 @@ void CHECK_WORD(std::string_view word, int* flag, CaseText& out) {
             if (c != '\t' && (static_cast<unsigned char>(c) < 32 || static_cast<unsigned char>(c) > 126)) return;
         }
     }
+    for (std::string_view p : kKeep)
+        if (!word.empty() && word[0] == p[0] && word.starts_with(p)) return;  // first byte before the call
     for (char c : word) out.push_back(to_upper(c));
     if (flag) *flag = 1;
 }
@@ -331,7 +353,28 @@ CaseText SHIFT_CASE(char* text, std::size_t cap) {
     if (blanks::blank_free_empty(in)) return CaseText(" ");
 
     // Tidied and lower case (152 plus 64), written back: never longer than before.
-    const EditText low = Edit(in, TIDY | LOWER);
+    EditText low;
+    if (in.size() > EditText::capacity) {
+        low = Edit(in, TIDY | LOWER);
+    } else {
+        // Edit(in, TIDY | LOWER) in one pass: blank runs left as their first
+        // blank, none at either end.
+        char* o = low.data();
+        std::size_t k = 0;
+        char run = 0;
+        for (char c : in) {
+            if (is_blank(c)) {
+                if (!run) run = c;
+                continue;
+            }
+            if (run) {
+                if (k) o[k++] = run;
+                run = 0;
+            }
+            o[k++] = c >= 'A' && c <= 'Z' ? static_cast<char>(c + ('a' - 'A')) : c;
+        }
+        low.written(k);
+    }
     const std::size_t back = std::min(low.size(), cap - 1);
     std::memmove(text, low.data(), back);
     text[back] = '\0';
@@ -353,7 +396,10 @@ CaseText SHIFT_CASE(char* text, std::size_t cap) {
     }
     CaseText out(" ");
     while (true) {
-        const std::size_t at = rest.find_first_of(" ^");
+        // A byte loop: find_first_of asks memchr about each byte.
+        std::size_t at = 0;
+        while (at < rest.size() && rest[at] != ' ' && rest[at] != '^') ++at;
+        if (at == rest.size()) at = rest.npos;
         out.append(case_word(rest.substr(0, at)));
         out.push_back(' ');
         if (at == rest.npos || rest[at] == '^') break;  // a caret in the text ends it there

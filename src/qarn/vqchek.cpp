@@ -197,8 +197,15 @@ void assemble_lines(Engine& e, const check_param& param, address_rec& in) {
 }
 
 int country_refused(Engine& e, const address_rec& in, check_result& result) {
-    EditText country = Edit(in.country.view(), NO_BLANKS);
-    if (country.empty() || country.view().substr(0, 3) == "CAN") return 0;
+    // The blank-free country's first three characters, read in place.
+    char head[3];
+    std::size_t k = 0;
+    for (char c : in.country.view()) {
+        if (blanks::is_blank(c)) continue;
+        head[k++] = c;
+        if (k == 3) break;
+    }
+    if (k == 0 || (k == 3 && head[0] == 'C' && head[1] == 'A' && head[2] == 'N')) return 0;
     Unique_err(e, NOT_PROCESSABLE);
     result.result_state = 'F';
     return 1;

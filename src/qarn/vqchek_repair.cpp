@@ -116,8 +116,10 @@ int against_candidate(Engine& e, Field<30>& muni_key) {
             const sv digits = rtrim(N.ordinal_digits[n].view());
             return s == word ? 1 : s == digits ? 2 : s == number ? 3 : 0;
         };
-        const int a = form(cand), b = form(name);
-        if (a && b && a != b) {
+        const int a = form(cand);
+        if (!a) continue;  // the name need not be read
+        const int b = form(name);
+        if (b && a != b) {
             V.street_name.set(P1.street_name.view());
             Unique_err(e, ORDINAL);
             return 1;

@@ -28,10 +28,50 @@ Line join(std::initializer_list<sv> parts) {
     return t;
 }
 
+// The parts joined (cut to a Line) and tidied: both ends trimmed and each
+// blank run left as its first blank, upper-cased when Upper. One pass over the
+// parts instead of a joined copy and an Edit of it.
+template <bool Upper>
+EditText tidied(std::initializer_list<sv> parts) {
+    EditText out;
+    char* o = out.data();
+    std::size_t k = 0, room = Line::capacity;
+    char run = 0;  // first blank of the run being skipped, 0 outside one
+    for (sv p : parts) {
+        const std::size_t n = p.size() < room ? p.size() : room;
+        room -= n;
+        for (std::size_t i = 0; i < n; ++i) {
+            const char c = p[i];
+            if (blanks::is_blank(c)) {
+                if (!run) run = c;
+                continue;
+            }
+            if (run) {
+                if (k) o[k++] = run;
+                run = 0;
+            }
+            o[k++] = Upper && c >= 'a' && c <= 'z' ? static_cast<char>(c - ('a' - 'A')) : c;
+        }
+    }
+    out.written(k);
+    return out;
+}
+
 // Tidied: both ends trimmed and blank runs squeezed.
-EditText tidy(std::initializer_list<sv> parts) { return Edit(join(parts).view(), TIDY); }
+EditText tidy(std::initializer_list<sv> parts) { return tidied<false>(parts); }
 
 bool nonblank(sv s) { return !blanks::blank_free_empty(s); }
+
+// Whether Edit(a, TRIM | UPPER) equals Edit(b, TRIM | UPPER), compared in place.
+bool upper_trimmed_equal(sv a, sv b) {
+    a = blanks::rtrim(a);
+    b = blanks::rtrim(b);
+    if (a.size() != b.size()) return false;
+    auto up = [](char ch) { return ch >= 'a' && ch <= 'z' ? static_cast<char>(ch - ('a' - 'A')) : ch; };
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (up(a[i]) != up(b[i])) return false;
+    return true;
+}
 
 bool one_of(int v, std::initializer_list<int> set) {
     for (int x : set)
@@ -139,21 +179,21 @@ void Build::settle_extra() {
 void Build::limits() {
     if (nonblank(param.street_limit.view()) &&
         Val(param.street_limit.view()) <
-            static_cast<long>(Edit(VALID.street_name.view(), TRIM).size())) {
+            static_cast<long>(blanks::rtrim(VALID.street_name.view()).size())) {
         raise(STREET_NAME_TOO_LONG);
         result.result_state = 'N';
         return;
     }
     if (!nonblank(param.municipality_limit.view())) return;
     const long limit = Val(param.municipality_limit.view());
-    const EditText muni = Edit(VALID.municipality.view(), TRIM);
+    const sv muni = blanks::rtrim(VALID.municipality.view());  // VALID stays as it is below
     if (limit >= static_cast<long>(muni.size())) return;
 
     // A shorter official alternate name among the cross-references.
     const Line key = join({"M", VALID.province_code.view(), "1", VALID.municipality.view()});
     const XrefM& x = e.isam.VQXREF_M;
     std::int64_t pos = IGET(e, key.view(), 0, KIND_MUNI_XREF, 16, -1, 16);
-    while (pos != -1 && Edit(x.official_name.view(), TRIM).view() == muni.view()) {
+    while (pos != -1 && Edit(x.official_name.view(), TRIM).view() == muni) {
         if (static_cast<long>(Edit(x.alternate_name.view(), TRIM).size()) <= limit) {
             raise(MUNICIPALITY_SHORT_NAME);
             VALID.municipality.set(x.alternate_name.view());
@@ -395,8 +435,11 @@ bool Build::lines() {
     Text<8> prefix;
 
     if (VALID.record_type == '1' || VALID.record_type == '2') {
-        const EditText d = Edit(r.suite_designator.view(), TRIM | UPPER);
-        const EditText s = Edit(r.suite_number.view(), TRIM);
+        // Edit(designator, TRIM | UPPER) and Edit(number, TRIM), copied in place.
+        Text<decltype(r.suite_designator)::width> d(blanks::rtrim(r.suite_designator.view()));
+        for (std::size_t i = 0; i < d.size(); ++i)
+            if (d[i] >= 'a' && d[i] <= 'z') d[i] = static_cast<char>(d[i] - ('a' - 'A'));
+        const Text<decltype(r.suite_number)::width> s(blanks::rtrim(r.suite_number.view()));
         Line tail;
         // The hyphen marker of a suite that matching took away shapes nothing.
         if (s.empty() && d.view().starts_with("HYPHEN")) r.suite_designator.blank();
@@ -409,7 +452,14 @@ bool Build::lines() {
         }
         suited = !prefix.empty();
         if (VALID.record_type == '1') {
-            r.civic_number.set(Edit(r.civic_number.view(), NO_BLANKS).view());
+            {  // its blanks taken out in place
+                char* b = r.civic_number.b;
+                const std::size_t n = r.civic_number.size();
+                std::size_t k = 0;
+                for (std::size_t i = 0; i < n; ++i)
+                    if (!blanks::is_blank(b[i])) b[k++] = b[i];
+                b[k] = '\0';
+            }
             full = tidy({prefix.view(), r.civic_number.view(), suffix.view(), " ", street_part.view(),
                          " ", r.street_direction.view(), " ", tail.view()});
         } else {
@@ -495,11 +545,9 @@ bool Build::lines() {
 // Final steps, first half: a built output that fits, compared with the input.
 void Build::compare_and_rules() {
     auto text8 = [](const address_rec& r, sv l1, sv l2) {
-        return Edit(join({r.identifier.view(), " ", r.name_line.view(), " ", l1, " ", l2, " ",
-                          r.municipality.view(), " ", r.province.view(), " ", r.country.view(), " ",
-                          r.postal_code.view()})
-                        .view(),
-                    TIDY | UPPER);
+        return tidied<true>({r.identifier.view(), " ", r.name_line.view(), " ", l1, " ", l2, " ",
+                             r.municipality.view(), " ", r.province.view(), " ", r.country.view(), " ",
+                             r.postal_code.view()});
     };
     const EditText before = text8(in, chek.UNCORRECT1.view(), chek.UNCORRECT2.view());
     const EditText after = text8(out, out.address_line_1.view(), out.address_line_2.view());
@@ -524,7 +572,7 @@ void Build::compare_and_rules() {
 
     // Cosmetic-error rule.
     auto text4 = [](sv l1, sv l2, sv muni, sv code) {
-        return Edit(join({l1, " ", l2, " ", muni, " ", code}).view(), TIDY | UPPER);
+        return tidied<true>({l1, " ", l2, " ", muni, " ", code});
     };
     const EditText before2 =
         text4(chek.UNCORRECT1.view(), chek.UNCORRECT2.view(), in.municipality.view(), in.postal_code.view());
@@ -599,10 +647,19 @@ void Build::final_steps() {
     in.address_line_2.set(chek.UNCORRECT2.view());
 
     for (Field<30>& slot : result.message_slot) slot.set(" ");
+    // A text measured once for a run of slots of the same message (most are
+    // row 0), and never past the slot's width.
+    int last_row = -1;
+    sv text;
     for (int j = 0; j < 16; ++j) {
         const int n = err()[j];
         const int row = (n >= 0 && n <= 99) ? n : 0;
-        result.message_slot[j].set(e.tables.PARAM_MSG[row].view().substr(0, 30));
+        if (row != last_row) {
+            const char* m = e.tables.PARAM_MSG[row].b;
+            text = sv(m, ::strnlen(m, Field<30>::width));
+            last_row = row;
+        }
+        result.message_slot[j].set(text);
         if (n == NOT_PROCESSABLE || n == NO_MATCH) break;
     }
 
@@ -719,7 +776,7 @@ void Finish_up(Engine& e, int line1_limit, int line2_limit, address_rec& in,
         b.street_part = Line(e.chek.Result_language == 'F'
                                  ? tidy({r.street_type.view(), " ", r.street_name.view()}).view()
                                  : tidy({r.street_name.view(), " ", r.street_type.view()}).view());
-        if (Edit(e.parse.BEFORE.street_name.view(), TRIM | UPPER).view() == Edit(r.street_name.view(), TRIM | UPPER).view())
+        if (upper_trimmed_equal(e.parse.BEFORE.street_name.view(), r.street_name.view()))
             Unique_err(e, -ORDINAL);
     }
 

@@ -1,6 +1,7 @@
 // Scoring one candidate postal record against VALID: the match pattern and its
 // score, with the repairs that an accepted variant of a component allows.
 #include <cctype>
+#include <cstring>
 #include <initializer_list>
 #include <string_view>
 
@@ -35,6 +36,21 @@ bool has_digit(sv s) {
     return false;
 }
 
+// Val(f.view()) of a narrow number field, read in place up to its NUL: too
+// short to overflow.
+template <std::size_t W>
+long field_value(const Field<W>& f) {
+    static_assert(W <= 18);
+    const char* b = f.b;
+    std::size_t i = 0;
+    while (i < W && (b[i] == ' ' || (b[i] >= '\t' && b[i] <= '\r'))) ++i;
+    bool neg = false;
+    if (i < W && (b[i] == '+' || b[i] == '-')) neg = b[i++] == '-';
+    long v = 0;
+    for (; i < W && is_digit(b[i]); ++i) v = v * 10 + (b[i] - '0');
+    return neg ? -v : v;
+}
+
 // Whether Edit(f, UPPER | NO_BLANKS) equals want, compared while the field is
 // read: no edited copy is built, and a table row that differs is left at its
 // first differing letter.
@@ -56,11 +72,15 @@ bool upper_blank_free_is(const Field<W>& f, sv want) {
 template <std::size_t W>
 Text<W> blank_free(const Field<W>& f, bool upper = false) {
     Text<W> t;
-    for (char ch : f.view()) {
+    char* o = t.data();
+    std::size_t k = 0;  // at most W: the text holds it
+    for (std::size_t i = 0; i < W && f.b[i] != '\0'; ++i) {
+        char ch = f.b[i];
         if (blanks::is_blank(ch)) continue;
         if (upper && ch >= 'a' && ch <= 'z') ch = static_cast<char>(ch - ('a' - 'A'));
-        t.push_back(ch);
+        o[k++] = ch;
     }
+    t.written(k);
     return t;
 }
 
@@ -237,7 +257,7 @@ void suite_position(Scoring& s) {
     const Post1& p1 = e.isam.VQPOST1;
     Pattern& t = c.THIS_PATTERN;
 
-    EditText in = Edit(va.suite_number.view(), NO_BLANKS);
+    const auto in = blank_free(va.suite_number);
     Text<16> digits;
     char k = 'Y';
     for (char ch : in.view()) {
@@ -245,8 +265,8 @@ void suite_position(Scoring& s) {
         else if (is_letter(ch)) k = 'Y';
         else k = 'N';
     }
-    EditText bs = Edit(p1.begin_suite.view(), TRIM);
-    EditText es = Edit(p1.end_suite.view(), TRIM);
+    const sv bs = blanks::rtrim(p1.begin_suite.view());
+    const sv es = blanks::rtrim(p1.end_suite.view());
 
     if (bs.empty() && es.empty()) {
         if (p0.lvr_flag == 'A' && va.postal_code.view() == p0.postal_code.view() &&
@@ -259,7 +279,7 @@ void suite_position(Scoring& s) {
         else yes(e, t);
         return;
     }
-    if (!all_digits(bs.view()) || !all_digits(es.view())) {
+    if (!all_digits(bs) || !all_digits(es)) {
         yes(e, t);
         return;
     }
@@ -267,14 +287,14 @@ void suite_position(Scoring& s) {
         no(t);
         return;
     }
-    long l = Val(digits.view()), m = Val(bs.view()), n = Val(es.view());
+    long l = Val(digits.view()), m = Val(bs), n = Val(es);
     long begin = Val(p1.begin_number.view()), end = Val(p1.end_number.view());
     if (begin == end) {
         if (l < m || l > n) {
             no(t);
         } else {
-            EditText bsf = Edit(bs.view(), NO_BLANKS);
-            bool one_suite = !bsf.empty() && bsf.view() == Edit(es.view(), NO_BLANKS).view();
+            EditText bsf = Edit(bs, NO_BLANKS);
+            bool one_suite = !bsf.empty() && bsf.view() == Edit(es, NO_BLANKS).view();
             yes(e, t, one_suite || !in.empty() ? 1.1 : 1.0);
         }
         s.single_address = 'Y';
@@ -361,10 +381,12 @@ void municipality_position(Scoring& s) {
     cand_major.lset(p0.major_community.view());
     for (;;) {
         Field<30> in;  // Edit(municipality, UPPER), padded
-        in.lset(v.municipality.view());
-        for (char& ch : in.b)
-            if (ch >= 'a' && ch <= 'z') ch = static_cast<char>(ch - ('a' - 'A'));
-        if (in.view() == cand_muni.view() || in.view() == cand_major.view()) {
+        const sv vm = v.municipality.view();
+        in.lset(vm);
+        for (std::size_t i = 0, n = vm.size() < 30 ? vm.size() : 30; i < n; ++i)
+            if (in.b[i] >= 'a' && in.b[i] <= 'z') in.b[i] = static_cast<char>(in.b[i] - ('a' - 'A'));
+        // All three are padded from views, which hold no NUL: 30 bytes each.
+        if (std::memcmp(in.b, cand_muni.b, 30) == 0 || std::memcmp(in.b, cand_major.b, 30) == 0) {
             s.muni_key.lset(p0.major_community.view());
             yes(s.e, s.pattern(), blanks::blank_free_empty(v.postal_code.view()) ? 1.1 : 1.0);
             break;
@@ -606,9 +628,9 @@ void Chek_mat(Engine& e, long number_value, Field<30>& muni_key,
         civic_street_position(s);
         street_type_position(s);
         direction_position(s);
-        s.number = Val(s.valid().civic_number.view());
-        s.begin = Val(s.post1().begin_number.view());
-        s.end = Val(s.post1().end_number.view());
+        s.number = field_value(s.valid().civic_number);
+        s.begin = field_value(s.post1().begin_number);
+        s.end = field_value(s.post1().end_number);
         if (!parity_position(s)) civic_number_in_range(s);
         suffix_position(s);
         positions_after_suffix(s);
@@ -632,17 +654,20 @@ struct StreetReading {
     const Post1& p1;
     const Pattern& best;
     sv cn;
-    EditText cn_t;
+    Text<30> cn_t;  // the candidate name trimmed, as the reading began
     bool number_in_name;
     Text<30> road;  // the number inside the candidate name, up to the blank after it
-    EditText rn;    // the road number, blank-free
+    Text<30> rn;    // the road number, blank-free
     sv cand_dir;  // the candidate's direction, blank-free; set before the third reading
 
     StreetReading(Engine& en, Pattern& p, Field<30>& mk)
         : e(en), pattern(p), muni_key(mk), v(en.parse.VALID), before(en.parse.BEFORE),
           p1(en.isam.VQPOST1), best(en.chek.BEST_PATTERN), cn(p1.street_name.view()),
-          cn_t(Edit(cn, TRIM)), number_in_name(has_digit(cn_t.view())),
-          road(road_number(cn, number_in_name)), rn(Edit(road.view(), NO_BLANKS)) {}
+          cn_t(blanks::rtrim(cn)), number_in_name(has_digit(cn_t.view())),
+          road(road_number(cn, number_in_name)) {
+        for (char ch : road.view())
+            if (!blanks::is_blank(ch)) rn.push_back(ch);
+    }
 
     static Text<30> road_number(sv cn, bool number_in_name) {
         Text<30> road(" ");
@@ -773,6 +798,8 @@ bool number_in_candidate_name(StreetReading& s) {
 bool highway_and_route_abbreviations(StreetReading& s) {
     ParsedAddress& v = s.v;
     sv cn = s.cn;
+    // Every reading below wants one of these names; the edited forms wait for it.
+    if (!cn.starts_with("HWY") && !cn.starts_with("ROUTE")) return false;
     LeftText l3 = Left(cn, 3), l5 = Left(cn, 5);
     EditText r5 = Edit(Right(cn, 5).view(), TRIM);
     EditText vt = Edit(v.street_type.view(), NO_BLANKS);
@@ -858,7 +885,7 @@ bool direction_inside_candidate_name(StreetReading& s) {
     sv cn = s.cn;
     EditText vd = Edit(v.street_direction.view(), TRIM);
     for (int i = 0; i < rows_of(dt); ++i) {
-        if (Edit(dt.field_a[i].view(), TRIM).view() != vd.view()) continue;
+        if (blanks::rtrim(dt.field_a[i].view()) != vd.view()) continue;
         Work word = join({Edit(dt.text[i].view(), TRIM | UPPER).view(), " "});
         if (Pos(cn, word.view(), 1) == 0) continue;
         // WEST never stands for the French word.
@@ -990,7 +1017,7 @@ int Civic_street(Engine& e, Pattern& pattern, Field<30>& muni_key) {
     StreetReading s(e, pattern, muni_key);
     if (exact_name(s) || initial_letter_read_as_direction(s)) return accept(s);
 
-    const EditText cand_dir = Edit(s.p1.street_direction.view(), NO_BLANKS);
+    const auto cand_dir = blank_free(s.p1.street_direction);
     s.cand_dir = cand_dir.view();
     if (direction_left_in_name(s) ||
         number_in_candidate_name(s) ||

@@ -565,9 +565,18 @@ Key variant_text(Search& s, int i) {
     Engine& e = s.e;
     const ParsedAddress& v = e.parse.VALID;
     std::string_view n = v.street_name.view();
-    EditText t = Edit(v.street_type.view(), NO_BLANKS);
-    EditText d = Edit(v.street_direction.view(), NO_BLANKS);
-    EditText trimmed = Edit(n, TRIM);
+    // Edit(..., NO_BLANKS) of the type and the direction, Edit(n, TRIM): copies
+    // made in place.
+    auto blank_free = [](std::string_view f) {
+        Text<6> r;
+        for (char ch : f)
+            if (!blanks::is_blank(ch)) r.push_back(ch);
+        return r;
+    };
+    static_assert(decltype(v.street_type)::width <= 6 && decltype(v.street_direction)::width <= 6);
+    const Text<6> t = blank_free(v.street_type.view());
+    const Text<6> d = blank_free(v.street_direction.view());
+    const Text<decltype(v.street_name)::width> trimmed(blanks::rtrim(n));
     Key out;
     auto cut_last_word = [&](std::string_view prefix) {
         std::size_t b = trimmed.view().rfind(' ');
@@ -688,6 +697,19 @@ void variant_changes(Search& s, int i, bool other_type) {
     }
 }
 
+// Whether Edit(f, NO_BLANKS) equals bare, compared while the field is read.
+template <std::size_t W>
+bool blank_free_is(const Field<W>& f, std::string_view bare) {
+    std::size_t k = 0;
+    for (std::size_t i = 0; i < W && f.b[i] != '\0'; ++i) {
+        const char ch = f.b[i];
+        if (blanks::is_blank(ch)) continue;
+        if (k == bare.size() || ch != bare[k]) return false;
+        ++k;
+    }
+    return k == bare.size();
+}
+
 // Works out street_number_text from BEFORE's street name; street when the
 // name is a number with letters that is taken as it is.
 bool work_out_number(Search& s) {
@@ -695,7 +717,7 @@ bool work_out_number(Search& s) {
     std::string_view name = e.parse.BEFORE.street_name.view();
     EditText bare = Edit(name, NO_BLANKS);
     for (int j = 0; j < 50; ++j) {
-        if (bare.view() == Edit(e.tables.NUMS.ordinal_words[j].view(), NO_BLANKS).view()) {
+        if (blank_free_is(e.tables.NUMS.ordinal_words[j], bare.view())) {
             s.street_number_text.set(Str(j).view());
             s.ordinal_word_tried = 'Y';
             break;

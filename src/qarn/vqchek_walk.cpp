@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstring>
 #include <string_view>
+#include <utility>
 
 #include "qarn/blanks.h"
 #include "qarn/engine.h"
@@ -22,12 +23,17 @@ using blanks::blank_free_empty;
 using blanks::is_blank;
 using blanks::rtrim;
 
-// Both texts blank-padded to 30 characters are equal.
+// Both texts blank-padded to 30 characters are equal; compared in place, as
+// field views hold no NUL: the shorter is a prefix of the longer, whose rest
+// up to 30 is spaces.
 bool same30(sv a, sv b) {
-    Field<30> x, y;
-    x.lset(a);
-    y.lset(b);
-    return x.view() == y.view();
+    a = a.substr(0, 30);
+    b = b.substr(0, 30);
+    if (a.size() > b.size()) std::swap(a, b);
+    if (b.substr(0, a.size()) != a) return false;
+    for (char ch : b.substr(a.size()))
+        if (ch != ' ') return false;
+    return true;
 }
 
 // A record's text field as its unpacked view reads it: up to the first NUL,
