@@ -226,6 +226,53 @@ private:
     char t_[kPadded] = {};
     char a_[kPadded] = {};
 };
+// The address text in capitals, each blank run squeezed to its first blank
+// and leading blanks cut, read sixteen bytes at a time from the field itself:
+// most chunks hold no blank run and are written whole.
+struct AddressText {
+    static constexpr std::size_t W = Field<150>::width;
+    char b[W + 16];
+    std::size_t n = 0;
+    sv view() const { return sv(b, n); }
+
+    AddressText(const Field<W>& f, std::size_t len) {
+        const char* p = f.b;
+        std::size_t i = 0;
+        while (i < len && is_blank(p[i])) ++i;
+        bool prev_blank = false;
+        auto one = [&](char c) {
+            const bool blank = is_blank(c);
+            b[n] = (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c;
+            n += !(blank && prev_blank);
+            prev_blank = blank;
+        };
+#if defined(__SSE2__)
+        for (; i + 16 <= sizeof f.b && i < len; i += 16) {
+            const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+            const __m128i lower = _mm_and_si128(_mm_cmpgt_epi8(c, _mm_set1_epi8('a' - 1)),
+                                                _mm_cmplt_epi8(c, _mm_set1_epi8('z' + 1)));
+            const __m128i caps = _mm_sub_epi8(c, _mm_and_si128(lower, _mm_set1_epi8(32)));
+            const std::size_t valid = std::min<std::size_t>(len - i, 16);
+            const unsigned in = valid == 16 ? 0xFFFFu : (1u << valid) - 1;
+            const unsigned blank =
+                static_cast<unsigned>(_mm_movemask_epi8(
+                    _mm_or_si128(_mm_cmpeq_epi8(c, _mm_set1_epi8(' ')),
+                                 _mm_cmpeq_epi8(c, _mm_set1_epi8('\t'))))) & in;
+            if (blank & ((blank << 1) | (prev_blank ? 1u : 0u))) {
+                alignas(16) char chunk[16];
+                _mm_store_si128(reinterpret_cast<__m128i*>(chunk), c);
+                for (std::size_t j = 0; j < valid; ++j) one(chunk[j]);
+                continue;
+            }
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(b + n), caps);
+            n += valid;
+            prev_blank = (blank >> (valid - 1)) & 1u;
+        }
+#endif
+        for (; i < len; ++i) one(p[i]);
+    }
+};
+
 // The first two characters of field_a, blank-padded to two.
 template <int N>
 void set_two(Field<2>& f, const RefTable<N>& t, int i) {
@@ -1996,8 +2043,7 @@ void ParseDriver::start() {
 
     // Capitals, blank runs squeezed, leading blanks cut.
     const int len = std::clamp(p.ADDR_LEN, 0, static_cast<int>(p.ADDR_LINES_123.size()));
-    const auto text =
-        Edit(sv(p.ADDR_LINES_123.b, static_cast<std::size_t>(len)), UPPER | SQUEEZE | TRIM_LEADING);
+    const AddressText text(p.ADDR_LINES_123, static_cast<std::size_t>(len));
     p.word_count = 1;
     split_up(e, text.view());
     remove_empties(e);
