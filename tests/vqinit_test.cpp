@@ -213,6 +213,21 @@ TEST_F(VqInitData, StreetRowsLandAtTheirNumbers) {
     for (int r : {0, 1, 3, 4}) EXPECT_EQ(s.text[r].view(), std::string(30, ' ')) << r;
 }
 
+// The parse reads the street-type rows through an index packed at load time:
+// it must hold the first bytes in capitals of exactly the rows the parse scans.
+TEST_F(VqInitData, StreetTypeIndexMatchesTheLoadedRows) {
+    data({testdata::street_row("Street", 0, "st"), testdata::street_row("AVENUE", 1, "AV"),
+          testdata::street_row("ZONE", 225)});
+    ASSERT_EQ(init(), 1) << msg.c_str();
+    const auto& x = e->tables.street_type_firsts;
+    ASSERT_TRUE(x.built);
+    EXPECT_EQ(x.rows, 3);
+    EXPECT_EQ(std::string(x.text, 3), std::string("SA ", 3));
+    EXPECT_EQ(std::string(x.a, 3), std::string("SA ", 3));
+    qarn::VQCLEAN(*e);
+    EXPECT_FALSE(e->tables.street_type_firsts.built);
+}
+
 // Each table holds exactly its capacity; one more row, or a row number out of
 // range, ends the start-up with everything zeroed.
 TEST_F(VqInitData, CapacityAndRangeLimits) {

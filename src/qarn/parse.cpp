@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <optional>
 #include <type_traits>
 #include <utility>
 #if defined(__SSE2__)
@@ -191,6 +192,26 @@ char first_cap(const Field<W>& f) {
 // The rows of a table whose text or field_a begins with a given byte (in
 // capitals, or as stored), in row order. The first bytes are packed once, so
 // that a word's rows are found sixteen at a time instead of row by row.
+// The first row from i on of n whose packed text or field_a byte is c; n when
+// none. Both arrays are padded to a multiple of sixteen.
+inline int next_first(const char* t_, const char* a_, int n_, int i, char c) {
+#if defined(__SSE2__)
+    const __m128i cc = _mm_set1_epi8(c);
+    for (; i < n_; i = (i | 15) + 1) {
+        const int base = i & ~15;
+        const __m128i t = _mm_loadu_si128(reinterpret_cast<const __m128i*>(t_ + base));
+        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a_ + base));
+        unsigned m = static_cast<unsigned>(
+            _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(t, cc), _mm_cmpeq_epi8(a, cc))));
+        m &= ~0u << (i - base);
+        if (m) return std::min(base + __builtin_ctz(m), n_);
+    }
+    return n_;
+#else
+    while (i < n_ && t_[i] != c && a_[i] != c) ++i;
+    return i;
+#endif
+}
 template <int N, bool Caps = true>
 class FirstBytes {
 public:
@@ -201,24 +222,7 @@ public:
         }
     }
     // The first row from i on whose text or field_a begins with c; n when none.
-    int next(int i, char c) const {
-#if defined(__SSE2__)
-        const __m128i cc = _mm_set1_epi8(c);
-        for (; i < n_; i = (i | 15) + 1) {
-            const int base = i & ~15;
-            const __m128i t = _mm_loadu_si128(reinterpret_cast<const __m128i*>(t_ + base));
-            const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a_ + base));
-            unsigned m = static_cast<unsigned>(
-                _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(t, cc), _mm_cmpeq_epi8(a, cc))));
-            m &= ~0u << (i - base);
-            if (m) return std::min(base + __builtin_ctz(m), n_);
-        }
-        return n_;
-#else
-        while (i < n_ && t_[i] != c && a_[i] != c) ++i;
-        return i;
-#endif
-    }
+    int next(int i, char c) const { return next_first(t_, a_, n_, i, c); }
 
 private:
     static constexpr int kPadded = (N + 15) / 16 * 16;
@@ -1860,7 +1864,16 @@ void CivicBranch::street_type_table() {
     Text<6> held_type;
     int held_position = 0;
     bool taken = false;
-    const FirstBytes<std::remove_cvref_t<decltype(ST)>::rows> firsts(ST, rows);
+    // The index packed at load time, or one packed here for tables filled by
+    // other means.
+    using Firsts = FirstBytes<std::remove_cvref_t<decltype(ST)>::rows>;
+    const auto& index = e.tables.street_type_firsts;
+    const bool indexed = index.built && index.rows == rows;
+    std::optional<Firsts> local;
+    if (!indexed) local.emplace(ST, rows);
+    auto next = [&](int i, char c) {
+        return indexed ? next_first(index.text, index.a, rows, i, c) : local->next(i, c);
+    };
     for (int k = word_count; k >= 1 && !taken; --k) {
         if (!W.free(k)) continue;
         const sv w = W.word(k);
@@ -1870,7 +1883,7 @@ void CivicBranch::street_type_table() {
                          [&](sv l) { return w.starts_with(l); }))
             continue;
         const auto word_caps = upper(w);
-        for (int i = firsts.next(0, w[0]); i < rows; i = firsts.next(i + 1, w[0])) {
+        for (int i = next(0, w[0]); i < rows; i = next(i + 1, w[0])) {
             const bool is_text = same_caps(ST.text[i], w);
             const bool is_abbreviation = same_caps(ST.field_a[i], w);
             if (!is_text && !is_abbreviation) continue;
@@ -2244,6 +2257,18 @@ void ParseDriver::closing_steps() {
 }
 
 }  // namespace
+
+void index_street_types(Tables& t) {
+    auto& x = t.street_type_firsts;
+    const auto& ST = t.VQSTREET;
+    x = {};
+    x.rows = loaded(ST);
+    for (int i = 0; i < x.rows; ++i) {
+        x.text[i] = first_cap(ST.text[i]);
+        x.a[i] = first_cap(ST.field_a[i]);
+    }
+    x.built = true;
+}
 
 // Flattened: the recognisers' steps are small functions of this file, and
 // the compiler's unit-wide inlining budget would otherwise leave some of them
