@@ -131,7 +131,7 @@ struct Words {
     }
     void lang_append(char c) {
         if (c == '\0') return;
-        std::size_t n = p.Orig_language.size();
+        std::size_t n = field_text(p.Orig_language).size();
         if (n < 10) {
             p.Orig_language.b[n] = c;
             p.Orig_language.b[n + 1] = '\0';
@@ -140,7 +140,7 @@ struct Words {
     void lang_front(char c) {
         if (c == '\0') return;
         Text<10> t(sv(&c, 1));
-        t.append(p.Orig_language.view());
+        t.append(field_text(p.Orig_language));
         p.Orig_language.set(t.view());
     }
 };
@@ -348,7 +348,7 @@ void remove_empties(Engine& e) {
     // A lettered word without hyphen loses its dots and every byte outside
     // printable ASCII.
     auto clean = [&S](int i) {
-        sv w = S.word_slot[i].view();
+        sv w = field_text(S.word_slot[i]);
         bool lettered = std::any_of(w.begin(), w.end(), is_cap);
         if (!lettered || w.find('-') != sv::npos) return;
         Text<50> t;
@@ -361,7 +361,7 @@ void remove_empties(Engine& e) {
     };
     for (int i = 1; i <= wc; ++i) {
         clean(i);
-        if (rtrim(S.word_slot[i].view()).empty()) {
+        if (rtrim(field_text(S.word_slot[i])).empty()) {
             for (int j = i; j < wc; ++j) S.word_slot[j] = S.word_slot[j + 1];
             S.word_slot[wc].clear();
             --wc;
@@ -424,7 +424,7 @@ int Suite_hyphen(Engine& e) {
     int result = 0;
     if (wc < 1) return 0;
     for (int i = 1; i <= wc; ++i) {
-        sv w = S.word_slot[i].view();
+        sv w = field_text(S.word_slot[i]);
         std::size_t h = w.find('-');
         if (h == sv::npos || w.empty() || !is_digit(w[0]) || i == wc) continue;
         // A split needs a free slot; a full array keeps the word whole.
@@ -2249,11 +2249,11 @@ void ParseDriver::remaining_words() {
 void ParseDriver::closing_steps() {
     if (B.suite_designator.view() == "HYPHEN" && blank_free_empty(B.suite_number.view()))
         B.suite_designator.set(" ");
-    Text<29> seq(p.EXTRA_SEQUENCE.view());
+    Text<29> seq(field_text(p.EXTRA_SEQUENCE));
     for (int k = 1; k <= std::min(word_count, WordArray::max_words); ++k)
         seq.append(p.EXTRA_CHUNK[k].view());
     p.EXTRA_SEQUENCE.set(seq.view());
-    p.EXTRA_INFO.set(trim(p.EXTRA_INFO.view()));
+    p.EXTRA_INFO.set(trim(field_text(p.EXTRA_INFO)));
 }
 
 }  // namespace
