@@ -9,7 +9,6 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
-#include <optional>
 #include <type_traits>
 #include <utility>
 #if defined(__SSE2__)
@@ -215,20 +214,37 @@ inline int next_first(const char* t_, const char* a_, int n_, int i, char c) {
 template <int N, bool Caps = true>
 class FirstBytes {
 public:
-    FirstBytes(const RefTable<N>& t, int n) : n_(n) {
+    static constexpr int kPadded = FirstByteIndex<N>::padded;
+    // Packs the first bytes of rows 0..n-1, the padding after them zeroed.
+    static void pack(const RefTable<N>& t, int n, char* text, char* a) {
         for (int i = 0; i < n; ++i) {
-            t_[i] = Caps ? first_cap(t.text[i]) : t.text[i].b[0];
-            a_[i] = Caps ? first_cap(t.field_a[i]) : t.field_a[i].b[0];
+            text[i] = Caps ? first_cap(t.text[i]) : t.text[i].b[0];
+            a[i] = Caps ? first_cap(t.field_a[i]) : t.field_a[i].b[0];
+        }
+        std::memset(text + n, 0, static_cast<std::size_t>(kPadded - n));
+        std::memset(a + n, 0, static_cast<std::size_t>(kPadded - n));
+    }
+    // The rows as packed when the tables were loaded, or packed here when
+    // the index was not built for these rows (tables filled by other means).
+    FirstBytes(const RefTable<N>& t, int n, const FirstByteIndex<N>& index) : n_(n) {
+        if (index.built && index.rows == n) {
+            t_ = index.text;
+            a_ = index.a;
+        } else {
+            pack(t, n, own_t_, own_a_);
         }
     }
+    FirstBytes(const FirstBytes&) = delete;
+    FirstBytes& operator=(const FirstBytes&) = delete;
     // The first row from i on whose text or field_a begins with c; n when none.
     int next(int i, char c) const { return next_first(t_, a_, n_, i, c); }
 
 private:
-    static constexpr int kPadded = (N + 15) / 16 * 16;
     int n_;
-    char t_[kPadded] = {};
-    char a_[kPadded] = {};
+    const char* t_ = own_t_;
+    const char* a_ = own_a_;
+    char own_t_[kPadded];
+    char own_a_[kPadded];
 };
 // The address text in capitals, each blank run squeezed to its first blank
 // and leading blanks cut, read sixteen bytes at a time from the field itself:
@@ -455,7 +471,8 @@ void Search_direct(Engine& e) {
     Field<2>& dir = p.BEFORE.street_direction;
     // A row can equal a word only when its text or abbreviation begins with
     // the word's first byte.
-    const FirstBytes<std::remove_cvref_t<decltype(T)>::rows, false> firsts(T, n);
+    const FirstBytes<std::remove_cvref_t<decltype(T)>::rows, false> firsts(
+        T, n, e.tables.direction_firsts);
     p.DIR_CHUNK = 0;
     int found = 0;
     for (int k = p.word_count; k >= 1 && found == 0; --k) {
@@ -533,7 +550,7 @@ struct InstallScan {
           B(eng.parse.BEFORE),
           T(eng.tables.VQINSTALL),
           rows(loaded(eng.tables.VQINSTALL)),
-          firsts(eng.tables.VQINSTALL, rows),
+          firsts(eng.tables.VQINSTALL, rows, eng.tables.installation_firsts),
           word_count(eng.parse.word_count) {
         deferred_type.set(" ");
     }
@@ -1864,16 +1881,8 @@ void CivicBranch::street_type_table() {
     Text<6> held_type;
     int held_position = 0;
     bool taken = false;
-    // The index packed at load time, or one packed here for tables filled by
-    // other means.
-    using Firsts = FirstBytes<std::remove_cvref_t<decltype(ST)>::rows>;
-    const auto& index = e.tables.street_type_firsts;
-    const bool indexed = index.built && index.rows == rows;
-    std::optional<Firsts> local;
-    if (!indexed) local.emplace(ST, rows);
-    auto next = [&](int i, char c) {
-        return indexed ? next_first(index.text, index.a, rows, i, c) : local->next(i, c);
-    };
+    const FirstBytes<std::remove_cvref_t<decltype(ST)>::rows> firsts(ST, rows,
+                                                                   e.tables.street_type_firsts);
     for (int k = word_count; k >= 1 && !taken; --k) {
         if (!W.free(k)) continue;
         const sv w = W.word(k);
@@ -1883,7 +1892,7 @@ void CivicBranch::street_type_table() {
                          [&](sv l) { return w.starts_with(l); }))
             continue;
         const auto word_caps = upper(w);
-        for (int i = next(0, w[0]); i < rows; i = next(i + 1, w[0])) {
+        for (int i = firsts.next(0, w[0]); i < rows; i = firsts.next(i + 1, w[0])) {
             const bool is_text = same_caps(ST.text[i], w);
             const bool is_abbreviation = same_caps(ST.field_a[i], w);
             if (!is_text && !is_abbreviation) continue;
@@ -2258,16 +2267,19 @@ void ParseDriver::closing_steps() {
 
 }  // namespace
 
-void index_street_types(Tables& t) {
-    auto& x = t.street_type_firsts;
-    const auto& ST = t.VQSTREET;
-    x = {};
-    x.rows = loaded(ST);
-    for (int i = 0; i < x.rows; ++i) {
-        x.text[i] = first_cap(ST.text[i]);
-        x.a[i] = first_cap(ST.field_a[i]);
-    }
+namespace {
+template <bool Caps, int N>
+void index_rows(FirstByteIndex<N>& x, const RefTable<N>& t) {
+    x.rows = loaded(t);
+    FirstBytes<N, Caps>::pack(t, x.rows, x.text, x.a);
     x.built = true;
+}
+}  // namespace
+
+void index_tables(Tables& t) {
+    index_rows<true>(t.street_type_firsts, t.VQSTREET);
+    index_rows<false>(t.direction_firsts, t.VQDIRECT);
+    index_rows<false>(t.installation_firsts, t.VQINSTALL);
 }
 
 // Flattened: the recognisers' steps are small functions of this file, and
