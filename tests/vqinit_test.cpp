@@ -213,6 +213,31 @@ TEST_F(VqInitData, StreetRowsLandAtTheirNumbers) {
     for (int r : {0, 1, 3, 4}) EXPECT_EQ(s.text[r].view(), std::string(30, ' ')) << r;
 }
 
+// The parse reads the street-type and direction rows through indexes packed
+// at load time: they must hold the first bytes (street types in capitals) of
+// exactly the rows the parse scans.
+TEST_F(VqInitData, FirstByteIndexesMatchTheLoadedRows) {
+    data({testdata::street_row("Street", 0, "st"), testdata::street_row("AVENUE", 1, "AV"),
+          testdata::street_row("ZONE", 225), testdata::direct_row("north", 'E', "n")});
+    ASSERT_EQ(init(), 1) << msg.c_str();
+    const auto& x = e->tables.street_type_firsts;
+    ASSERT_TRUE(x.built);
+    EXPECT_EQ(x.rows, 3);
+    EXPECT_EQ(std::string(x.text, 3), std::string("SA ", 3));
+    EXPECT_EQ(std::string(x.a, 3), std::string("SA ", 3));
+    const auto& d = e->tables.direction_firsts;
+    ASSERT_TRUE(d.built);
+    ASSERT_EQ(d.rows, e->tables.VQDIRECT.count);
+    ASSERT_GE(d.rows, 1);
+    for (int i = 0; i < d.rows; ++i) {
+        EXPECT_EQ(d.text[i], e->tables.VQDIRECT.text[i].b[0]) << i;
+        EXPECT_EQ(d.a[i], e->tables.VQDIRECT.field_a[i].b[0]) << i;
+    }
+    qarn::VQCLEAN(*e);
+    EXPECT_FALSE(e->tables.street_type_firsts.built);
+    EXPECT_FALSE(e->tables.direction_firsts.built);
+}
+
 // Each table holds exactly its capacity; one more row, or a row number out of
 // range, ends the start-up with everything zeroed.
 TEST_F(VqInitData, CapacityAndRangeLimits) {

@@ -130,7 +130,7 @@ struct Words {
     }
     void lang_append(char c) {
         if (c == '\0') return;
-        std::size_t n = p.Orig_language.size();
+        std::size_t n = field_text(p.Orig_language).size();
         if (n < 10) {
             p.Orig_language.b[n] = c;
             p.Orig_language.b[n + 1] = '\0';
@@ -139,7 +139,7 @@ struct Words {
     void lang_front(char c) {
         if (c == '\0') return;
         Text<10> t(sv(&c, 1));
-        t.append(p.Orig_language.view());
+        t.append(field_text(p.Orig_language));
         p.Orig_language.set(t.view());
     }
 };
@@ -191,41 +191,108 @@ char first_cap(const Field<W>& f) {
 // The rows of a table whose text or field_a begins with a given byte (in
 // capitals, or as stored), in row order. The first bytes are packed once, so
 // that a word's rows are found sixteen at a time instead of row by row.
+// The first row from i on of n whose packed text or field_a byte is c; n when
+// none. Both arrays are padded to a multiple of sixteen.
+inline int next_first(const char* t_, const char* a_, int n_, int i, char c) {
+#if defined(__SSE2__)
+    const __m128i cc = _mm_set1_epi8(c);
+    for (; i < n_; i = (i | 15) + 1) {
+        const int base = i & ~15;
+        const __m128i t = _mm_loadu_si128(reinterpret_cast<const __m128i*>(t_ + base));
+        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a_ + base));
+        unsigned m = static_cast<unsigned>(
+            _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(t, cc), _mm_cmpeq_epi8(a, cc))));
+        m &= ~0u << (i - base);
+        if (m) return std::min(base + __builtin_ctz(m), n_);
+    }
+    return n_;
+#else
+    while (i < n_ && t_[i] != c && a_[i] != c) ++i;
+    return i;
+#endif
+}
 template <int N, bool Caps = true>
 class FirstBytes {
 public:
-    FirstBytes(const RefTable<N>& t, int n) : n_(n) {
+    static constexpr int kPadded = FirstByteIndex<N>::padded;
+    // Packs the first bytes of rows 0..n-1, the padding after them zeroed.
+    static void pack(const RefTable<N>& t, int n, char* text, char* a) {
         for (int i = 0; i < n; ++i) {
-            t_[i] = Caps ? first_cap(t.text[i]) : t.text[i].b[0];
-            a_[i] = Caps ? first_cap(t.field_a[i]) : t.field_a[i].b[0];
+            text[i] = Caps ? first_cap(t.text[i]) : t.text[i].b[0];
+            a[i] = Caps ? first_cap(t.field_a[i]) : t.field_a[i].b[0];
+        }
+        std::memset(text + n, 0, static_cast<std::size_t>(kPadded - n));
+        std::memset(a + n, 0, static_cast<std::size_t>(kPadded - n));
+    }
+    // The rows as packed when the tables were loaded, or packed here when
+    // the index was not built for these rows (tables filled by other means).
+    FirstBytes(const RefTable<N>& t, int n, const FirstByteIndex<N>& index) : n_(n) {
+        if (index.built && index.rows == n) {
+            t_ = index.text;
+            a_ = index.a;
+        } else {
+            pack(t, n, own_t_, own_a_);
         }
     }
+    FirstBytes(const FirstBytes&) = delete;
+    FirstBytes& operator=(const FirstBytes&) = delete;
     // The first row from i on whose text or field_a begins with c; n when none.
-    int next(int i, char c) const {
-#if defined(__SSE2__)
-        const __m128i cc = _mm_set1_epi8(c);
-        for (; i < n_; i = (i | 15) + 1) {
-            const int base = i & ~15;
-            const __m128i t = _mm_loadu_si128(reinterpret_cast<const __m128i*>(t_ + base));
-            const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a_ + base));
-            unsigned m = static_cast<unsigned>(
-                _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(t, cc), _mm_cmpeq_epi8(a, cc))));
-            m &= ~0u << (i - base);
-            if (m) return std::min(base + __builtin_ctz(m), n_);
-        }
-        return n_;
-#else
-        while (i < n_ && t_[i] != c && a_[i] != c) ++i;
-        return i;
-#endif
-    }
+    int next(int i, char c) const { return next_first(t_, a_, n_, i, c); }
 
 private:
-    static constexpr int kPadded = (N + 15) / 16 * 16;
     int n_;
-    char t_[kPadded] = {};
-    char a_[kPadded] = {};
+    const char* t_ = own_t_;
+    const char* a_ = own_a_;
+    char own_t_[kPadded];
+    char own_a_[kPadded];
 };
+// The address text in capitals, each blank run squeezed to its first blank
+// and leading blanks cut, read sixteen bytes at a time from the field itself:
+// most chunks hold no blank run and are written whole.
+struct AddressText {
+    static constexpr std::size_t W = Field<150>::width;
+    char b[W + 16];
+    std::size_t n = 0;
+    sv view() const { return sv(b, n); }
+
+    AddressText(const Field<W>& f, std::size_t len) {
+        const char* p = f.b;
+        std::size_t i = 0;
+        while (i < len && is_blank(p[i])) ++i;
+        bool prev_blank = false;
+        auto one = [&](char c) {
+            const bool blank = is_blank(c);
+            b[n] = (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c;
+            n += !(blank && prev_blank);
+            prev_blank = blank;
+        };
+#if defined(__SSE2__)
+        for (; i + 16 <= sizeof f.b && i < len; i += 16) {
+            const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+            const __m128i lower = _mm_and_si128(_mm_cmpgt_epi8(c, _mm_set1_epi8('a' - 1)),
+                                                _mm_cmplt_epi8(c, _mm_set1_epi8('z' + 1)));
+            const __m128i caps = _mm_sub_epi8(c, _mm_and_si128(lower, _mm_set1_epi8(32)));
+            const std::size_t valid = std::min<std::size_t>(len - i, 16);
+            const unsigned in = valid == 16 ? 0xFFFFu : (1u << valid) - 1;
+            const unsigned blank =
+                static_cast<unsigned>(_mm_movemask_epi8(
+                    _mm_or_si128(_mm_cmpeq_epi8(c, _mm_set1_epi8(' ')),
+                                 _mm_cmpeq_epi8(c, _mm_set1_epi8('\t'))))) & in;
+            if (blank & ((blank << 1) | (prev_blank ? 1u : 0u))) {
+                alignas(16) char chunk[16];
+                _mm_store_si128(reinterpret_cast<__m128i*>(chunk), c);
+                for (std::size_t j = 0; j < valid; ++j) one(chunk[j]);
+                continue;
+            }
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(b + n), caps);
+            n += valid;
+            prev_blank = (blank >> (valid - 1)) & 1u;
+        }
+#endif
+        for (; i < len; ++i) one(p[i]);
+    }
+};
+
 // The first two characters of field_a, blank-padded to two.
 template <int N>
 void set_two(Field<2>& f, const RefTable<N>& t, int i) {
@@ -297,7 +364,7 @@ void remove_empties(Engine& e) {
     // A lettered word without hyphen loses its dots and every byte outside
     // printable ASCII.
     auto clean = [&S](int i) {
-        sv w = S.word_slot[i].view();
+        sv w = field_text(S.word_slot[i]);
         bool lettered = std::any_of(w.begin(), w.end(), is_cap);
         if (!lettered || w.find('-') != sv::npos) return;
         Text<50> t;
@@ -310,7 +377,7 @@ void remove_empties(Engine& e) {
     };
     for (int i = 1; i <= wc; ++i) {
         clean(i);
-        if (rtrim(S.word_slot[i].view()).empty()) {
+        if (rtrim(field_text(S.word_slot[i])).empty()) {
             for (int j = i; j < wc; ++j) S.word_slot[j] = S.word_slot[j + 1];
             S.word_slot[wc].clear();
             --wc;
@@ -373,7 +440,7 @@ int Suite_hyphen(Engine& e) {
     int result = 0;
     if (wc < 1) return 0;
     for (int i = 1; i <= wc; ++i) {
-        sv w = S.word_slot[i].view();
+        sv w = field_text(S.word_slot[i]);
         std::size_t h = w.find('-');
         if (h == sv::npos || w.empty() || !is_digit(w[0]) || i == wc) continue;
         // A split needs a free slot; a full array keeps the word whole.
@@ -404,7 +471,8 @@ void Search_direct(Engine& e) {
     Field<2>& dir = p.BEFORE.street_direction;
     // A row can equal a word only when its text or abbreviation begins with
     // the word's first byte.
-    const FirstBytes<std::remove_cvref_t<decltype(T)>::rows, false> firsts(T, n);
+    const FirstBytes<std::remove_cvref_t<decltype(T)>::rows, false> firsts(
+        T, n, e.tables.direction_firsts);
     p.DIR_CHUNK = 0;
     int found = 0;
     for (int k = p.word_count; k >= 1 && found == 0; --k) {
@@ -482,7 +550,7 @@ struct InstallScan {
           B(eng.parse.BEFORE),
           T(eng.tables.VQINSTALL),
           rows(loaded(eng.tables.VQINSTALL)),
-          firsts(eng.tables.VQINSTALL, rows),
+          firsts(eng.tables.VQINSTALL, rows, eng.tables.installation_firsts),
           word_count(eng.parse.word_count) {
         deferred_type.set(" ");
     }
@@ -1813,7 +1881,8 @@ void CivicBranch::street_type_table() {
     Text<6> held_type;
     int held_position = 0;
     bool taken = false;
-    const FirstBytes<std::remove_cvref_t<decltype(ST)>::rows> firsts(ST, rows);
+    const FirstBytes<std::remove_cvref_t<decltype(ST)>::rows> firsts(ST, rows,
+                                                                   e.tables.street_type_firsts);
     for (int k = word_count; k >= 1 && !taken; --k) {
         if (!W.free(k)) continue;
         const sv w = W.word(k);
@@ -1996,8 +2065,7 @@ void ParseDriver::start() {
 
     // Capitals, blank runs squeezed, leading blanks cut.
     const int len = std::clamp(p.ADDR_LEN, 0, static_cast<int>(p.ADDR_LINES_123.size()));
-    const auto text =
-        Edit(sv(p.ADDR_LINES_123.b, static_cast<std::size_t>(len)), UPPER | SQUEEZE | TRIM_LEADING);
+    const AddressText text(p.ADDR_LINES_123, static_cast<std::size_t>(len));
     p.word_count = 1;
     split_up(e, text.view());
     remove_empties(e);
@@ -2190,14 +2258,29 @@ void ParseDriver::remaining_words() {
 void ParseDriver::closing_steps() {
     if (B.suite_designator.view() == "HYPHEN" && blank_free_empty(B.suite_number.view()))
         B.suite_designator.set(" ");
-    Text<29> seq(p.EXTRA_SEQUENCE.view());
+    Text<29> seq(field_text(p.EXTRA_SEQUENCE));
     for (int k = 1; k <= std::min(word_count, WordArray::max_words); ++k)
         seq.append(p.EXTRA_CHUNK[k].view());
     p.EXTRA_SEQUENCE.set(seq.view());
-    p.EXTRA_INFO.set(trim(p.EXTRA_INFO.view()));
+    p.EXTRA_INFO.set(trim(field_text(p.EXTRA_INFO)));
 }
 
 }  // namespace
+
+namespace {
+template <bool Caps, int N>
+void index_rows(FirstByteIndex<N>& x, const RefTable<N>& t) {
+    x.rows = loaded(t);
+    FirstBytes<N, Caps>::pack(t, x.rows, x.text, x.a);
+    x.built = true;
+}
+}  // namespace
+
+void index_tables(Tables& t) {
+    index_rows<true>(t.street_type_firsts, t.VQSTREET);
+    index_rows<false>(t.direction_firsts, t.VQDIRECT);
+    index_rows<false>(t.installation_firsts, t.VQINSTALL);
+}
 
 // Flattened: the recognisers' steps are small functions of this file, and
 // the compiler's unit-wide inlining budget would otherwise leave some of them

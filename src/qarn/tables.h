@@ -21,6 +21,24 @@ struct Nums {
     Field<16> ordinal_words[50];
 };
 
+// The first bytes of a table's texts and abbreviations (in capitals for the
+// street types, as stored otherwise), packed once when the tables are loaded,
+// so that the parse finds a word's rows sixteen at a time without packing
+// them for every address. built is false for tables filled by other means;
+// rows is the count it was packed for.
+template <int N>
+struct FirstByteIndex {
+    static constexpr int padded = (N + 15) / 16 * 16;
+    bool built;
+    int rows;
+    char text[padded];
+    char a[padded];
+};
+
+struct Tables;
+// Packs the first-byte indexes of the loaded tables.
+void index_tables(Tables& t);
+
 struct Tables {
     RefTable<211> VQDELIVERY, VQDEL_DATA;
     RefTable<31> VQDIRECT, VQDIR_DATA;
@@ -28,6 +46,8 @@ struct Tables {
     RefTable<41> VQPROVINCE, VQPROV_DATA;
     RefTable<226> VQSTREET, VQSTR_DATA;
     RefTable<13> VQSUITE, VQSUI_DATA;
+    FirstByteIndex<226> street_type_firsts;
+    FirstByteIndex<31> direction_firsts, installation_firsts;
     Field<70> PARAM_MSG[100];
     Nums NUMS;
 };

@@ -123,6 +123,7 @@ int VQINIT(Engine& e, StartMessage& message, int mode) {
     }
 
     fill_nums(t.NUMS);
+    index_tables(t);
     VQCLRST(e);
     message.set(" ");
     e.start.qar_error = 0;
