@@ -371,6 +371,61 @@ void log_read(ReadLog& log, char op, std::int16_t set, int keyno, std::string_vi
 
 namespace {
 
+std::string_view key0_of(std::string_view rec) {
+    const layout::Span k = layout::postal::key_area;
+    return rec.size() >= std::size_t{k.at} + k.width ? rec.substr(k.at, k.width) : std::string_view{};
+}
+
+// Keeps KeyedReads::last0 after a postal read of set 0 that found rec: a
+// first read heads the records that share its target; a next read of key 0
+// heads those that share one byte more than it shares with the record
+// before it, which was set 0's last.
+void follow_set0(Engine& e, int keyno, std::string_view rec, bool first, std::size_t target_len) {
+    KeyedReads::KeyHead& h = e.isam.last0;
+    const std::uint64_t session = e.isam.kit.session();
+    const std::string_view key = key0_of(rec);
+    if (keyno != 0 || key.empty()) {
+        h = {};
+        return;
+    }
+    if (first) {
+        h = {rec, target_len, session};
+        return;
+    }
+    const std::string_view prev = h.session == session ? key0_of(h.rec) : std::string_view{};
+    if (prev.empty()) {
+        h = {};
+        return;
+    }
+    const std::size_t same = static_cast<std::size_t>(std::mismatch(prev.begin(), prev.end(), key.begin()).first - prev.begin());
+    h = {rec, same + 1, session};
+}
+
+}  // namespace
+
+void note_best(Engine& e, std::string_view key) {
+    KeyedReads& k = e.isam;
+    // Otherwise the one noted before stays: reload_known checks it against the key.
+    if (k.last0.session != 0 && k.last0.session == k.kit.session() && key0_of(k.last0.rec).starts_with(key))
+        k.best = k.last0;
+}
+
+bool reload_known(Engine& e, std::string_view key, std::string_view pc, std::string_view& rec) {
+    const KeyedReads::KeyHead& b = e.isam.best;
+    const std::string_view target = key.substr(0, std::min(key.find('\0'), std::size_t{89}));
+    if (b.session == 0 || b.session != e.isam.kit.session() || target.empty() || target.size() < b.first_of ||
+        !key0_of(b.rec).starts_with(target))
+        return false;
+    if (!blanks::blank_free_empty(pc)) {
+        const layout::Span f = layout::postal::postal_code;
+        if (std::string_view(b.rec.data() + f.at, ::strnlen(b.rec.data() + f.at, f.width)) != pc) return false;
+    }
+    rec = b.rec;
+    return true;
+}
+
+namespace {
+
 // Pays what a reload owes before a read that depends on it: set 0's place
 // before a step of set 0, the postal file's current record before a step
 // in key order.
@@ -441,6 +496,7 @@ std::int64_t IGET_raw(Engine& e, std::string_view key, int mode, int kind, int k
                 e.isam.last_postal = rec;
                 e.isam.owed.file = false;
             }
+            if (set == 0 && mode != 4 && rc == 0) follow_set0(e, keyno, rec, false, 0);
         }
         if (rc != 0) return -1;
         return pos + 1;
@@ -458,6 +514,7 @@ std::int64_t IGET_raw(Engine& e, std::string_view key, int mode, int kind, int k
         rec = f.rec;
         f.reads = ++e.isam.postal_reads;
         e.isam.last_postal = rec;
+        follow_set0(e, keyno, rec, true, target.size());
         return 0;
     }
     int rc = kit.FRSSET(keyno, target, static_cast<int>(target.size()), &rec);
@@ -469,6 +526,7 @@ std::int64_t IGET_raw(Engine& e, std::string_view key, int mode, int kind, int k
             e.isam.last_postal = rec;
             e.isam.owed.file = false;
         }
+        if (set == 0 && rc == 0) follow_set0(e, keyno, rec, true, target.size());
         // Kept for set 0 only: the street walks ask again for the street they found.
         f.set = set == 0 && rc == 0 && target.size() <= sizeof f.target ? set : std::int16_t{-1};
         if (f.set != -1) {

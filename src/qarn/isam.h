@@ -218,6 +218,16 @@ struct KeyedReads {
         Field<89> key = {};
         Field<6> pc = {};
     } owed;
+    // A postal record read through key 0 and how far it heads its run of
+    // the index: no record before it in key 0's order shares the first
+    // `first_of` bytes of its key. A fact of the read-only store, kept
+    // while the session lasts. `last0` is set 0's last such read, `best`
+    // the one the best candidate was saved from.
+    struct KeyHead {
+        std::string_view rec;
+        std::size_t first_of = 0;
+        std::uint64_t session = 0;
+    } last0, best;
     Field<160> VQWHOLE_BUFFER = {};
     Post0 VQPOST0 = {};
     Post1 VQPOST1 = {};
@@ -248,6 +258,13 @@ std::int64_t IGET_raw(Engine& e, std::string_view key, int mode, int kind, int k
 // last_postal take rec now, the store's key set and current record follow
 // when a read depends on them.
 void owe_reload(Engine& e, std::string_view rec, std::string_view key, std::string_view pc);
+// Notes the record set 0 last read through key 0 as the best candidate's
+// when its key begins with key; else the one noted before stays.
+void note_best(Engine& e, std::string_view key);
+// The record a reload (IGET of key through set 0, read on to postal code pc)
+// is known to find without reading: the noted best when its key begins with
+// key, no record before it does and its postal code is pc (or pc is blank).
+bool reload_known(Engine& e, std::string_view key, std::string_view pc, std::string_view& rec);
 // Unpacks a saved record text (ends at its first NUL) by kind; -1 for an
 // unknown kind, else 0.
 int Load_Memory(Engine& e, int kind, std::string_view text);
