@@ -401,13 +401,48 @@ void follow_set0(Engine& e, int keyno, std::string_view rec, bool first, std::si
     h = {rec, same + 1, session};
 }
 
+// Keeps KeyedReads::run1 after a postal read of set 1 that found rec (empty
+// when it found none): a first read of key 1 finds the first record of its
+// postal code, a next read the next record of it or the first of another.
+void follow_set1(Engine& e, int keyno, std::string_view rec, bool first) {
+    KeyedReads::PcRun& r = e.isam.run1;
+    const std::uint64_t session = e.isam.kit.session();
+    if (keyno != 1 || rec.size() < layout::postal::length) {
+        if (first || keyno != 1) r.session = 0;
+        return;
+    }
+    if (first || r.session != session || r.n == 0 ||
+        std::memcmp(r.recs[r.n - 1].data() + layout::postal::postal_code.at, rec.data() + layout::postal::postal_code.at,
+                    layout::postal::postal_code.width) != 0) {
+        r.session = session;
+        r.whole = true;
+        r.n = 0;
+    }
+    if (r.n < KeyedReads::PcRun::kCapacity) r.recs[r.n++] = rec;
+    else {
+        r.whole = false;
+        r.recs[r.n - 1] = rec;
+    }
+}
+
 }  // namespace
 
 void note_best(Engine& e, std::string_view key) {
     KeyedReads& k = e.isam;
     // Otherwise the one noted before stays: reload_known checks it against the key.
-    if (k.last0.session != 0 && k.last0.session == k.kit.session() && key0_of(k.last0.rec).starts_with(key))
+    if (k.last0.session != 0 && k.last0.session == k.kit.session() && key0_of(k.last0.rec).starts_with(key)) {
         k.best = k.last0;
+        return;
+    }
+    const KeyedReads::PcRun& r = k.run1;
+    if (r.session == 0 || r.session != k.kit.session() || !r.whole || r.n == 0 ||
+        r.recs[r.n - 1].data() != k.last_postal.data())
+        return;
+    const std::string_view full = key0_of(k.last_postal);
+    if (full.size() != key.size() || full != key) return;
+    for (int i = 0; i + 1 < r.n; ++i)
+        if (key0_of(r.recs[i]) == full) return;
+    k.best = {k.last_postal, 0, k.kit.session(), true};
 }
 
 bool reload_known(Engine& e, std::string_view key, std::string_view pc, std::string_view& rec) {
@@ -416,6 +451,9 @@ bool reload_known(Engine& e, std::string_view key, std::string_view pc, std::str
     if (b.session == 0 || b.session != e.isam.kit.session() || target.empty() || target.size() < b.first_of ||
         !key0_of(b.rec).starts_with(target))
         return false;
+    // Records of one full key follow in record order: the reads stop at the
+    // first of them holding pc.
+    if (b.by_pc && (target.size() != layout::postal::key_area.width || blanks::blank_free_empty(pc))) return false;
     if (!blanks::blank_free_empty(pc)) {
         const layout::Span f = layout::postal::postal_code;
         if (std::string_view(b.rec.data() + f.at, ::strnlen(b.rec.data() + f.at, f.width)) != pc) return false;
@@ -497,6 +535,7 @@ std::int64_t IGET_raw(Engine& e, std::string_view key, int mode, int kind, int k
                 e.isam.owed.file = false;
             }
             if (set == 0 && mode != 4 && rc == 0) follow_set0(e, keyno, rec, false, 0);
+            if (set == 1 && mode != 4 && rc == 0) follow_set1(e, keyno, rec, false);
         }
         if (rc != 0) return -1;
         return pos + 1;
@@ -527,6 +566,7 @@ std::int64_t IGET_raw(Engine& e, std::string_view key, int mode, int kind, int k
             e.isam.owed.file = false;
         }
         if (set == 0 && rc == 0) follow_set0(e, keyno, rec, true, target.size());
+        if (set == 1) follow_set1(e, keyno, rc == 0 ? rec : std::string_view{}, true);
         // Kept for set 0 only: the street walks ask again for the street they found.
         f.set = set == 0 && rc == 0 && target.size() <= sizeof f.target ? set : std::int16_t{-1};
         if (f.set != -1) {

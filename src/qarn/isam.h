@@ -223,11 +223,24 @@ struct KeyedReads {
     // `first_of` bytes of its key. A fact of the read-only store, kept
     // while the session lasts. `last0` is set 0's last such read, `best`
     // the one the best candidate was saved from.
+    // `by_pc`: instead, no record of a lower number holds both its full key
+    // and its postal code (found by a walk of the postal code through key 1).
     struct KeyHead {
         std::string_view rec;
         std::size_t first_of = 0;
         std::uint64_t session = 0;
+        bool by_pc = false;
     } last0, best;
+    // Set 1's walk through key 1 since it entered the current postal code's
+    // records: key 1 lists them in record order, so `recs` (while `whole`)
+    // are all the records of that postal code up to the last read.
+    struct PcRun {
+        static constexpr int kCapacity = 32;
+        std::uint64_t session = 0;
+        bool whole = false;
+        int n = 0;
+        std::string_view recs[kCapacity];
+    } run1;
     Field<160> VQWHOLE_BUFFER = {};
     Post0 VQPOST0 = {};
     Post1 VQPOST1 = {};
