@@ -172,21 +172,37 @@ TEST_F(IgetTest, RepeatedFirstReadThroughSetZeroAsksTheStoreOnlyAfterAMove) {
     EXPECT_EQ(IGET(*e, key, 1, 3, 0, 1, 0), 2);  // set 0 still on r4: r0 next
     EXPECT_EQ(street(), "KING    ");
     EXPECT_EQ(log->count, 3);
-    // After a step of the set, or a postal read in another set, it reads again.
+    // After a step of the set, or a postal read in another set, it is known
+    // from the first read: set 0's place is paid by its next step.
     EXPECT_EQ(IGET(*e, key, 0, 3, 0, -1, 0), 0);
-    EXPECT_EQ(log->count, 4);
+    EXPECT_EQ(log->count, 3);
     ASSERT_EQ(IGET(*e, "M5V2B2", 0, 3, 1, -1, 18), 0);  // r1
     EXPECT_EQ(IGET(*e, key, 0, 3, 0, -1, 0), 0);
     EXPECT_EQ(street(), "ADELAIDE");
-    EXPECT_EQ(log->count, 6);
+    EXPECT_EQ(log->count, 4);
     EXPECT_EQ(IGET(*e, key, 4, 3, 0, 0, 0), 1);  // after r4 again, not after r1
     EXPECT_EQ(street(), "KING    ");
-    // Another key, or another set, is another read.
+    EXPECT_EQ(IGET(*e, key, 0, 3, 0, -1, 0), 0);
+    EXPECT_EQ(IGET(*e, key, 1, 3, 0, 0, 0), 1);  // the owed first read, then r0
+    EXPECT_EQ(street(), "KING    ");
+    EXPECT_EQ(e->isam.last_postal, kPostal[0]);
+    EXPECT_EQ(log->count, 7);
+    // A target none was read with, or another set, is another read.
     EXPECT_EQ(IGET(*e, key, 0, 3, 0, -1, 0), 0);
     EXPECT_EQ(IGET(*e, prefix34("32", "OTTAWA"), 0, 3, 0, -1, 0), 0);
     EXPECT_EQ(IGET(*e, key, 0, 3, 0, -1, 17), 0);
     EXPECT_EQ(IGET(*e, key, 0, 3, 0, -1, 17), 0);
+    EXPECT_EQ(log->count, 10);
+    // A first read that found nothing finds nothing again, and leaves set 0
+    // with nothing to step through.
+    const std::string none = prefix34("11", "WINDSOR");
+    EXPECT_EQ(IGET(*e, key, 0, 3, 0, -1, 0), 0);
+    EXPECT_EQ(IGET(*e, none, 0, 3, 0, -1, 0), -1);
+    EXPECT_EQ(IGET(*e, none, 0, 3, 0, -1, 0), -1);
     EXPECT_EQ(log->count, 11);
+    EXPECT_EQ(IGET(*e, none, 1, 3, 0, 0, 0), -1);
+    EXPECT_EQ(IGET(*e, key, 4, 3, 0, 0, 0), 1);  // the current record is still r4
+    EXPECT_EQ(street(), "KING    ");
     e->isam.log = nullptr;
 }
 

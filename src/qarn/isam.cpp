@@ -467,7 +467,7 @@ namespace {
 // Pays what a reload owes before a read that depends on it: set 0's place
 // before a step of set 0, the postal file's current record before a step
 // in key order.
-void pay_owed(Engine& e, int mode, int keyno, std::int16_t set) {
+void pay_owed(Engine& e, int mode, int kind, int keyno, std::int16_t set) {
     KeyedReads& k = e.isam;
     KeyedReads::Owed& o = k.owed;
     if (o.set0 && mode != 4 && set == 0) {
@@ -494,7 +494,24 @@ void pay_owed(Engine& e, int mode, int keyno, std::int16_t set) {
         }
         k.kit.CHGSET(set);
     }
-    if (o.file && mode == 4) {
+    if (o.probe && mode != 4 && set == 0) {
+        o.probe = false;
+        if (k.kit.set_moved(0) == o.probe_stamp) {
+            // The first read as it was asked; the record current before stays
+            // current, which a step in key order pays below.
+            std::string_view rec;
+            const std::string_view target = o.probe_key.view();
+            int rc = k.kit.FRSSET(0, target, static_cast<int>(target.size()), &rec);
+            if (k.log) [[unlikely]]
+                log_read(*k.log, 'F', 0, 0, target, rc, rec);
+            if (rc == 0) {
+                o.file = true;
+                o.session = k.kit.session();
+            }
+        }
+        k.kit.CHGSET(set);
+    }
+    if (o.file && mode == 4 && kind == KIND_POSTAL) {
         o.file = false;
         if (k.kit.session() == o.session) k.kit.RESEAT(keyno, k.last_postal);
     }
@@ -510,6 +527,7 @@ void owe_reload(Engine& e, std::string_view rec, std::string_view key, std::stri
     KeyedReads::Owed& o = k.owed;
     o.set0 = true;
     o.file = true;
+    o.probe = false;
     o.stamp = k.kit.set_moved(0);
     o.session = k.kit.session();
     o.key.set(key);
@@ -521,8 +539,8 @@ std::int64_t IGET_raw(Engine& e, std::string_view key, int mode, int kind, int k
     if (!kind_reads(kind, keyno)) return -1;
     store::Kit& kit = e.isam.kit;
     kit.CHGSET(set);
-    if (pos != -1 && kind == KIND_POSTAL && (e.isam.owed.set0 || e.isam.owed.file)) [[unlikely]]
-        pay_owed(e, mode, keyno, set);
+    if (pos != -1 && (kind == KIND_POSTAL || set == 0) && (e.isam.owed.set0 || e.isam.owed.file || e.isam.owed.probe))
+        [[unlikely]] pay_owed(e, mode, kind, keyno, set);
     if (pos != -1) {
         if (pos == std::numeric_limits<std::int64_t>::max()) return -1;
         int rc = mode == 4 ? kit.NXTREC(keyno, &rec) : kit.NXTSET(keyno, &rec);
@@ -556,9 +574,43 @@ std::int64_t IGET_raw(Engine& e, std::string_view key, int mode, int kind, int k
         follow_set0(e, keyno, rec, true, target.size());
         return 0;
     }
+    KeyedReads::Firsts::Entry* known = nullptr;
+    const std::uint64_t session = kit.session();
+    if (set == 0 && kind == KIND_POSTAL && keyno == 0 && !target.empty() && session != 0) {
+        for (KeyedReads::Firsts::Entry& x : e.isam.firsts.entry)
+            if (x.session == session && x.target.view() == target) known = &x;
+        if (known) {
+            // The same search ends on the same record; set 0's place waits
+            // for a step of the set, the current record for a step in key order.
+            KeyedReads::Owed& o = e.isam.owed;
+            ++e.isam.postal_reads;
+            f.set = -1;
+            o.set0 = false;
+            o.probe = true;
+            o.probe_stamp = kit.set_moved(0);
+            o.probe_key.set(target);
+            if (known->rec.empty()) return -1;
+            rec = known->rec;
+            e.isam.last_postal = rec;
+            o.file = true;
+            o.session = session;
+            follow_set0(e, keyno, rec, true, target.size());
+            return 0;
+        }
+    }
     int rc = kit.FRSSET(keyno, target, static_cast<int>(target.size()), &rec);
     if (e.isam.log) [[unlikely]]
         log_read(*e.isam.log, 'F', set, keyno, target, rc, rec);
+    if (set == 0) e.isam.owed.probe = false;
+    if (set == 0 && kind == KIND_POSTAL && keyno == 0 && !target.empty() && session != 0 &&
+        (rc == 0 || rc == store::ERR_NO_RECORD)) {
+        KeyedReads::Firsts& t = e.isam.firsts;
+        KeyedReads::Firsts::Entry& x = t.entry[t.next];
+        t.next = (t.next + 1) % KeyedReads::Firsts::kCapacity;
+        x.session = session;
+        x.target.set(target);
+        x.rec = rc == 0 ? rec : std::string_view{};
+    }
     if (kind == KIND_POSTAL) {
         ++e.isam.postal_reads;
         if (rc == 0) {

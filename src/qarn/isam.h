@@ -210,14 +210,31 @@ struct KeyedReads {
     // it (while the set has not moved since `stamp`), and the postal file's
     // current record to be last_postal (while `file`, in session `session`).
     // Paid by the first read that depends on it.
+    // `probe`: a first read of set 0 through key 0 of `probe_key` served from
+    // `firsts` also owes set 0 its place (while the set has not moved since
+    // `probe_stamp`).
     struct Owed {
         bool set0 = false;
         bool file = false;
+        bool probe = false;
+        std::uint64_t probe_stamp = 0;
+        Field<89> probe_key = {};
         std::uint64_t stamp = 0;
         std::uint64_t session = 0;
         Field<89> key = {};
         Field<6> pc = {};
     } owed;
+    // What first reads of set 0 through key 0 found, by target (rec empty:
+    // none), in the session they were made: facts of the read-only store.
+    struct Firsts {
+        static constexpr int kCapacity = 16;
+        struct Entry {
+            std::uint64_t session = 0;
+            Field<89> target = {};
+            std::string_view rec;
+        } entry[kCapacity];
+        int next = 0;
+    } firsts;
     // A postal record read through key 0 and how far it heads its run of
     // the index: no record before it in key 0's order shares the first
     // `first_of` bytes of its key. A fact of the read-only store, kept
