@@ -172,21 +172,37 @@ TEST_F(IgetTest, RepeatedFirstReadThroughSetZeroAsksTheStoreOnlyAfterAMove) {
     EXPECT_EQ(IGET(*e, key, 1, 3, 0, 1, 0), 2);  // set 0 still on r4: r0 next
     EXPECT_EQ(street(), "KING    ");
     EXPECT_EQ(log->count, 3);
-    // After a step of the set, or a postal read in another set, it reads again.
+    // After a step of the set, or a postal read in another set, it is known
+    // from the first read: set 0's place is paid by its next step.
     EXPECT_EQ(IGET(*e, key, 0, 3, 0, -1, 0), 0);
-    EXPECT_EQ(log->count, 4);
+    EXPECT_EQ(log->count, 3);
     ASSERT_EQ(IGET(*e, "M5V2B2", 0, 3, 1, -1, 18), 0);  // r1
     EXPECT_EQ(IGET(*e, key, 0, 3, 0, -1, 0), 0);
     EXPECT_EQ(street(), "ADELAIDE");
-    EXPECT_EQ(log->count, 6);
+    EXPECT_EQ(log->count, 4);
     EXPECT_EQ(IGET(*e, key, 4, 3, 0, 0, 0), 1);  // after r4 again, not after r1
     EXPECT_EQ(street(), "KING    ");
-    // Another key, or another set, is another read.
+    EXPECT_EQ(IGET(*e, key, 0, 3, 0, -1, 0), 0);
+    EXPECT_EQ(IGET(*e, key, 1, 3, 0, 0, 0), 1);  // the owed first read, then r0
+    EXPECT_EQ(street(), "KING    ");
+    EXPECT_EQ(e->isam.last_postal, kPostal[0]);
+    EXPECT_EQ(log->count, 7);
+    // A target none was read with, or another set, is another read.
     EXPECT_EQ(IGET(*e, key, 0, 3, 0, -1, 0), 0);
     EXPECT_EQ(IGET(*e, prefix34("32", "OTTAWA"), 0, 3, 0, -1, 0), 0);
     EXPECT_EQ(IGET(*e, key, 0, 3, 0, -1, 17), 0);
     EXPECT_EQ(IGET(*e, key, 0, 3, 0, -1, 17), 0);
+    EXPECT_EQ(log->count, 10);
+    // A first read that found nothing finds nothing again, and leaves set 0
+    // with nothing to step through.
+    const std::string none = prefix34("11", "WINDSOR");
+    EXPECT_EQ(IGET(*e, key, 0, 3, 0, -1, 0), 0);
+    EXPECT_EQ(IGET(*e, none, 0, 3, 0, -1, 0), -1);
+    EXPECT_EQ(IGET(*e, none, 0, 3, 0, -1, 0), -1);
     EXPECT_EQ(log->count, 11);
+    EXPECT_EQ(IGET(*e, none, 1, 3, 0, 0, 0), -1);
+    EXPECT_EQ(IGET(*e, key, 4, 3, 0, 0, 0), 1);  // the current record is still r4
+    EXPECT_EQ(street(), "KING    ");
     e->isam.log = nullptr;
 }
 
@@ -221,6 +237,59 @@ TEST_F(IgetTest, AnOwedReloadIsPaidByTheFirstReadThatDependsOnIt) {
     EXPECT_EQ(IGET(*e, key, 1, 3, 0, 0, 0), 1);   // r0
     EXPECT_EQ(IGET(*e, key, 4, 3, 0, 1, 0), 2);   // after r0: r2
     EXPECT_EQ(e->isam.VQPOST0.postal_code.view(), "M5V1A1");
+}
+
+TEST_F(IgetTest, AReloadIsKnownFromTheWalkThatFoundTheCandidateOnlyWhereTheReadsWouldEndThere) {
+    const std::string street = prefix34("11", "TORONTO");
+    auto key_of = [](int r) { return kPostal[static_cast<std::size_t>(r)].substr(0, 89); };
+    // The record the reload's own reads end on: the first of the key, read on to pc.
+    auto reads = [&](const std::string& key, std::string_view pc) {
+        std::string_view rec;
+        std::int64_t p = qarn::IGET_raw(*e, key, 0, 3, 0, -1, 0, rec);
+        while (p != -1 && !pc.empty() && rec.substr(145, 6) != pc) {
+            p = qarn::IGET_raw(*e, key, 1, 3, 0, p, 0, rec);
+            if (p != -1 && !rec.substr(0, 89).starts_with(key)) break;
+        }
+        return rec.data();
+    };
+    struct Case {
+        int set;           // the walk: set 0 under the street (key 0), set 1 under M5V1A1 (key 1)
+        int steps;         // next reads after the first
+        int best;          // the candidate it ends on
+        const char* pc;    // the saved postal code
+        bool known;
+    };
+    const Case cases[] = {
+        {0, 0, 4, "M5H1A1", true},   // first of the street: heads its key
+        {0, 0, 4, "M5V1A1", false},  // not its postal code: the reads go on
+        {0, 1, 0, "M5V1A1", true},   // differs from r4 before: heads its key
+        {0, 2, 2, "M5V1A1", false},  // same key as r0 before it
+        {1, 0, 0, "M5V1A1", true},   // first of its postal code
+        {1, 0, 0, "", false},        // no postal code: the first of the key in any postal code
+        {1, 1, 2, "M5V1A1", false},  // r0 before it holds its key
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "walk of set " << c.set << ", " << c.steps << " steps, r" << c.best);
+        e = std::make_unique<qarn::Engine>();
+        ASSERT_EQ(e->isam.kit.OPNISAM(dir->out / "mail.p"), 0);
+        ASSERT_EQ(e->isam.kit.ALCSET(21), 0);
+        const std::string target = c.set == 0 ? street : std::string("M5V1A1");
+        std::int64_t p = IGET(*e, target, 0, 3, c.set == 0 ? 0 : 1, -1, static_cast<std::int16_t>(c.set));
+        for (int i = 0; i < c.steps; ++i) p = IGET(*e, target, 1, 3, c.set == 0 ? 0 : 1, p, static_cast<std::int16_t>(c.set));
+        ASSERT_EQ(p, c.steps);
+        ASSERT_EQ(e->isam.last_postal, kPostal[static_cast<std::size_t>(c.best)]);
+        qarn::note_best(*e, key_of(c.best));
+        std::string_view known;
+        EXPECT_EQ(qarn::reload_known(*e, key_of(c.best), c.pc, known), c.known);
+        if (c.known) {
+            EXPECT_EQ(known.data(), reads(key_of(c.best), c.pc));
+        }
+    }
+    // Another open of the store forgets what the walk found.
+    std::string_view known;
+    ASSERT_EQ(e->isam.kit.CLISAM(), 0);
+    ASSERT_EQ(e->isam.kit.OPNISAM(dir->out / "mail.p"), 0);
+    EXPECT_FALSE(qarn::reload_known(*e, key_of(2), "M5V1A1", known));
 }
 
 TEST_F(IgetTest, LoadMemoryOfTheWholeBufferReproducesTheRead) {

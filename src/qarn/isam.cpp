@@ -371,10 +371,103 @@ void log_read(ReadLog& log, char op, std::int16_t set, int keyno, std::string_vi
 
 namespace {
 
+std::string_view key0_of(std::string_view rec) {
+    const layout::Span k = layout::postal::key_area;
+    return rec.size() >= std::size_t{k.at} + k.width ? rec.substr(k.at, k.width) : std::string_view{};
+}
+
+// Keeps KeyedReads::last0 after a postal read of set 0 that found rec: a
+// first read heads the records that share its target; a next read of key 0
+// heads those that share one byte more than it shares with the record
+// before it, which was set 0's last.
+void follow_set0(Engine& e, int keyno, std::string_view rec, bool first, std::size_t target_len) {
+    KeyedReads::KeyHead& h = e.isam.last0;
+    const std::uint64_t session = e.isam.kit.session();
+    const std::string_view key = key0_of(rec);
+    if (keyno != 0 || key.empty()) {
+        h = {};
+        return;
+    }
+    if (first) {
+        h = {rec, target_len, session};
+        return;
+    }
+    const std::string_view prev = h.session == session ? key0_of(h.rec) : std::string_view{};
+    if (prev.empty()) {
+        h = {};
+        return;
+    }
+    const std::size_t same = static_cast<std::size_t>(std::mismatch(prev.begin(), prev.end(), key.begin()).first - prev.begin());
+    h = {rec, same + 1, session};
+}
+
+// Keeps KeyedReads::run1 after a postal read of set 1 that found rec (empty
+// when it found none): a first read of key 1 finds the first record of its
+// postal code, a next read the next record of it or the first of another.
+void follow_set1(Engine& e, int keyno, std::string_view rec, bool first) {
+    KeyedReads::PcRun& r = e.isam.run1;
+    const std::uint64_t session = e.isam.kit.session();
+    if (keyno != 1 || rec.size() < layout::postal::length) {
+        if (first || keyno != 1) r.session = 0;
+        return;
+    }
+    if (first || r.session != session || r.n == 0 ||
+        std::memcmp(r.recs[r.n - 1].data() + layout::postal::postal_code.at, rec.data() + layout::postal::postal_code.at,
+                    layout::postal::postal_code.width) != 0) {
+        r.session = session;
+        r.whole = true;
+        r.n = 0;
+    }
+    if (r.n < KeyedReads::PcRun::kCapacity) r.recs[r.n++] = rec;
+    else {
+        r.whole = false;
+        r.recs[r.n - 1] = rec;
+    }
+}
+
+}  // namespace
+
+void note_best(Engine& e, std::string_view key) {
+    KeyedReads& k = e.isam;
+    // Otherwise the one noted before stays: reload_known checks it against the key.
+    if (k.last0.session != 0 && k.last0.session == k.kit.session() && key0_of(k.last0.rec).starts_with(key)) {
+        k.best = k.last0;
+        return;
+    }
+    const KeyedReads::PcRun& r = k.run1;
+    if (r.session == 0 || r.session != k.kit.session() || !r.whole || r.n == 0 ||
+        r.recs[r.n - 1].data() != k.last_postal.data())
+        return;
+    const std::string_view full = key0_of(k.last_postal);
+    if (full.size() != key.size() || full != key) return;
+    for (int i = 0; i + 1 < r.n; ++i)
+        if (key0_of(r.recs[i]) == full) return;
+    k.best = {k.last_postal, 0, k.kit.session(), true};
+}
+
+bool reload_known(Engine& e, std::string_view key, std::string_view pc, std::string_view& rec) {
+    const KeyedReads::KeyHead& b = e.isam.best;
+    const std::string_view target = key.substr(0, std::min(key.find('\0'), std::size_t{89}));
+    if (b.session == 0 || b.session != e.isam.kit.session() || target.empty() || target.size() < b.first_of ||
+        !key0_of(b.rec).starts_with(target))
+        return false;
+    // Records of one full key follow in record order: the reads stop at the
+    // first of them holding pc.
+    if (b.by_pc && (target.size() != layout::postal::key_area.width || blanks::blank_free_empty(pc))) return false;
+    if (!blanks::blank_free_empty(pc)) {
+        const layout::Span f = layout::postal::postal_code;
+        if (std::string_view(b.rec.data() + f.at, ::strnlen(b.rec.data() + f.at, f.width)) != pc) return false;
+    }
+    rec = b.rec;
+    return true;
+}
+
+namespace {
+
 // Pays what a reload owes before a read that depends on it: set 0's place
 // before a step of set 0, the postal file's current record before a step
 // in key order.
-void pay_owed(Engine& e, int mode, int keyno, std::int16_t set) {
+void pay_owed(Engine& e, int mode, int kind, int keyno, std::int16_t set) {
     KeyedReads& k = e.isam;
     KeyedReads::Owed& o = k.owed;
     if (o.set0 && mode != 4 && set == 0) {
@@ -401,7 +494,24 @@ void pay_owed(Engine& e, int mode, int keyno, std::int16_t set) {
         }
         k.kit.CHGSET(set);
     }
-    if (o.file && mode == 4) {
+    if (o.probe && mode != 4 && set == 0) {
+        o.probe = false;
+        if (k.kit.set_moved(0) == o.probe_stamp) {
+            // The first read as it was asked; the record current before stays
+            // current, which a step in key order pays below.
+            std::string_view rec;
+            const std::string_view target = o.probe_key.view();
+            int rc = k.kit.FRSSET(0, target, static_cast<int>(target.size()), &rec);
+            if (k.log) [[unlikely]]
+                log_read(*k.log, 'F', 0, 0, target, rc, rec);
+            if (rc == 0) {
+                o.file = true;
+                o.session = k.kit.session();
+            }
+        }
+        k.kit.CHGSET(set);
+    }
+    if (o.file && mode == 4 && kind == KIND_POSTAL) {
         o.file = false;
         if (k.kit.session() == o.session) k.kit.RESEAT(keyno, k.last_postal);
     }
@@ -417,6 +527,7 @@ void owe_reload(Engine& e, std::string_view rec, std::string_view key, std::stri
     KeyedReads::Owed& o = k.owed;
     o.set0 = true;
     o.file = true;
+    o.probe = false;
     o.stamp = k.kit.set_moved(0);
     o.session = k.kit.session();
     o.key.set(key);
@@ -428,8 +539,8 @@ std::int64_t IGET_raw(Engine& e, std::string_view key, int mode, int kind, int k
     if (!kind_reads(kind, keyno)) return -1;
     store::Kit& kit = e.isam.kit;
     kit.CHGSET(set);
-    if (pos != -1 && kind == KIND_POSTAL && (e.isam.owed.set0 || e.isam.owed.file)) [[unlikely]]
-        pay_owed(e, mode, keyno, set);
+    if (pos != -1 && (kind == KIND_POSTAL || set == 0) && (e.isam.owed.set0 || e.isam.owed.file || e.isam.owed.probe))
+        [[unlikely]] pay_owed(e, mode, kind, keyno, set);
     if (pos != -1) {
         if (pos == std::numeric_limits<std::int64_t>::max()) return -1;
         int rc = mode == 4 ? kit.NXTREC(keyno, &rec) : kit.NXTSET(keyno, &rec);
@@ -441,6 +552,8 @@ std::int64_t IGET_raw(Engine& e, std::string_view key, int mode, int kind, int k
                 e.isam.last_postal = rec;
                 e.isam.owed.file = false;
             }
+            if (set == 0 && mode != 4 && rc == 0) follow_set0(e, keyno, rec, false, 0);
+            if (set == 1 && mode != 4 && rc == 0) follow_set1(e, keyno, rec, false);
         }
         if (rc != 0) return -1;
         return pos + 1;
@@ -458,17 +571,54 @@ std::int64_t IGET_raw(Engine& e, std::string_view key, int mode, int kind, int k
         rec = f.rec;
         f.reads = ++e.isam.postal_reads;
         e.isam.last_postal = rec;
+        follow_set0(e, keyno, rec, true, target.size());
         return 0;
+    }
+    KeyedReads::Firsts::Entry* known = nullptr;
+    const std::uint64_t session = kit.session();
+    if (set == 0 && kind == KIND_POSTAL && keyno == 0 && !target.empty() && session != 0) {
+        for (KeyedReads::Firsts::Entry& x : e.isam.firsts.entry)
+            if (x.session == session && x.target.view() == target) known = &x;
+        if (known) {
+            // The same search ends on the same record; set 0's place waits
+            // for a step of the set, the current record for a step in key order.
+            KeyedReads::Owed& o = e.isam.owed;
+            ++e.isam.postal_reads;
+            f.set = -1;
+            o.set0 = false;
+            o.probe = true;
+            o.probe_stamp = kit.set_moved(0);
+            o.probe_key.set(target);
+            if (known->rec.empty()) return -1;
+            rec = known->rec;
+            e.isam.last_postal = rec;
+            o.file = true;
+            o.session = session;
+            follow_set0(e, keyno, rec, true, target.size());
+            return 0;
+        }
     }
     int rc = kit.FRSSET(keyno, target, static_cast<int>(target.size()), &rec);
     if (e.isam.log) [[unlikely]]
         log_read(*e.isam.log, 'F', set, keyno, target, rc, rec);
+    if (set == 0) e.isam.owed.probe = false;
+    if (set == 0 && kind == KIND_POSTAL && keyno == 0 && !target.empty() && session != 0 &&
+        (rc == 0 || rc == store::ERR_NO_RECORD)) {
+        KeyedReads::Firsts& t = e.isam.firsts;
+        KeyedReads::Firsts::Entry& x = t.entry[t.next];
+        t.next = (t.next + 1) % KeyedReads::Firsts::kCapacity;
+        x.session = session;
+        x.target.set(target);
+        x.rec = rc == 0 ? rec : std::string_view{};
+    }
     if (kind == KIND_POSTAL) {
         ++e.isam.postal_reads;
         if (rc == 0) {
             e.isam.last_postal = rec;
             e.isam.owed.file = false;
         }
+        if (set == 0 && rc == 0) follow_set0(e, keyno, rec, true, target.size());
+        if (set == 1) follow_set1(e, keyno, rc == 0 ? rec : std::string_view{}, true);
         // Kept for set 0 only: the street walks ask again for the street they found.
         f.set = set == 0 && rc == 0 && target.size() <= sizeof f.target ? set : std::int16_t{-1};
         if (f.set != -1) {

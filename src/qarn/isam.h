@@ -210,14 +210,54 @@ struct KeyedReads {
     // it (while the set has not moved since `stamp`), and the postal file's
     // current record to be last_postal (while `file`, in session `session`).
     // Paid by the first read that depends on it.
+    // `probe`: a first read of set 0 through key 0 of `probe_key` served from
+    // `firsts` also owes set 0 its place (while the set has not moved since
+    // `probe_stamp`).
     struct Owed {
         bool set0 = false;
         bool file = false;
+        bool probe = false;
+        std::uint64_t probe_stamp = 0;
+        Field<89> probe_key = {};
         std::uint64_t stamp = 0;
         std::uint64_t session = 0;
         Field<89> key = {};
         Field<6> pc = {};
     } owed;
+    // What first reads of set 0 through key 0 found, by target (rec empty:
+    // none), in the session they were made: facts of the read-only store.
+    struct Firsts {
+        static constexpr int kCapacity = 16;
+        struct Entry {
+            std::uint64_t session = 0;
+            Field<89> target = {};
+            std::string_view rec;
+        } entry[kCapacity];
+        int next = 0;
+    } firsts;
+    // A postal record read through key 0 and how far it heads its run of
+    // the index: no record before it in key 0's order shares the first
+    // `first_of` bytes of its key. A fact of the read-only store, kept
+    // while the session lasts. `last0` is set 0's last such read, `best`
+    // the one the best candidate was saved from.
+    // `by_pc`: instead, no record of a lower number holds both its full key
+    // and its postal code (found by a walk of the postal code through key 1).
+    struct KeyHead {
+        std::string_view rec;
+        std::size_t first_of = 0;
+        std::uint64_t session = 0;
+        bool by_pc = false;
+    } last0, best;
+    // Set 1's walk through key 1 since it entered the current postal code's
+    // records: key 1 lists them in record order, so `recs` (while `whole`)
+    // are all the records of that postal code up to the last read.
+    struct PcRun {
+        static constexpr int kCapacity = 32;
+        std::uint64_t session = 0;
+        bool whole = false;
+        int n = 0;
+        std::string_view recs[kCapacity];
+    } run1;
     Field<160> VQWHOLE_BUFFER = {};
     Post0 VQPOST0 = {};
     Post1 VQPOST1 = {};
@@ -248,6 +288,13 @@ std::int64_t IGET_raw(Engine& e, std::string_view key, int mode, int kind, int k
 // last_postal take rec now, the store's key set and current record follow
 // when a read depends on them.
 void owe_reload(Engine& e, std::string_view rec, std::string_view key, std::string_view pc);
+// Notes the record set 0 last read through key 0 as the best candidate's
+// when its key begins with key; else the one noted before stays.
+void note_best(Engine& e, std::string_view key);
+// The record a reload (IGET of key through set 0, read on to postal code pc)
+// is known to find without reading: the noted best when its key begins with
+// key, no record before it does and its postal code is pc (or pc is blank).
+bool reload_known(Engine& e, std::string_view key, std::string_view pc, std::string_view& rec);
 // Unpacks a saved record text (ends at its first NUL) by kind; -1 for an
 // unknown kind, else 0.
 int Load_Memory(Engine& e, int kind, std::string_view text);

@@ -15,6 +15,7 @@ void VQP_2_WRK(Engine& e) {
     CheckerState& c = e.chek;
     c.Save_key.set(e.isam.VQPOST0.key_area.view());
     c.Save_PC.set(e.isam.VQPOST0.postal_code.view());
+    note_best(e, c.Save_key.view());
     c.PSTWRK.suite_designator.set(e.parse.VALID.suite_designator.view());
     c.PSTWRK.suite_number.set(e.parse.VALID.suite_number.view());
 }
@@ -34,6 +35,16 @@ void WRK_2_VQP(Engine& e) {
         // What they would do to the store's state waits for a read that needs it.
         owe_reload(e, r.rec, c.Save_key.view(), c.Save_PC.view());
         r.reads = e.isam.postal_reads;
+        return;
+    }
+    if (std::string_view known; reload_known(e, c.Save_key.view(), c.Save_PC.view(), known)) {
+        // The record the reads would end on is known from the walk that found it.
+        owe_reload(e, known, c.Save_key.view(), c.Save_PC.view());
+        r.reads = e.isam.postal_reads;
+        r.session = e.isam.kit.session();
+        r.rec = known;
+        r.key.set(c.Save_key.view());
+        r.pc.set(c.Save_PC.view());
         return;
     }
     std::int64_t pos = IGET(e, c.Save_key.view(), 0, KIND_POSTAL, 0, -1, 0);
