@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstring>
 #include <limits>
 #include <tuple>
@@ -376,6 +377,23 @@ std::string_view key0_of(std::string_view rec) {
     return rec.size() >= std::size_t{k.at} + k.width ? rec.substr(k.at, k.width) : std::string_view{};
 }
 
+// Length of the common prefix of a and b, compared eight bytes at a time:
+// it runs on every read of set 0.
+std::size_t common_prefix(std::string_view a, std::string_view b) {
+    const std::size_t n = std::min(a.size(), b.size());
+    std::size_t i = 0;
+    if constexpr (std::endian::native == std::endian::little) {
+        for (; i + 8 <= n; i += 8) {
+            std::uint64_t x, y;
+            std::memcpy(&x, a.data() + i, 8);
+            std::memcpy(&y, b.data() + i, 8);
+            if (x != y) return i + static_cast<std::size_t>(std::countr_zero(x ^ y) / 8);
+        }
+    }
+    while (i < n && a[i] == b[i]) ++i;
+    return i;
+}
+
 // Keeps KeyedReads::last0 after a postal read of set 0 that found rec: a
 // first read heads the records that share its target; a next read of key 0
 // heads those that share one byte more than it shares with the record
@@ -397,8 +415,7 @@ void follow_set0(Engine& e, int keyno, std::string_view rec, bool first, std::si
         h = {};
         return;
     }
-    const std::size_t same = static_cast<std::size_t>(std::mismatch(prev.begin(), prev.end(), key.begin()).first - prev.begin());
-    h = {rec, same + 1, session};
+    h = {rec, common_prefix(prev, key) + 1, session};
 }
 
 // Keeps KeyedReads::run1 after a postal read of set 1 that found rec (empty
