@@ -18,22 +18,25 @@ EditText upper_trimmed(std::string_view s) { return Edit(s, TRIM | UPPER); }
 
 }  // namespace
 
+void Switch_direction(Engine& e, Field<2>& direction) {
+    const EditText d = upper_trimmed(direction.view());
+    if (d.empty()) return;
+    const auto& dir = e.tables.VQDIRECT;
+    for (int i = 0; i < dir.count && i < dir.rows; ++i) {
+        if (upper_trimmed(dir.field_a[i].view()) == d.view()) {
+            direction.lset(dir.field_b[i].view());
+            return;
+        }
+    }
+}
+
 void Trans_late(Engine& e, ParsedAddress& rec, const ParsedAddress& before,
                 std::string_view trans_type, const Post3& post3) {
     if (rec.record_type == '1' || rec.record_type == '2') {
         if (!blanks::blank_free_empty(rec.street_type.view()) && !blanks::blank_free_empty(trans_type))
             rec.street_type.lset(trans_type);
 
-        const EditText d = upper_trimmed(rec.street_direction.view());
-        if (!d.empty()) {
-            const auto& dir = e.tables.VQDIRECT;
-            for (int i = 0; i < dir.count && i < dir.rows; ++i) {
-                if (upper_trimmed(dir.field_a[i].view()) == d.view()) {
-                    rec.street_direction.lset(dir.field_b[i].view());
-                    break;
-                }
-            }
-        }
+        Switch_direction(e, rec.street_direction);
         return;
     }
 

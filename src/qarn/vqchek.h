@@ -374,5 +374,8 @@ int strip_extra(Engine& e, const ParsedAddress& rec, std::string_view extra, Tex
 // box word (station) to the other language; error 83 where the input changes.
 void Trans_late(Engine& e, ParsedAddress& rec, const ParsedAddress& before,
                 std::string_view trans_type, const Post3& post3);
+// The direction in the other language: field_b of the first VQDIRECT row
+// whose field_a it is; unchanged when no row has it.
+void Switch_direction(Engine& e, Field<2>& direction);
 
 }  // namespace qarn

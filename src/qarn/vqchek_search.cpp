@@ -359,16 +359,8 @@ int correct_position(Search& s, int k) {
             // record) the direction is written in that language too: "W", not "O".
             EditText kept = Edit(v.street_type.view(), UPPER | NO_BLANKS);
             EditText own = Edit(p1.street_type.view(), UPPER | NO_BLANKS);
-            if (!kept.empty() && !own.empty() && kept.view() != own.view()) {
-                EditText d = Edit(p1.street_direction.view(), TRIM | UPPER);
-                const auto& t = e.tables.VQDIRECT;
-                for (int i = 0; !d.empty() && i < t.count && i < t.rows; ++i) {
-                    if (trimmed_upper_is(t.field_a[i].view(), d.view())) {
-                        v.street_direction.lset(t.field_b[i].view());
-                        break;
-                    }
-                }
-            }
+            if (!kept.empty() && !own.empty() && kept.view() != own.view())
+                Switch_direction(e, v.street_direction);
         }
         break;
     case 6:
