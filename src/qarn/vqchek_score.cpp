@@ -4,6 +4,9 @@
 #include <cstring>
 #include <initializer_list>
 #include <string_view>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "qarn/blanks.h"
 #include "qarn/engine.h"
@@ -372,6 +375,31 @@ void postal_code_position(Scoring& s) {
     }
 }
 
+// A padded field in capitals, all its bytes at once: the padding and the NUL
+// stay as they are.
+template <std::size_t W>
+void upper_padded(Field<W>& f) {
+#if defined(__SSE2__)
+    if constexpr (W + 1 >= 16 && W + 1 <= 32) {
+        auto caps = [](__m128i c) {
+            const __m128i lower = _mm_and_si128(_mm_cmpgt_epi8(c, _mm_set1_epi8('a' - 1)),
+                                                _mm_cmplt_epi8(c, _mm_set1_epi8('z' + 1)));
+            return _mm_sub_epi8(c, _mm_and_si128(lower, _mm_set1_epi8('a' - 'A')));
+        };
+        // Two loads that overlap when the field is shorter than 32 bytes; each
+        // byte is turned to capitals from its own value, so the overlap is harmless.
+        char* tail = f.b + (W + 1 - 16);
+        const __m128i lo = caps(_mm_loadu_si128(reinterpret_cast<const __m128i*>(f.b)));
+        const __m128i hi = caps(_mm_loadu_si128(reinterpret_cast<const __m128i*>(tail)));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(f.b), lo);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(tail), hi);
+        return;
+    }
+#endif
+    for (std::size_t i = 0; i < W; ++i)
+        if (f.b[i] >= 'a' && f.b[i] <= 'z') f.b[i] = static_cast<char>(f.b[i] - ('a' - 'A'));
+}
+
 // Municipality, over the full 30-character width; Bad_muni acts once per check.
 void municipality_position(Scoring& s) {
     ParsedAddress& v = s.valid();
@@ -381,10 +409,8 @@ void municipality_position(Scoring& s) {
     cand_major.lset(p0.major_community.view());
     for (;;) {
         Field<30> in;  // Edit(municipality, UPPER), padded
-        const sv vm = v.municipality.view();
-        in.lset(vm);
-        for (std::size_t i = 0, n = vm.size() < 30 ? vm.size() : 30; i < n; ++i)
-            if (in.b[i] >= 'a' && in.b[i] <= 'z') in.b[i] = static_cast<char>(in.b[i] - ('a' - 'A'));
+        in.lset(v.municipality.view());
+        upper_padded(in);
         // All three are padded from views, which hold no NUL: 30 bytes each.
         if (std::memcmp(in.b, cand_muni.b, 30) == 0 || std::memcmp(in.b, cand_major.b, 30) == 0) {
             s.muni_key.lset(p0.major_community.view());
