@@ -259,6 +259,46 @@ TEST_F(Score, StreetTypeForms) {
     }
 }
 
+// The type rows found through the first bytes packed at load time, past the
+// first sixteen rows, from a row whose abbreviation begins with a blank and is
+// stored in small letters; the same answers as the row-by-row scan.
+TEST_F(Score, StreetTypeRowsThroughTheFirstByteIndex) {
+    const TypeCase cases[] = {
+        {"AV", "AVE", 'N', 'C', 'Y', "AV", false, 9.0},
+        {"RD", "CH", 'N', 'C', 'Y', "CH", true, 9.0},
+        {"TSSE", "TERR", 'N', 'C', 'Y', "TERR", true, 9.0},
+        {"XX", "ST", 'N', 'C', 'N', "XX", false, 8.0},
+    };
+    for (bool indexed : {false, true}) {
+        for (const TypeCase& k : cases) {
+            SCOPED_TRACE(std::string(indexed ? "indexed " : "scanned ") + k.input + "/" + k.cand);
+            SetUp();
+            auto& st = e->tables.VQSTREET;
+            const auto rows = st;
+            blank_table(st);
+            for (int i = 0; i < 20; ++i) add_row(st, "FILLER", 'E', " zz" + std::to_string(i), "QQ");
+            for (int i = 0; i < rows.count; ++i)
+                add_row(st, rows.text[i].view(), rows.code[i], rows.field_a[i].view(), rows.field_b[i].view());
+            add_row(st, "TERRASSE", 'F', " terr", "TSSE");
+            if (indexed) qarn::index_tables(e->tables);
+            else e->tables.street_type_firsts.built = false;
+            e->err.count = 0;
+            civic_input("120", "BANK", k.input);
+            std::string t(k.cand);
+            t.resize(6, ' ');
+            civic_candidate({{64, t}});
+            c.BEST_PATTERN.set("            ");
+            qarn::set_letter(c.BEST_PATTERN, 3, k.best3);
+            param.language_choice = k.language;
+            score();
+            EXPECT_EQ(qarn::letter(c.THIS_PATTERN, 4), k.letter4);
+            EXPECT_EQ(trimmed(V.street_type.view()), k.valid_after);
+            EXPECT_EQ(has_err(83), k.err83);
+            EXPECT_SCORE(k.total);
+        }
+    }
+}
+
 TEST_F(Score, TwoEmptyTypesScoreOnlyBesideAMatchedName) {
     civic_input("120", "ELGIN", "");
     civic_candidate({{64, "      "}});

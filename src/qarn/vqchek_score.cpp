@@ -70,6 +70,63 @@ bool upper_blank_free_is(const Field<W>& f, sv want) {
     return k == want.size();
 }
 
+// The row of VQSTREET whose abbreviation reads as want in capitals without
+// blanks (the first such row, or with last the last); -1 when none. Only rows
+// whose first byte in capitals (packed when the tables were loaded) is want's
+// first letter, a blank or, for an empty want, the NUL can be such a row.
+int street_type_row(const Tables& t, sv want, bool last) {
+    const auto& st = t.VQSTREET;
+    const auto& x = t.street_type_firsts;
+    const int n = st.count < 0 ? 0 : (st.count > st.rows ? st.rows : st.count);
+    if (!x.built || x.rows != n) {
+        for (int k = 0; k < n; ++k) {
+            const int i = last ? n - 1 - k : k;
+            if (upper_blank_free_is(st.field_a[i], want)) return i;
+        }
+        return -1;
+    }
+    const char c0 = want.empty() ? '\0' : want[0];
+#if !defined(__SSE2__)
+    auto may = [&](int i) {
+        const char a = x.a[i];
+        return a == c0 || a == ' ' || a == '\t';
+    };
+#endif
+#if defined(__SSE2__)
+    // Sixteen first bytes at a time; the padding past row n is never a row.
+    const __m128i cc = _mm_set1_epi8(c0), sp = _mm_set1_epi8(' '), tb = _mm_set1_epi8('\t');
+    auto rows_at = [&](int base) {
+        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(x.a + base));
+        unsigned m = static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(
+            _mm_cmpeq_epi8(a, cc), _mm_or_si128(_mm_cmpeq_epi8(a, sp), _mm_cmpeq_epi8(a, tb)))));
+        if (n - base < 16) m &= (1u << (n - base)) - 1;
+        return m;
+    };
+    if (last) {
+        for (int base = (n - 1) / 16 * 16; base >= 0; base -= 16) {
+            for (unsigned m = rows_at(base); m;) {
+                const int bit = 31 - __builtin_clz(m);
+                m &= ~(1u << bit);
+                if (upper_blank_free_is(st.field_a[base + bit], want)) return base + bit;
+            }
+        }
+        return -1;
+    }
+    for (int base = 0; base < n; base += 16) {
+        for (unsigned m = rows_at(base); m; m &= m - 1) {
+            const int i = base + __builtin_ctz(m);
+            if (upper_blank_free_is(st.field_a[i], want)) return i;
+        }
+    }
+#else
+    for (int k = 0; k < n; ++k) {
+        const int i = last ? n - 1 - k : k;
+        if (may(i) && upper_blank_free_is(st.field_a[i], want)) return i;
+    }
+#endif
+    return -1;
+}
+
 // Edit(f, NO_BLANKS), or with upper Edit(f, UPPER | NO_BLANKS), of a narrow
 // field, built in place.
 template <std::size_t W>
@@ -491,13 +548,7 @@ void street_type_position(Scoring& s) {
     } else {
         const auto& st = e.tables.VQSTREET;
         const auto bu = blank_free(p1.street_type, true);
-        int row = -1;
-        for (int i = 0, n = rows_of(st); i < n; ++i) {
-            if (upper_blank_free_is(st.field_a[i], bu.view())) {
-                row = i;
-                break;
-            }
-        }
+        const int row = street_type_row(e.tables, bu.view(), false);
         if (row >= 0 && upper_blank_free_is(st.field_b[row], as)) {
             yes(e, t);
             // The common forms read the same in both languages and stay as typed.
@@ -970,13 +1021,7 @@ bool street_type_word_as_candidate_name(StreetReading& s) {
     EditText vt = Edit(v.street_type.view(), UPPER | NO_BLANKS);
     // The last row of the abbreviation gives the word, so the scan runs
     // backwards and stops at the first row it finds.
-    int row = -1;
-    for (int i = rows_of(st) - 1; i >= 0; --i) {
-        if (upper_blank_free_is(st.field_a[i], vt.view())) {
-            row = i;
-            break;
-        }
-    }
+    const int row = street_type_row(s.e.tables, vt.view(), true);
     // Only a type word found in the table names the street: an empty one would
     // take a candidate without a name and move the input's name into the type.
     if (row >= 0 && !s.cn_t.empty() && upper_blank_free_is(st.text[row], s.cn_t.view())) {
