@@ -89,16 +89,24 @@ bool key_begins(sv rec, sv p) {
     return p.empty();
 }
 
-// Val of a record's number field, inline: too short to overflow.
-inline long field_val(sv s) {
-    if (s.size() > 18) return Val(s);
+// Val of a record's narrow number field, read straight from the record (too
+// short to overflow): a NUL ends the number as it would end the field's text,
+// so the text need not be measured first.
+inline long raw_number(sv rec, layout::Span f) {
+    static_assert(layout::civic::begin_number.width <= 18 && layout::civic::end_number.width <= 18);
+    if (f.at >= rec.size()) return 0;
+    const char* t = rec.data() + f.at;
+    const std::size_t n = std::min<std::size_t>(f.width, rec.size() - f.at);
     std::size_t i = 0;
-    const std::size_t n = s.size();
-    while (i < n && (s[i] == ' ' || (s[i] >= '\t' && s[i] <= '\r'))) ++i;
+    while (i < n && (t[i] == ' ' || (t[i] >= '\t' && t[i] <= '\r'))) ++i;
     bool neg = false;
-    if (i < n && (s[i] == '+' || s[i] == '-')) neg = s[i++] == '-';
+    if (i < n && (t[i] == '+' || t[i] == '-')) neg = t[i++] == '-';
     long v = 0;
-    for (; i < n && s[i] >= '0' && s[i] <= '9'; ++i) v = v * 10 + (s[i] - '0');
+    for (; i < n; ++i) {
+        const unsigned d = static_cast<unsigned char>(t[i]) - static_cast<unsigned>('0');
+        if (d > 9) break;
+        v = v * 10 + static_cast<long>(d);
+    }
     return neg ? -v : v;
 }
 
@@ -110,8 +118,8 @@ bool passed_over(const Engine& e, sv rec, long number_value) {
         namespace civic = layout::civic;
         namespace station = layout::station;
         if (type == '1')
-            return number_value < field_val(raw_text(rec, civic::begin_number)) ||
-                   field_val(raw_text(rec, civic::end_number)) < number_value;
+            return number_value < raw_number(rec, civic::begin_number) ||
+                   raw_number(rec, civic::end_number) < number_value;
         if (type == '3')
             return number_value < MAKE_Tst_VAL(raw_text(rec, station::begin_box)) ||
                    MAKE_Tst_VAL(raw_text(rec, station::end_box)) < number_value;
