@@ -731,17 +731,23 @@ struct StreetReading {
     const Post1& p1;
     const Pattern& best;
     sv cn;
+    // Taken by derive(), after the first two readings (which most names pass).
     Text<30> cn_t;  // the candidate name trimmed, as the reading began
-    bool number_in_name;
+    bool number_in_name = false;
     Text<30> road;  // the number inside the candidate name, up to the blank after it
     Text<30> rn;    // the road number, blank-free
     sv cand_dir;  // the candidate's direction, blank-free; set before the third reading
 
     StreetReading(Engine& en, Pattern& p, Field<30>& mk)
         : e(en), pattern(p), muni_key(mk), v(en.parse.VALID), before(en.parse.BEFORE),
-          p1(en.isam.VQPOST1), best(en.chek.BEST_PATTERN), cn(p1.street_name.view()),
-          cn_t(blanks::rtrim(cn)), number_in_name(has_digit(cn_t.view())),
-          road(road_number(cn, number_in_name)) {
+          p1(en.isam.VQPOST1), best(en.chek.BEST_PATTERN), cn(p1.street_name.view()) {}
+
+    // The first two readings change nothing, so the forms taken here are
+    // those of the name as the reading began.
+    void derive() {
+        cn_t.assign(blanks::rtrim(cn));
+        number_in_name = has_digit(cn_t.view());
+        road = road_number(cn, number_in_name);
         for (char ch : road.view())
             if (!blanks::is_blank(ch)) rn.push_back(ch);
     }
@@ -1087,6 +1093,7 @@ int accept(StreetReading& s) {
 int Civic_street(Engine& e, Pattern& pattern, Field<30>& muni_key) {
     StreetReading s(e, pattern, muni_key);
     if (exact_name(s) || initial_letter_read_as_direction(s)) return accept(s);
+    s.derive();
 
     const auto cand_dir = blank_free(s.p1.street_direction);
     s.cand_dir = cand_dir.view();
