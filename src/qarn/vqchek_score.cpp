@@ -160,6 +160,8 @@ bool upper_trimmed_equal(sv a, sv b) {
     a = blanks::rtrim(a);
     b = blanks::rtrim(b);
     if (a.size() != b.size()) return false;
+    // Most candidates of a walk carry the name as given.
+    if (std::memcmp(a.data(), b.data(), a.size()) == 0) return true;
     auto up = [](char ch) { return ch >= 'a' && ch <= 'z' ? static_cast<char>(ch - ('a' - 'A')) : ch; };
     for (std::size_t i = 0; i < a.size(); ++i)
         if (up(a[i]) != up(b[i])) return false;
