@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <tuple>
@@ -180,6 +181,20 @@ TEST(VqchekRecords, PatternLettersPastTheEndAreUnmatched) {
     EXPECT_EQ(p.view(), "YYYYYYYYYYYYYYY");
     qarn::set_letter(p, 2, 'N');
     EXPECT_EQ(p.view(), "YNYYYYYYYYYYYYY");
+}
+
+// The pattern's length read in one load is the field's length: a NUL at any
+// place, none in the first fifteen bytes, letters behind the NUL.
+TEST(VqchekRecords, PatternLengthIsTheFieldsLength) {
+    for (int nul = 0; nul <= 16; ++nul) {
+        SCOPED_TRACE(nul);
+        qarn::Pattern p;
+        std::memset(p.b, 'Y', sizeof p.b);
+        if (nul < 16) p.b[nul] = '\0';
+        EXPECT_EQ(qarn::pattern_size(p), p.size());
+        EXPECT_EQ(qarn::pattern_view(p), p.view());
+        EXPECT_EQ(qarn::letter(p, 15), nul >= 15 ? 'Y' : 'N');
+    }
 }
 
 }  // namespace

@@ -7,6 +7,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string_view>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "qarn/field.h"
 #include "qarn/isam.h"
@@ -149,15 +152,30 @@ static_assert(offsetof(check_result, lvr_address) == 666);
 // NULs.
 using Pattern = Field<15>;
 
+// The pattern's length (Field::size): the record is sixteen bytes, so its NUL
+// is found in one load instead of a call for every letter read or written.
+inline std::size_t pattern_size(const Pattern& p) {
+    static_assert(sizeof(Pattern) == 16);
+#if defined(__SSE2__)
+    const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p.b));
+    const unsigned nul = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(b, _mm_setzero_si128())));
+    // The sixteenth byte is read as if it were a NUL: the length never exceeds 15.
+    return static_cast<std::size_t>(__builtin_ctz(nul | 0x8000u));
+#else
+    return p.size();
+#endif
+}
+inline std::string_view pattern_view(const Pattern& p) { return {p.b, pattern_size(p)}; }
+
 // Letter k (counted from 1); 'N' past the end of the pattern.
 inline char letter(const Pattern& p, int k) {
-    return k >= 1 && static_cast<std::size_t>(k) <= p.size() ? p.b[k - 1] : 'N';
+    return k >= 1 && static_cast<std::size_t>(k) <= pattern_size(p) ? p.b[k - 1] : 'N';
 }
 // Writes letter k (1..15); a write past the end first fills the positions
 // between with 'N', so the pattern stays terminated and reads as written.
 inline void set_letter(Pattern& p, int k, char c) {
     if (k < 1 || static_cast<std::size_t>(k) > Pattern::width) return;
-    std::size_t n = p.size();
+    std::size_t n = pattern_size(p);
     const std::size_t i = static_cast<std::size_t>(k) - 1;
     if (i >= n) {
         for (; n < i; ++n) p.b[n] = 'N';
@@ -167,7 +185,7 @@ inline void set_letter(Pattern& p, int k, char c) {
 }
 // Appends one letter; refused when the pattern already holds 15.
 inline void append_letter(Pattern& p, char c) {
-    std::size_t n = p.size();
+    std::size_t n = pattern_size(p);
     if (n < Pattern::width) {
         p.b[n] = c;
         p.b[n + 1] = '\0';
@@ -183,13 +201,15 @@ inline bool scores_close(double a, double b) { return (a > b ? a - b : b - a) <=
 
 // From letter 2 on: a 'Y' and no 'N' (text read up to the NUL).
 inline bool yes_and_no_no_from_2(const Pattern& p) {
-    if (p.size() < 2) return false;
-    std::string_view t = p.view().substr(1);
+    const std::string_view v = pattern_view(p);
+    if (v.size() < 2) return false;
+    std::string_view t = v.substr(1);
     return t.find('Y') != std::string_view::npos && t.find('N') == std::string_view::npos;
 }
 // An 'N' from letter 2 on.
 inline bool no_from_2(const Pattern& p) {
-    return p.size() > 1 && p.view().substr(1).find('N') != std::string_view::npos;
+    const std::string_view v = pattern_view(p);
+    return v.size() > 1 && v.substr(1).find('N') != std::string_view::npos;
 }
 
 // Work record of the best candidate.

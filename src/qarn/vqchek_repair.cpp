@@ -187,7 +187,7 @@ int Num_prob(Engine& e, Field<30>& muni_key, int mode) {
 
     SavedCandidate saved(e);
     const sv name = rtrim(V.street_name.view());
-    const bool best_yyy = c.BEST_PATTERN.view().substr(0, 3) == "YYY";
+    const bool best_yyy = pattern_view(c.BEST_PATTERN).substr(0, 3) == "YYY";
 
     // 2. The street exists under the input's own name: nothing to repair.
     Key key;

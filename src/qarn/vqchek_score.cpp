@@ -406,7 +406,7 @@ void apply_rules(const Scoring& s) {
         blank_free_equal(p3.end_box.view(), p3.begin_box.view()) && has_code)
         c.NO_OF_MATCHES += 2.0;
     // Rule V: an apartment building beside a fully matched best candidate.
-    if (civic && c.BEST_PATTERN.view() == "YYYYYYYYY" && t.view() == "NYYYYYYYY" &&
+    if (civic && pattern_view(c.BEST_PATTERN) == "YYYYYYYYY" && pattern_view(t) == "NYYYYYYYY" &&
         lvr_class == 'N' && no_suite)
         c.NO_OF_MATCHES += 2.0;
     // Rule IV: one address with the suite given, all but the postal code matched.

@@ -124,8 +124,8 @@ bool passed_over(const Engine& e, sv rec, long number_value) {
             return number_value < MAKE_Tst_VAL(raw_text(rec, station::begin_box)) ||
                    MAKE_Tst_VAL(raw_text(rec, station::end_box)) < number_value;
     } else if (number_value == 0) {
-        if (type == '1') return B.view().starts_with("YYYYYYYYN");
-        if (type == '3') return B.view().starts_with("YYYYYYN");
+        if (type == '1') return pattern_view(B).starts_with("YYYYYYYYN");
+        if (type == '3') return pattern_view(B).starts_with("YYYYYYN");
     }
     return false;
 }
@@ -212,7 +212,7 @@ int Read_next(Engine& e, char& ambiguity_flag, Field<30>& muni_key,
     if (c.NO_OF_MATCHES > c.BEST_MATCHES ||
         (yes_and_no_no_from_2(T) && no_from_2(c.BEST_PATTERN))) {
         c.BEST_MATCHES = c.NO_OF_MATCHES;
-        c.BEST_PATTERN.set(T.view());
+        c.BEST_PATTERN.set(pattern_view(T));
         VQP_2_WRK(e);
         c.VQWHOLE_SAVE.set(e.isam.VQWHOLE_BUFFER.view());
     }
