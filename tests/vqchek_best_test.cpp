@@ -197,6 +197,28 @@ TEST(VqchekRecords, PatternLengthIsTheFieldsLength) {
     }
 }
 
+// Six digits read eight at a time give Val's number; any other byte in any
+// place leaves the text to the byte-by-byte reading.
+TEST(VqchekRecords, SixDigitsReadAtOnce) {
+    for (long n = 0; n < 1000000; n += 7) {
+        char b[8];
+        std::snprintf(b, sizeof b, "%06ld", n);
+        long v = -1;
+        ASSERT_TRUE(qarn::six_digits(b, v)) << b;
+        ASSERT_EQ(v, n) << b;
+    }
+    long v = 0;
+    ASSERT_TRUE(qarn::six_digits("999999", v));
+    EXPECT_EQ(v, 999999);
+    for (int place = 0; place < 6; ++place) {
+        for (int c = 0; c < 256; ++c) {
+            char b[8] = "123456";
+            b[place] = static_cast<char>(c);
+            EXPECT_EQ(qarn::six_digits(b, v), c >= '0' && c <= '9') << place << " " << c;
+        }
+    }
+}
+
 }  // namespace
 
 namespace {

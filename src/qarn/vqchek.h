@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string_view>
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -210,6 +211,24 @@ inline bool yes_and_no_no_from_2(const Pattern& p) {
 inline bool no_from_2(const Pattern& p) {
     const std::string_view v = pattern_view(p);
     return v.size() > 1 && v.substr(1).find('N') != std::string_view::npos;
+}
+
+// Six bytes that are all decimal digits and their value, found eight digits
+// at a time: the number fields of the postal records are zero-filled to six.
+inline bool six_digits(const char* p, long& value) {
+    std::uint64_t x = 0;
+    std::memcpy(&x, p, 6);
+    constexpr std::uint64_t kSix = 0x0000FFFFFFFFFFFFull;
+    constexpr std::uint64_t kHigh = 0xF0F0F0F0F0F0F0F0ull & kSix, kZeros = 0x3030303030303030ull & kSix;
+    // Each byte is 0x30-0x39: its high half is 3, and adding 6 keeps it 3.
+    if ((x & kHigh) != kZeros || ((x + (0x0606060606060606ull & kSix)) & kHigh) != kZeros) return false;
+    // Two leading zero digits make eight, read as in the usual eight-digit parse.
+    std::uint64_t d = (x - kZeros) << 16;
+    d = d * 10 + (d >> 8);
+    d = (((d & 0x000000FF000000FFull) * (100 + (1000000ull << 32))) +
+         (((d >> 16) & 0x000000FF000000FFull) * (1 + (10000ull << 32)))) >> 32;
+    value = static_cast<long>(d);
+    return true;
 }
 
 // Work record of the best candidate.

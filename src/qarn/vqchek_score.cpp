@@ -45,6 +45,9 @@ template <std::size_t W>
 long field_value(const Field<W>& f) {
     static_assert(W <= 18);
     const char* b = f.b;
+    if constexpr (W == 6) {
+        if (long v; six_digits(b, v)) return v;
+    }
     std::size_t i = 0;
     while (i < W && (b[i] == ' ' || (b[i] >= '\t' && b[i] <= '\r'))) ++i;
     bool neg = false;

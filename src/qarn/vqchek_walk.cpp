@@ -97,6 +97,7 @@ inline long raw_number(sv rec, layout::Span f) {
     if (f.at >= rec.size()) return 0;
     const char* t = rec.data() + f.at;
     const std::size_t n = std::min<std::size_t>(f.width, rec.size() - f.at);
+    if (long v; n == 6 && six_digits(t, v)) return v;
     std::size_t i = 0;
     while (i < n && (t[i] == ' ' || (t[i] >= '\t' && t[i] <= '\r'))) ++i;
     bool neg = false;
