@@ -322,14 +322,6 @@ void suite_position(Scoring& s) {
     const Post1& p1 = e.isam.VQPOST1;
     Pattern& t = c.THIS_PATTERN;
 
-    const auto in = blank_free(va.suite_number);
-    Text<16> digits;
-    char k = 'Y';
-    for (char ch : in.view()) {
-        if (is_digit(ch)) digits.push_back(ch);
-        else if (is_letter(ch)) k = 'Y';
-        else k = 'N';
-    }
     const sv bs = blanks::rtrim(p1.begin_suite.view());
     const sv es = blanks::rtrim(p1.end_suite.view());
 
@@ -347,6 +339,15 @@ void suite_position(Scoring& s) {
     if (!all_digits(bs) || !all_digits(es)) {
         yes(e, t);
         return;
+    }
+    // The input's suite is read only against a numeric suite range.
+    const auto in = blank_free(va.suite_number);
+    Text<16> digits;
+    char k = 'Y';
+    for (char ch : in.view()) {
+        if (is_digit(ch)) digits.push_back(ch);
+        else if (is_letter(ch)) k = 'Y';
+        else k = 'N';
     }
     if (k == 'N') {
         no(t);
