@@ -239,6 +239,7 @@ TEST_F(Score, StreetTypeForms) {
         {"", "ST", 'N', 'C', 'N', "", false, 8.0},
         {"XX", "ST", 'N', 'C', 'N', "XX", false, 8.0},
         {"BLVD", "ST", 'N', 'C', 'N', "BLVD", false, 8.0},
+        {"st", "st", 'N', 'C', 'N', "st", false, 8.0},    // the same text, but ST in capitals is no st
     };
     for (const TypeCase& k : cases) {
         SCOPED_TRACE(std::string(k.input) + "/" + k.cand);

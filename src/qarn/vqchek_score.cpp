@@ -147,6 +147,25 @@ Text<W> blank_free(const Field<W>& f, bool upper = false) {
     return t;
 }
 
+// Two narrow fields hold the same text (up to their NULs).
+template <std::size_t W>
+bool same_text(const Field<W>& a, const Field<W>& b) {
+    static_assert(W < 8);
+    for (std::size_t i = 0; i < W; ++i) {
+        if (a.b[i] != b.b[i]) return false;
+        if (a.b[i] == '\0') return true;
+    }
+    return true;
+}
+
+// A small letter in a narrow field's text.
+template <std::size_t W>
+bool has_small_letter(const Field<W>& f) {
+    for (std::size_t i = 0; i < W && f.b[i] != '\0'; ++i)
+        if (f.b[i] >= 'a' && f.b[i] <= 'z') return true;
+    return false;
+}
+
 // Whether Edit(a, NO_BLANKS) equals Edit(b, NO_BLANKS), compared in place.
 bool blank_free_equal(sv a, sv b) {
     std::size_t i = 0, j = 0;
@@ -531,6 +550,12 @@ void street_type_position(Scoring& s) {
     ParsedAddress& v = s.valid();
     const Post1& p1 = s.post1();
     Pattern& t = s.pattern();
+    // The same text without small letters: the blank-free forms are equal.
+    if (same_text(v.street_type, p1.street_type) && !has_small_letter(v.street_type)) {
+        append_letter(t, 'Y');
+        if (!blanks::blank_free_empty(v.street_type.view()) || letter(t, 3) == 'Y') c.NO_OF_MATCHES += 1.0;
+        return;
+    }
     const auto a = blank_free(v.street_type, true);
     const auto b = blank_free(p1.street_type);
     sv as = a.view(), bs = b.view();
@@ -576,6 +601,10 @@ void direction_position(Scoring& s) {
     ParsedAddress& v = s.valid();
     const Post1& p1 = s.post1();
     Pattern& t = s.pattern();
+    if (same_text(v.street_direction, p1.street_direction)) {
+        yes(e, t);
+        return;
+    }
     const auto a = blank_free(v.street_direction);
     const auto b = blank_free(p1.street_direction);
     if (a.view() == b.view()) {
