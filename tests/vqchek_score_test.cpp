@@ -182,6 +182,22 @@ TEST_F(Score, MajorCommunityMatchesAndWithoutPostalCodeAddsMore) {
     EXPECT_EQ(muni_key.view().substr(0, 7), "NEPEAN ");
 }
 
+// A municipality held shorter than its width (a NUL inside) reads as padded,
+// beside one that fills the width.
+TEST_F(Score, MunicipalityHeldShortReadsAsPadded) {
+    for (bool short_input : {false, true}) {
+        SCOPED_TRACE(short_input);
+        SetUp();
+        civic_input();
+        if (short_input) V.municipality.set("Ottawa");
+        else V.municipality.lset("Ottawa");
+        civic_candidate({{4, std::string("OTTAWA") + std::string(24, ' ')}});
+        score();
+        EXPECT_EQ(pattern(), "YYYYYYYYY");
+        EXPECT_EQ(muni_key.view(), "OTTAWA                        ");
+    }
+}
+
 TEST_F(Score, UnknownMunicipalityScoresN) {
     civic_input();
     V.municipality.lset("KANATA");

@@ -482,20 +482,43 @@ void upper_padded(Field<W>& f) {
         if (f.b[i] >= 'a' && f.b[i] <= 'z') f.b[i] = static_cast<char>(f.b[i] - ('a' - 'A'));
 }
 
+// No NUL within the width of a 30-character field.
+bool no_nul_in_30(const Field<30>& f) {
+#if defined(__SSE2__)
+    const __m128i z = _mm_setzero_si128();
+    const __m128i lo = _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(f.b)), z);
+    const __m128i hi = _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(f.b + 14)), z);
+    return _mm_movemask_epi8(_mm_or_si128(lo, hi)) == 0;
+#else
+    return std::memchr(f.b, '\0', 30) == nullptr;
+#endif
+}
+
+// to.lset(from.view()): a field that fills its width is its own padded form
+// and is copied whole, without measuring it.
+void lset_from(Field<30>& to, const Field<30>& from) {
+    if (no_nul_in_30(from)) {
+        std::memcpy(to.b, from.b, 30);
+        to.b[30] = '\0';
+    } else {
+        to.lset(from.view());
+    }
+}
+
 // Municipality, over the full 30-character width; Bad_muni acts once per check.
 void municipality_position(Scoring& s) {
     ParsedAddress& v = s.valid();
     const Post0& p0 = s.post0();
     Field<30> cand_muni, cand_major;
-    cand_muni.lset(p0.municipality.view());
-    cand_major.lset(p0.major_community.view());
+    lset_from(cand_muni, p0.municipality);
+    lset_from(cand_major, p0.major_community);
     for (;;) {
         Field<30> in;  // Edit(municipality, UPPER), padded
-        in.lset(v.municipality.view());
+        lset_from(in, v.municipality);
         upper_padded(in);
         // All three are padded from views, which hold no NUL: 30 bytes each.
         if (std::memcmp(in.b, cand_muni.b, 30) == 0 || std::memcmp(in.b, cand_major.b, 30) == 0) {
-            s.muni_key.lset(p0.major_community.view());
+            lset_from(s.muni_key, p0.major_community);
             yes(s.e, s.pattern(), blanks::blank_free_empty(v.postal_code.view()) ? 1.1 : 1.0);
             break;
         }
