@@ -1149,6 +1149,12 @@ int accept(StreetReading& s) {
 }  // namespace
 
 int Civic_street(Engine& e, Pattern& pattern, Field<30>& muni_key) {
+    // The walk's candidates mostly hold the name byte for byte as VALID does.
+    if (std::memcmp(e.parse.VALID.street_name.b, e.isam.VQPOST1.street_name.b, sizeof(Field<30>)) == 0) {
+        append_letter(pattern, 'Y');
+        e.chek.NO_OF_MATCHES += 1.0;
+        return 1;
+    }
     StreetReading s(e, pattern, muni_key);
     if (exact_name(s) || initial_letter_read_as_direction(s)) return accept(s);
     s.derive();
