@@ -159,14 +159,21 @@ int Read_next(Engine& e, char& ambiguity_flag, Field<30>& muni_key,
 
     // 3. The record must still belong to the street or the municipality.
     if (V.address_type == '1') {
-        const sv vname = V.street_name.view(), rname = e.isam.VQPOST1.street_name.view();
-        const bool same_street = c.T_DELAY > 10 ? vname.substr(0, 3) == rname.substr(0, 3)
-                                                : rtrim(vname) == rtrim(rname);
+        // Fields equal byte for byte read the same: their texts need not be measured.
+        auto same_street = [&] {
+            const Field<30>& vf = V.street_name;
+            const Field<30>& rf = e.isam.VQPOST1.street_name;
+            if (std::memcmp(vf.b, rf.b, sizeof vf.b) == 0) return true;
+            const sv vname = vf.view(), rname = rf.view();
+            return c.T_DELAY > 10 ? vname.substr(0, 3) == rname.substr(0, 3) : rtrim(vname) == rtrim(rname);
+        };
+        auto same_muni = [&](const Field<30>& f) {
+            return std::memcmp(muni_key.b, f.b, sizeof f.b) == 0 || same30(muni_key.view(), f.view());
+        };
         if (P0.record_type != V.record_type || P0.address_type != V.address_type ||
             P0.province_code.view() != V.province_code.view() ||
-            !(same30(muni_key.view(), P0.major_community.view()) ||
-              same30(muni_key.view(), P0.municipality.view())) ||
-            !read || !same_street)
+            !(same_muni(P0.major_community) || same_muni(P0.municipality)) || !read ||
+            !same_street())
             return 0;
     } else {
         // Any address type other than civic walks as a station address, so the
@@ -204,10 +211,11 @@ int Read_next(Engine& e, char& ambiguity_flag, Field<30>& muni_key,
 
     // 6. Ambiguity: a close score under another postal code.
     if (c.NO_OF_MATCHES > c.BEST_MATCHES) ambiguity_flag = 'N';
-    const sv saved = c.VQWHOLE_SAVE.view();
-    const sv saved_code = saved.size() > 145 ? saved.substr(145, 6) : sv();
-    if (scores_close(c.NO_OF_MATCHES, c.BEST_MATCHES) && P0.postal_code.view() != saved_code)
-        ambiguity_flag = 'Y';
+    if (scores_close(c.NO_OF_MATCHES, c.BEST_MATCHES)) {
+        const sv saved = c.VQWHOLE_SAVE.view();
+        const sv saved_code = saved.size() > 145 ? saved.substr(145, 6) : sv();
+        if (P0.postal_code.view() != saved_code) ambiguity_flag = 'Y';
+    }
 
     // 7. A new best candidate.
     if (c.NO_OF_MATCHES > c.BEST_MATCHES ||
