@@ -1,6 +1,7 @@
 // Scoring one candidate postal record against VALID: the match pattern and its
 // score, with the repairs that an accepted variant of a component allows.
 #include <cctype>
+#include <cstdint>
 #include <cstring>
 #include <initializer_list>
 #include <string_view>
@@ -145,6 +146,17 @@ Text<W> blank_free(const Field<W>& f, bool upper = false) {
     }
     t.written(k);
     return t;
+}
+
+// A six-character field's text is all blanks (blank_free_empty of its view);
+// six spaces, the usual padding, are read in one comparison.
+bool blank6(const Field<6>& f) {
+    std::uint64_t x = 0;
+    std::memcpy(&x, f.b, 6);
+    if (x == 0x202020202020ull) return true;
+    for (std::size_t i = 0; i < 6 && f.b[i] != '\0'; ++i)
+        if (!blanks::is_blank(f.b[i])) return false;
+    return true;
 }
 
 // Two narrow fields hold the same text (up to their NULs).
@@ -341,20 +353,21 @@ void suite_position(Scoring& s) {
     const Post1& p1 = e.isam.VQPOST1;
     Pattern& t = c.THIS_PATTERN;
 
-    const sv bs = blanks::rtrim(p1.begin_suite.view());
-    const sv es = blanks::rtrim(p1.end_suite.view());
-
-    if (bs.empty() && es.empty()) {
-        if (p0.lvr_flag == 'A' && va.postal_code.view() == p0.postal_code.view() &&
-            blanks::blank_free_empty(va.suite_number.view()) && c.APTQ == 'N') {
+    // No suite range: both ends blank (trimmed, they are empty).
+    if (blank6(p1.begin_suite) && blank6(p1.end_suite)) {
+        const bool no_suite = blank6(va.suite_number);
+        if (p0.lvr_flag == 'A' && va.postal_code.view() == p0.postal_code.view() && no_suite &&
+            c.APTQ == 'N') {
             c.APTQ = 'Y';
             ++e.start.VQSTAT_REC[201];
         }
-        if (!blanks::blank_free_empty(va.suite_number.view())) yes(e, t);
-        else if (!blanks::blank_free_empty(va.suite_designator.view())) no(t);
+        if (!no_suite) yes(e, t);
+        else if (!blank6(va.suite_designator)) no(t);
         else yes(e, t);
         return;
     }
+    const sv bs = blanks::rtrim(p1.begin_suite.view());
+    const sv es = blanks::rtrim(p1.end_suite.view());
     if (!all_digits(bs) || !all_digits(es)) {
         yes(e, t);
         return;
