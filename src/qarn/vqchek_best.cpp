@@ -1,5 +1,6 @@
 // The best candidate of a check: saving its key, reloading it into the record
 // views, and blanking the work records before a search.
+#include <cstring>
 #include <string_view>
 
 #include "qarn/blanks.h"
@@ -22,9 +23,14 @@ void VQP_2_WRK(Engine& e) {
 
 void WRK_2_VQP(Engine& e) {
     CheckerState& c = e.chek;
-    if (blanks::blank_free_empty(c.Save_key.view())) return;
+    // A key that begins with a letter is not blank: it need not be measured.
+    const char k0 = c.Save_key.b[0];
+    if ((k0 == ' ' || k0 == '\t' || k0 == '\0') && blanks::blank_free_empty(c.Save_key.view())) return;
     CheckerState::Reloaded& r = c.reloaded;
-    const bool same = r.key.view() == c.Save_key.view() && r.pc.view() == c.Save_PC.view();
+    // Keys equal byte for byte are the same text; others are compared as texts.
+    const bool same_key = std::memcmp(r.key.b, c.Save_key.b, sizeof r.key.b) == 0 ||
+                          r.key.view() == c.Save_key.view();
+    const bool same = same_key && r.pc.view() == c.Save_PC.view();
     if (same && r.reads == e.isam.postal_reads) {
         // The reads would end on the same record with the key sets where they are.
         Load_Memory2(e, KIND_POSTAL, r.rec.data(), r.rec.size());
