@@ -159,17 +159,6 @@ bool blank6(const Field<6>& f) {
     return true;
 }
 
-// Two narrow fields hold the same text (up to their NULs).
-template <std::size_t W>
-bool same_text(const Field<W>& a, const Field<W>& b) {
-    static_assert(W < 8);
-    for (std::size_t i = 0; i < W; ++i) {
-        if (a.b[i] != b.b[i]) return false;
-        if (a.b[i] == '\0') return true;
-    }
-    return true;
-}
-
 // A small letter in a narrow field's text.
 template <std::size_t W>
 bool has_small_letter(const Field<W>& f) {
@@ -356,7 +345,7 @@ void suite_position(Scoring& s) {
     // No suite range: both ends blank (trimmed, they are empty).
     if (blank6(p1.begin_suite) && blank6(p1.end_suite)) {
         const bool no_suite = blank6(va.suite_number);
-        if (p0.lvr_flag == 'A' && va.postal_code.view() == p0.postal_code.view() && no_suite &&
+        if (p0.lvr_flag == 'A' && same_text(va.postal_code, p0.postal_code) && no_suite &&
             c.APTQ == 'N') {
             c.APTQ = 'Y';
             ++e.start.VQSTAT_REC[201];
@@ -460,7 +449,7 @@ bool address_types_differ(Scoring& s) {
 
 // Postal code.
 void postal_code_position(Scoring& s) {
-    s.same_code = s.valid().postal_code.view() == s.post0().postal_code.view();
+    s.same_code = same_text(s.valid().postal_code, s.post0().postal_code);
     if (s.same_code) {
         s.pattern().set("Y");
         s.e.chek.NO_OF_MATCHES = 1.0;

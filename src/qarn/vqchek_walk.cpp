@@ -171,7 +171,7 @@ int Read_next(Engine& e, char& ambiguity_flag, Field<30>& muni_key,
             return std::memcmp(muni_key.b, f.b, sizeof f.b) == 0 || same30(muni_key.view(), f.view());
         };
         if (P0.record_type != V.record_type || P0.address_type != V.address_type ||
-            P0.province_code.view() != V.province_code.view() ||
+            !same_text(P0.province_code, V.province_code) ||
             !(same_muni(P0.major_community) || same_muni(P0.municipality)) || !read ||
             !same_street())
             return 0;
@@ -180,7 +180,7 @@ int Read_next(Engine& e, char& ambiguity_flag, Field<30>& muni_key,
         // walk always ends once the set is exhausted.
         const sv key = rtrim(muni_key.view());
         if (P0.record_type != V.record_type || P0.address_type != V.address_type || !read ||
-            P0.province_code.view() != V.province_code.view() ||
+            !same_text(P0.province_code, V.province_code) ||
             !(key == rtrim(P0.major_community.view()) || key == rtrim(P0.municipality.view())))
             return 5;
     }
