@@ -229,6 +229,18 @@ int Read_next(Engine& e, char& ambiguity_flag, Field<30>& muni_key,
 }
 
 long MAKE_Tst_VAL(std::string_view text) {
+    // A text of digits only (a box number as stored) is its own number: Val
+    // would read the same digits.
+    if (!text.empty() && text.size() <= 18) {
+        long v = 0;
+        std::size_t i = 0;
+        for (; i < text.size(); ++i) {
+            const unsigned d = static_cast<unsigned char>(text[i]) - static_cast<unsigned>('0');
+            if (d > 9) break;
+            v = v * 10 + static_cast<long>(d);
+        }
+        if (i == text.size()) return v;
+    }
     const sv trimmed = rtrim(text);
     if (trimmed.empty()) return 0;
     std::size_t p = 0;  // 1-based position of the first capital, 0 for none
