@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <tuple>
@@ -180,6 +181,42 @@ TEST(VqchekRecords, PatternLettersPastTheEndAreUnmatched) {
     EXPECT_EQ(p.view(), "YYYYYYYYYYYYYYY");
     qarn::set_letter(p, 2, 'N');
     EXPECT_EQ(p.view(), "YNYYYYYYYYYYYYY");
+}
+
+// The pattern's length read in one load is the field's length: a NUL at any
+// place, none in the first fifteen bytes, letters behind the NUL.
+TEST(VqchekRecords, PatternLengthIsTheFieldsLength) {
+    for (int nul = 0; nul <= 16; ++nul) {
+        SCOPED_TRACE(nul);
+        qarn::Pattern p;
+        std::memset(p.b, 'Y', sizeof p.b);
+        if (nul < 16) p.b[nul] = '\0';
+        EXPECT_EQ(qarn::pattern_size(p), p.size());
+        EXPECT_EQ(qarn::pattern_view(p), p.view());
+        EXPECT_EQ(qarn::letter(p, 15), nul >= 15 ? 'Y' : 'N');
+    }
+}
+
+// Six digits read eight at a time give Val's number; any other byte in any
+// place leaves the text to the byte-by-byte reading.
+TEST(VqchekRecords, SixDigitsReadAtOnce) {
+    for (long n = 0; n < 1000000; n += 7) {
+        char b[8];
+        std::snprintf(b, sizeof b, "%06ld", n);
+        long v = -1;
+        ASSERT_TRUE(qarn::six_digits(b, v)) << b;
+        ASSERT_EQ(v, n) << b;
+    }
+    long v = 0;
+    ASSERT_TRUE(qarn::six_digits("999999", v));
+    EXPECT_EQ(v, 999999);
+    for (int place = 0; place < 6; ++place) {
+        for (int c = 0; c < 256; ++c) {
+            char b[8] = "123456";
+            b[place] = static_cast<char>(c);
+            EXPECT_EQ(qarn::six_digits(b, v), c >= '0' && c <= '9') << place << " " << c;
+        }
+    }
 }
 
 }  // namespace

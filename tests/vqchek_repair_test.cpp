@@ -1,6 +1,7 @@
 // Street, municipality, installation and route repairs against a candidate,
 // the number of box texts, and the next-candidate walk's reading and stops.
 #include <gtest/gtest.h>
+#include <climits>
 
 #include <memory>
 #include <string>
@@ -519,7 +520,8 @@ TEST(MakeTstVal, NumberOfABoxText) {
     for (const Case& c : std::initializer_list<Case>{
              {"123", 123}, {"12A", 12}, {"A12", 12}, {"12A34", 1234}, {"12B-4", 124}, {"A", 0},
              {"12a34", 12}, {"", 0}, {"   ", 0}, {"A0010", 10}, {" 15", 15}, {"-5", 5},
-             {"A10B20", 10}, {"AB", 0}}) {
+             {"A10B20", 10}, {"AB", 0}, {"00120", 120}, {"0", 0}, {"999999999999999999", 999999999999999999},
+             {"9999999999999999999", LONG_MAX}, {"12 ", 12}}) {
         EXPECT_EQ(qarn::MAKE_Tst_VAL(c.text), c.value) << c.text;
     }
 }

@@ -182,6 +182,22 @@ TEST_F(Score, MajorCommunityMatchesAndWithoutPostalCodeAddsMore) {
     EXPECT_EQ(muni_key.view().substr(0, 7), "NEPEAN ");
 }
 
+// A municipality held shorter than its width (a NUL inside) reads as padded,
+// beside one that fills the width.
+TEST_F(Score, MunicipalityHeldShortReadsAsPadded) {
+    for (bool short_input : {false, true}) {
+        SCOPED_TRACE(short_input);
+        SetUp();
+        civic_input();
+        if (short_input) V.municipality.set("Ottawa");
+        else V.municipality.lset("Ottawa");
+        civic_candidate({{4, std::string("OTTAWA") + std::string(24, ' ')}});
+        score();
+        EXPECT_EQ(pattern(), "YYYYYYYYY");
+        EXPECT_EQ(muni_key.view(), "OTTAWA                        ");
+    }
+}
+
 TEST_F(Score, UnknownMunicipalityScoresN) {
     civic_input();
     V.municipality.lset("KANATA");
@@ -239,6 +255,7 @@ TEST_F(Score, StreetTypeForms) {
         {"", "ST", 'N', 'C', 'N', "", false, 8.0},
         {"XX", "ST", 'N', 'C', 'N', "XX", false, 8.0},
         {"BLVD", "ST", 'N', 'C', 'N', "BLVD", false, 8.0},
+        {"st", "st", 'N', 'C', 'N', "st", false, 8.0},    // the same text, but ST in capitals is no st
     };
     for (const TypeCase& k : cases) {
         SCOPED_TRACE(std::string(k.input) + "/" + k.cand);
@@ -256,6 +273,46 @@ TEST_F(Score, StreetTypeForms) {
         EXPECT_EQ(trimmed(V.street_type.view()), k.valid_after);
         EXPECT_EQ(has_err(83), k.err83);
         EXPECT_SCORE(k.total);
+    }
+}
+
+// The type rows found through the first bytes packed at load time, past the
+// first sixteen rows, from a row whose abbreviation begins with a blank and is
+// stored in small letters; the same answers as the row-by-row scan.
+TEST_F(Score, StreetTypeRowsThroughTheFirstByteIndex) {
+    const TypeCase cases[] = {
+        {"AV", "AVE", 'N', 'C', 'Y', "AV", false, 9.0},
+        {"RD", "CH", 'N', 'C', 'Y', "CH", true, 9.0},
+        {"TSSE", "TERR", 'N', 'C', 'Y', "TERR", true, 9.0},
+        {"XX", "ST", 'N', 'C', 'N', "XX", false, 8.0},
+    };
+    for (bool indexed : {false, true}) {
+        for (const TypeCase& k : cases) {
+            SCOPED_TRACE(std::string(indexed ? "indexed " : "scanned ") + k.input + "/" + k.cand);
+            SetUp();
+            auto& st = e->tables.VQSTREET;
+            const auto rows = st;
+            blank_table(st);
+            for (int i = 0; i < 20; ++i) add_row(st, "FILLER", 'E', " zz" + std::to_string(i), "QQ");
+            for (int i = 0; i < rows.count; ++i)
+                add_row(st, rows.text[i].view(), rows.code[i], rows.field_a[i].view(), rows.field_b[i].view());
+            add_row(st, "TERRASSE", 'F', " terr", "TSSE");
+            if (indexed) qarn::index_tables(e->tables);
+            else e->tables.street_type_firsts.built = false;
+            e->err.count = 0;
+            civic_input("120", "BANK", k.input);
+            std::string t(k.cand);
+            t.resize(6, ' ');
+            civic_candidate({{64, t}});
+            c.BEST_PATTERN.set("            ");
+            qarn::set_letter(c.BEST_PATTERN, 3, k.best3);
+            param.language_choice = k.language;
+            score();
+            EXPECT_EQ(qarn::letter(c.THIS_PATTERN, 4), k.letter4);
+            EXPECT_EQ(trimmed(V.street_type.view()), k.valid_after);
+            EXPECT_EQ(has_err(83), k.err83);
+            EXPECT_SCORE(k.total);
+        }
     }
 }
 

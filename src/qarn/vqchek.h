@@ -6,7 +6,11 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string_view>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "qarn/field.h"
 #include "qarn/isam.h"
@@ -149,15 +153,30 @@ static_assert(offsetof(check_result, lvr_address) == 666);
 // NULs.
 using Pattern = Field<15>;
 
+// The pattern's length (Field::size): the record is sixteen bytes, so its NUL
+// is found in one load instead of a call for every letter read or written.
+inline std::size_t pattern_size(const Pattern& p) {
+    static_assert(sizeof(Pattern) == 16);
+#if defined(__SSE2__)
+    const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p.b));
+    const unsigned nul = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(b, _mm_setzero_si128())));
+    // The sixteenth byte is read as if it were a NUL: the length never exceeds 15.
+    return static_cast<std::size_t>(__builtin_ctz(nul | 0x8000u));
+#else
+    return p.size();
+#endif
+}
+inline std::string_view pattern_view(const Pattern& p) { return {p.b, pattern_size(p)}; }
+
 // Letter k (counted from 1); 'N' past the end of the pattern.
 inline char letter(const Pattern& p, int k) {
-    return k >= 1 && static_cast<std::size_t>(k) <= p.size() ? p.b[k - 1] : 'N';
+    return k >= 1 && static_cast<std::size_t>(k) <= pattern_size(p) ? p.b[k - 1] : 'N';
 }
 // Writes letter k (1..15); a write past the end first fills the positions
 // between with 'N', so the pattern stays terminated and reads as written.
 inline void set_letter(Pattern& p, int k, char c) {
     if (k < 1 || static_cast<std::size_t>(k) > Pattern::width) return;
-    std::size_t n = p.size();
+    std::size_t n = pattern_size(p);
     const std::size_t i = static_cast<std::size_t>(k) - 1;
     if (i >= n) {
         for (; n < i; ++n) p.b[n] = 'N';
@@ -167,7 +186,7 @@ inline void set_letter(Pattern& p, int k, char c) {
 }
 // Appends one letter; refused when the pattern already holds 15.
 inline void append_letter(Pattern& p, char c) {
-    std::size_t n = p.size();
+    std::size_t n = pattern_size(p);
     if (n < Pattern::width) {
         p.b[n] = c;
         p.b[n + 1] = '\0';
@@ -183,13 +202,45 @@ inline bool scores_close(double a, double b) { return (a > b ? a - b : b - a) <=
 
 // From letter 2 on: a 'Y' and no 'N' (text read up to the NUL).
 inline bool yes_and_no_no_from_2(const Pattern& p) {
-    if (p.size() < 2) return false;
-    std::string_view t = p.view().substr(1);
+    const std::string_view v = pattern_view(p);
+    if (v.size() < 2) return false;
+    std::string_view t = v.substr(1);
     return t.find('Y') != std::string_view::npos && t.find('N') == std::string_view::npos;
 }
 // An 'N' from letter 2 on.
 inline bool no_from_2(const Pattern& p) {
-    return p.size() > 1 && p.view().substr(1).find('N') != std::string_view::npos;
+    const std::string_view v = pattern_view(p);
+    return v.size() > 1 && v.substr(1).find('N') != std::string_view::npos;
+}
+
+// Two narrow fields hold the same text (their views are equal), compared
+// byte by byte up to the NUL instead of measured first.
+template <std::size_t W>
+bool same_text(const Field<W>& a, const Field<W>& b) {
+    static_assert(W < 8);
+    for (std::size_t i = 0; i < W; ++i) {
+        if (a.b[i] != b.b[i]) return false;
+        if (a.b[i] == '\0') return true;
+    }
+    return true;
+}
+
+// Six bytes that are all decimal digits and their value, found eight digits
+// at a time: the number fields of the postal records are zero-filled to six.
+inline bool six_digits(const char* p, long& value) {
+    std::uint64_t x = 0;
+    std::memcpy(&x, p, 6);
+    constexpr std::uint64_t kSix = 0x0000FFFFFFFFFFFFull;
+    constexpr std::uint64_t kHigh = 0xF0F0F0F0F0F0F0F0ull & kSix, kZeros = 0x3030303030303030ull & kSix;
+    // Each byte is 0x30-0x39: its high half is 3, and adding 6 keeps it 3.
+    if ((x & kHigh) != kZeros || ((x + (0x0606060606060606ull & kSix)) & kHigh) != kZeros) return false;
+    // Two leading zero digits make eight, read as in the usual eight-digit parse.
+    std::uint64_t d = (x - kZeros) << 16;
+    d = d * 10 + (d >> 8);
+    d = (((d & 0x000000FF000000FFull) * (100 + (1000000ull << 32))) +
+         (((d >> 16) & 0x000000FF000000FFull) * (1 + (10000ull << 32)))) >> 32;
+    value = static_cast<long>(d);
+    return true;
 }
 
 // Work record of the best candidate.

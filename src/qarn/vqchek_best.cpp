@@ -1,5 +1,6 @@
 // The best candidate of a check: saving its key, reloading it into the record
 // views, and blanking the work records before a search.
+#include <cstring>
 #include <string_view>
 
 #include "qarn/blanks.h"
@@ -22,32 +23,39 @@ void VQP_2_WRK(Engine& e) {
 
 void WRK_2_VQP(Engine& e) {
     CheckerState& c = e.chek;
-    if (blanks::blank_free_empty(c.Save_key.view())) return;
+    // A key that begins with a letter is not blank: it need not be measured.
+    const char k0 = c.Save_key.b[0];
+    if ((k0 == ' ' || k0 == '\t' || k0 == '\0') && blanks::blank_free_empty(c.Save_key.view())) return;
     CheckerState::Reloaded& r = c.reloaded;
-    const bool same = r.key.view() == c.Save_key.view() && r.pc.view() == c.Save_PC.view();
+    // Keys equal byte for byte are the same text; others are compared as texts.
+    const bool same_key = std::memcmp(r.key.b, c.Save_key.b, sizeof r.key.b) == 0 ||
+                          r.key.view() == c.Save_key.view();
+    const bool same = same_key && r.pc.view() == c.Save_PC.view();
     if (same && r.reads == e.isam.postal_reads) {
         // The reads would end on the same record with the key sets where they are.
         Load_Memory2(e, KIND_POSTAL, r.rec.data(), r.rec.size());
         return;
     }
+    // The reads below never write the saved key: it is measured once.
+    const std::string_view key = c.Save_key.view();
     if (same && r.session != 0 && r.session == e.isam.kit.session()) {
         // The store is read-only: the reads would find the same record again.
         // What they would do to the store's state waits for a read that needs it.
-        owe_reload(e, r.rec, c.Save_key.view(), c.Save_PC.view());
+        owe_reload(e, r.rec, key, c.Save_PC.view());
         r.reads = e.isam.postal_reads;
         return;
     }
-    if (std::string_view known; reload_known(e, c.Save_key.view(), c.Save_PC.view(), known)) {
+    if (std::string_view known; reload_known(e, key, c.Save_PC.view(), known)) {
         // The record the reads would end on is known from the walk that found it.
-        owe_reload(e, known, c.Save_key.view(), c.Save_PC.view());
+        owe_reload(e, known, key, c.Save_PC.view());
         r.reads = e.isam.postal_reads;
         r.session = e.isam.kit.session();
         r.rec = known;
-        r.key.set(c.Save_key.view());
+        r.key.set(key);
         r.pc.set(c.Save_PC.view());
         return;
     }
-    std::int64_t pos = IGET(e, c.Save_key.view(), 0, KIND_POSTAL, 0, -1, 0);
+    std::int64_t pos = IGET(e, key, 0, KIND_POSTAL, 0, -1, 0);
     if (pos == -1) {
         // The saved key is gone: the views stay, only the postal code follows the input.
         e.isam.VQPOST0.postal_code.set(e.parse.BEFORE.postal_code.view());
@@ -56,15 +64,15 @@ void WRK_2_VQP(Engine& e) {
     if (!blanks::blank_free_empty(c.Save_PC.view())) {
         // Several records may share one index-0 key; read on to the saved postal code.
         while (e.isam.VQPOST0.postal_code.view() != c.Save_PC.view()) {
-            pos = IGET(e, c.Save_key.view(), 1, KIND_POSTAL, 0, pos, 0);
+            pos = IGET(e, key, 1, KIND_POSTAL, 0, pos, 0);
             if (pos == -1) break;
-            if (!e.isam.VQPOST0.key_area.view().starts_with(c.Save_key.view())) break;
+            if (!e.isam.VQPOST0.key_area.view().starts_with(key)) break;
         }
     }
     r.reads = e.isam.postal_reads;
     r.session = e.isam.kit.session();
     r.rec = e.isam.last_postal;
-    r.key.set(c.Save_key.view());
+    r.key.set(key);
     r.pc.set(c.Save_PC.view());
 }
 

@@ -1,6 +1,7 @@
 // Repairs of a nearly matching address against the candidate in the views:
 // street name (ordinals, street cross-reference, similar name), municipality
 // (cross-reference, similar name), installation fields and route numbers.
+#include <array>
 #include <cstdint>
 #include <string_view>
 
@@ -104,8 +105,19 @@ int against_candidate(Engine& e, Field<30>& muni_key) {
 
     // 1. The same ordinal written as a word, digits with ending, or number.
     const Nums& N = e.tables.NUMS;
+    // The first digit of Str(n) for n from 0 to 49.
+    static constexpr auto kLead = [] {
+        std::array<char, 50> t{};
+        for (int n = 0; n < 50; ++n) t[n] = static_cast<char>('0' + (n < 10 ? n : n / 10));
+        return t;
+    }();
     for (int n = 1; n <= 49; ++n) {
-        const char num[2] = {static_cast<char>('0' + (n < 10 ? n : n / 10)), static_cast<char>('0' + n % 10)};
+        // A candidate name that begins otherwise than all three forms is none
+        // of them: most names are passed over on their first letter.
+        if (!cand.empty() && cand[0] != N.ordinal_words[n].b[0] &&
+            cand[0] != N.ordinal_digits[n].b[0] && cand[0] != kLead[n])
+            continue;
+        const char num[2] = {kLead[n], static_cast<char>('0' + n % 10)};
         const sv number(num, n < 10 ? 1 : 2);  // Str(n)
         // A text that begins otherwise than all three forms is none of them.
         auto form = [&](sv s) {
@@ -175,7 +187,7 @@ int Num_prob(Engine& e, Field<30>& muni_key, int mode) {
 
     SavedCandidate saved(e);
     const sv name = rtrim(V.street_name.view());
-    const bool best_yyy = c.BEST_PATTERN.view().substr(0, 3) == "YYY";
+    const bool best_yyy = pattern_view(c.BEST_PATTERN).substr(0, 3) == "YYY";
 
     // 2. The street exists under the input's own name: nothing to repair.
     Key key;

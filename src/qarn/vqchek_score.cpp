@@ -1,9 +1,13 @@
 // Scoring one candidate postal record against VALID: the match pattern and its
 // score, with the repairs that an accepted variant of a component allows.
 #include <cctype>
+#include <cstdint>
 #include <cstring>
 #include <initializer_list>
 #include <string_view>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "qarn/blanks.h"
 #include "qarn/engine.h"
@@ -42,6 +46,9 @@ template <std::size_t W>
 long field_value(const Field<W>& f) {
     static_assert(W <= 18);
     const char* b = f.b;
+    if constexpr (W == 6) {
+        if (long v; six_digits(b, v)) return v;
+    }
     std::size_t i = 0;
     while (i < W && (b[i] == ' ' || (b[i] >= '\t' && b[i] <= '\r'))) ++i;
     bool neg = false;
@@ -67,6 +74,63 @@ bool upper_blank_free_is(const Field<W>& f, sv want) {
     return k == want.size();
 }
 
+// The row of VQSTREET whose abbreviation reads as want in capitals without
+// blanks (the first such row, or with last the last); -1 when none. Only rows
+// whose first byte in capitals (packed when the tables were loaded) is want's
+// first letter, a blank or, for an empty want, the NUL can be such a row.
+int street_type_row(const Tables& t, sv want, bool last) {
+    const auto& st = t.VQSTREET;
+    const auto& x = t.street_type_firsts;
+    const int n = st.count < 0 ? 0 : (st.count > st.rows ? st.rows : st.count);
+    if (!x.built || x.rows != n) {
+        for (int k = 0; k < n; ++k) {
+            const int i = last ? n - 1 - k : k;
+            if (upper_blank_free_is(st.field_a[i], want)) return i;
+        }
+        return -1;
+    }
+    const char c0 = want.empty() ? '\0' : want[0];
+#if !defined(__SSE2__)
+    auto may = [&](int i) {
+        const char a = x.a[i];
+        return a == c0 || a == ' ' || a == '\t';
+    };
+#endif
+#if defined(__SSE2__)
+    // Sixteen first bytes at a time; the padding past row n is never a row.
+    const __m128i cc = _mm_set1_epi8(c0), sp = _mm_set1_epi8(' '), tb = _mm_set1_epi8('\t');
+    auto rows_at = [&](int base) {
+        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(x.a + base));
+        unsigned m = static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(
+            _mm_cmpeq_epi8(a, cc), _mm_or_si128(_mm_cmpeq_epi8(a, sp), _mm_cmpeq_epi8(a, tb)))));
+        if (n - base < 16) m &= (1u << (n - base)) - 1;
+        return m;
+    };
+    if (last) {
+        for (int base = (n - 1) / 16 * 16; base >= 0; base -= 16) {
+            for (unsigned m = rows_at(base); m;) {
+                const int bit = 31 - __builtin_clz(m);
+                m &= ~(1u << bit);
+                if (upper_blank_free_is(st.field_a[base + bit], want)) return base + bit;
+            }
+        }
+        return -1;
+    }
+    for (int base = 0; base < n; base += 16) {
+        for (unsigned m = rows_at(base); m; m &= m - 1) {
+            const int i = base + __builtin_ctz(m);
+            if (upper_blank_free_is(st.field_a[i], want)) return i;
+        }
+    }
+#else
+    for (int k = 0; k < n; ++k) {
+        const int i = last ? n - 1 - k : k;
+        if (may(i) && upper_blank_free_is(st.field_a[i], want)) return i;
+    }
+#endif
+    return -1;
+}
+
 // Edit(f, NO_BLANKS), or with upper Edit(f, UPPER | NO_BLANKS), of a narrow
 // field, built in place.
 template <std::size_t W>
@@ -82,6 +146,25 @@ Text<W> blank_free(const Field<W>& f, bool upper = false) {
     }
     t.written(k);
     return t;
+}
+
+// A six-character field's text is all blanks (blank_free_empty of its view);
+// six spaces, the usual padding, are read in one comparison.
+bool blank6(const Field<6>& f) {
+    std::uint64_t x = 0;
+    std::memcpy(&x, f.b, 6);
+    if (x == 0x202020202020ull) return true;
+    for (std::size_t i = 0; i < 6 && f.b[i] != '\0'; ++i)
+        if (!blanks::is_blank(f.b[i])) return false;
+    return true;
+}
+
+// A small letter in a narrow field's text.
+template <std::size_t W>
+bool has_small_letter(const Field<W>& f) {
+    for (std::size_t i = 0; i < W && f.b[i] != '\0'; ++i)
+        if (f.b[i] >= 'a' && f.b[i] <= 'z') return true;
+    return false;
 }
 
 // Whether Edit(a, NO_BLANKS) equals Edit(b, NO_BLANKS), compared in place.
@@ -100,6 +183,8 @@ bool upper_trimmed_equal(sv a, sv b) {
     a = blanks::rtrim(a);
     b = blanks::rtrim(b);
     if (a.size() != b.size()) return false;
+    // Most candidates of a walk carry the name as given.
+    if (std::memcmp(a.data(), b.data(), a.size()) == 0) return true;
     auto up = [](char ch) { return ch >= 'a' && ch <= 'z' ? static_cast<char>(ch - ('a' - 'A')) : ch; };
     for (std::size_t i = 0; i < a.size(); ++i)
         if (up(a[i]) != up(b[i])) return false;
@@ -257,6 +342,26 @@ void suite_position(Scoring& s) {
     const Post1& p1 = e.isam.VQPOST1;
     Pattern& t = c.THIS_PATTERN;
 
+    // No suite range: both ends blank (trimmed, they are empty).
+    if (blank6(p1.begin_suite) && blank6(p1.end_suite)) {
+        const bool no_suite = blank6(va.suite_number);
+        if (p0.lvr_flag == 'A' && same_text(va.postal_code, p0.postal_code) && no_suite &&
+            c.APTQ == 'N') {
+            c.APTQ = 'Y';
+            ++e.start.VQSTAT_REC[201];
+        }
+        if (!no_suite) yes(e, t);
+        else if (!blank6(va.suite_designator)) no(t);
+        else yes(e, t);
+        return;
+    }
+    const sv bs = blanks::rtrim(p1.begin_suite.view());
+    const sv es = blanks::rtrim(p1.end_suite.view());
+    if (!all_digits(bs) || !all_digits(es)) {
+        yes(e, t);
+        return;
+    }
+    // The input's suite is read only against a numeric suite range.
     const auto in = blank_free(va.suite_number);
     Text<16> digits;
     char k = 'Y';
@@ -264,24 +369,6 @@ void suite_position(Scoring& s) {
         if (is_digit(ch)) digits.push_back(ch);
         else if (is_letter(ch)) k = 'Y';
         else k = 'N';
-    }
-    const sv bs = blanks::rtrim(p1.begin_suite.view());
-    const sv es = blanks::rtrim(p1.end_suite.view());
-
-    if (bs.empty() && es.empty()) {
-        if (p0.lvr_flag == 'A' && va.postal_code.view() == p0.postal_code.view() &&
-            blanks::blank_free_empty(va.suite_number.view()) && c.APTQ == 'N') {
-            c.APTQ = 'Y';
-            ++e.start.VQSTAT_REC[201];
-        }
-        if (!blanks::blank_free_empty(va.suite_number.view())) yes(e, t);
-        else if (!blanks::blank_free_empty(va.suite_designator.view())) no(t);
-        else yes(e, t);
-        return;
-    }
-    if (!all_digits(bs) || !all_digits(es)) {
-        yes(e, t);
-        return;
     }
     if (k == 'N') {
         no(t);
@@ -344,7 +431,7 @@ void apply_rules(const Scoring& s) {
         blank_free_equal(p3.end_box.view(), p3.begin_box.view()) && has_code)
         c.NO_OF_MATCHES += 2.0;
     // Rule V: an apartment building beside a fully matched best candidate.
-    if (civic && c.BEST_PATTERN.view() == "YYYYYYYYY" && t.view() == "NYYYYYYYY" &&
+    if (civic && pattern_view(c.BEST_PATTERN) == "YYYYYYYYY" && pattern_view(t) == "NYYYYYYYY" &&
         lvr_class == 'N' && no_suite)
         c.NO_OF_MATCHES += 2.0;
     // Rule IV: one address with the suite given, all but the postal code matched.
@@ -362,7 +449,7 @@ bool address_types_differ(Scoring& s) {
 
 // Postal code.
 void postal_code_position(Scoring& s) {
-    s.same_code = s.valid().postal_code.view() == s.post0().postal_code.view();
+    s.same_code = same_text(s.valid().postal_code, s.post0().postal_code);
     if (s.same_code) {
         s.pattern().set("Y");
         s.e.chek.NO_OF_MATCHES = 1.0;
@@ -372,22 +459,68 @@ void postal_code_position(Scoring& s) {
     }
 }
 
+// A padded field in capitals, all its bytes at once: the padding and the NUL
+// stay as they are.
+template <std::size_t W>
+void upper_padded(Field<W>& f) {
+#if defined(__SSE2__)
+    if constexpr (W + 1 >= 16 && W + 1 <= 32) {
+        auto caps = [](__m128i c) {
+            const __m128i lower = _mm_and_si128(_mm_cmpgt_epi8(c, _mm_set1_epi8('a' - 1)),
+                                                _mm_cmplt_epi8(c, _mm_set1_epi8('z' + 1)));
+            return _mm_sub_epi8(c, _mm_and_si128(lower, _mm_set1_epi8('a' - 'A')));
+        };
+        // Two loads that overlap when the field is shorter than 32 bytes; each
+        // byte is turned to capitals from its own value, so the overlap is harmless.
+        char* tail = f.b + (W + 1 - 16);
+        const __m128i lo = caps(_mm_loadu_si128(reinterpret_cast<const __m128i*>(f.b)));
+        const __m128i hi = caps(_mm_loadu_si128(reinterpret_cast<const __m128i*>(tail)));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(f.b), lo);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(tail), hi);
+        return;
+    }
+#endif
+    for (std::size_t i = 0; i < W; ++i)
+        if (f.b[i] >= 'a' && f.b[i] <= 'z') f.b[i] = static_cast<char>(f.b[i] - ('a' - 'A'));
+}
+
+// No NUL within the width of a 30-character field.
+bool no_nul_in_30(const Field<30>& f) {
+#if defined(__SSE2__)
+    const __m128i z = _mm_setzero_si128();
+    const __m128i lo = _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(f.b)), z);
+    const __m128i hi = _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(f.b + 14)), z);
+    return _mm_movemask_epi8(_mm_or_si128(lo, hi)) == 0;
+#else
+    return std::memchr(f.b, '\0', 30) == nullptr;
+#endif
+}
+
+// to.lset(from.view()): a field that fills its width is its own padded form
+// and is copied whole, without measuring it.
+void lset_from(Field<30>& to, const Field<30>& from) {
+    if (no_nul_in_30(from)) {
+        std::memcpy(to.b, from.b, 30);
+        to.b[30] = '\0';
+    } else {
+        to.lset(from.view());
+    }
+}
+
 // Municipality, over the full 30-character width; Bad_muni acts once per check.
 void municipality_position(Scoring& s) {
     ParsedAddress& v = s.valid();
     const Post0& p0 = s.post0();
     Field<30> cand_muni, cand_major;
-    cand_muni.lset(p0.municipality.view());
-    cand_major.lset(p0.major_community.view());
+    lset_from(cand_muni, p0.municipality);
+    lset_from(cand_major, p0.major_community);
     for (;;) {
         Field<30> in;  // Edit(municipality, UPPER), padded
-        const sv vm = v.municipality.view();
-        in.lset(vm);
-        for (std::size_t i = 0, n = vm.size() < 30 ? vm.size() : 30; i < n; ++i)
-            if (in.b[i] >= 'a' && in.b[i] <= 'z') in.b[i] = static_cast<char>(in.b[i] - ('a' - 'A'));
+        lset_from(in, v.municipality);
+        upper_padded(in);
         // All three are padded from views, which hold no NUL: 30 bytes each.
         if (std::memcmp(in.b, cand_muni.b, 30) == 0 || std::memcmp(in.b, cand_major.b, 30) == 0) {
-            s.muni_key.lset(p0.major_community.view());
+            lset_from(s.muni_key, p0.major_community);
             yes(s.e, s.pattern(), blanks::blank_free_empty(v.postal_code.view()) ? 1.1 : 1.0);
             break;
         }
@@ -442,6 +575,12 @@ void street_type_position(Scoring& s) {
     ParsedAddress& v = s.valid();
     const Post1& p1 = s.post1();
     Pattern& t = s.pattern();
+    // The same text without small letters: the blank-free forms are equal.
+    if (same_text(v.street_type, p1.street_type) && !has_small_letter(v.street_type)) {
+        append_letter(t, 'Y');
+        if (!blanks::blank_free_empty(v.street_type.view()) || letter(t, 3) == 'Y') c.NO_OF_MATCHES += 1.0;
+        return;
+    }
     const auto a = blank_free(v.street_type, true);
     const auto b = blank_free(p1.street_type);
     sv as = a.view(), bs = b.view();
@@ -465,13 +604,7 @@ void street_type_position(Scoring& s) {
     } else {
         const auto& st = e.tables.VQSTREET;
         const auto bu = blank_free(p1.street_type, true);
-        int row = -1;
-        for (int i = 0, n = rows_of(st); i < n; ++i) {
-            if (upper_blank_free_is(st.field_a[i], bu.view())) {
-                row = i;
-                break;
-            }
-        }
+        const int row = street_type_row(e.tables, bu.view(), false);
         if (row >= 0 && upper_blank_free_is(st.field_b[row], as)) {
             yes(e, t);
             // The common forms read the same in both languages and stay as typed.
@@ -493,6 +626,10 @@ void direction_position(Scoring& s) {
     ParsedAddress& v = s.valid();
     const Post1& p1 = s.post1();
     Pattern& t = s.pattern();
+    if (same_text(v.street_direction, p1.street_direction)) {
+        yes(e, t);
+        return;
+    }
     const auto a = blank_free(v.street_direction);
     const auto b = blank_free(p1.street_direction);
     if (a.view() == b.view()) {
@@ -654,17 +791,23 @@ struct StreetReading {
     const Post1& p1;
     const Pattern& best;
     sv cn;
+    // Taken by derive(), after the first two readings (which most names pass).
     Text<30> cn_t;  // the candidate name trimmed, as the reading began
-    bool number_in_name;
+    bool number_in_name = false;
     Text<30> road;  // the number inside the candidate name, up to the blank after it
     Text<30> rn;    // the road number, blank-free
     sv cand_dir;  // the candidate's direction, blank-free; set before the third reading
 
     StreetReading(Engine& en, Pattern& p, Field<30>& mk)
         : e(en), pattern(p), muni_key(mk), v(en.parse.VALID), before(en.parse.BEFORE),
-          p1(en.isam.VQPOST1), best(en.chek.BEST_PATTERN), cn(p1.street_name.view()),
-          cn_t(blanks::rtrim(cn)), number_in_name(has_digit(cn_t.view())),
-          road(road_number(cn, number_in_name)) {
+          p1(en.isam.VQPOST1), best(en.chek.BEST_PATTERN), cn(p1.street_name.view()) {}
+
+    // The first two readings change nothing, so the forms taken here are
+    // those of the name as the reading began.
+    void derive() {
+        cn_t.assign(blanks::rtrim(cn));
+        number_in_name = has_digit(cn_t.view());
+        road = road_number(cn, number_in_name);
         for (char ch : road.view())
             if (!blanks::is_blank(ch)) rn.push_back(ch);
     }
@@ -944,13 +1087,7 @@ bool street_type_word_as_candidate_name(StreetReading& s) {
     EditText vt = Edit(v.street_type.view(), UPPER | NO_BLANKS);
     // The last row of the abbreviation gives the word, so the scan runs
     // backwards and stops at the first row it finds.
-    int row = -1;
-    for (int i = rows_of(st) - 1; i >= 0; --i) {
-        if (upper_blank_free_is(st.field_a[i], vt.view())) {
-            row = i;
-            break;
-        }
-    }
+    const int row = street_type_row(s.e.tables, vt.view(), true);
     // Only a type word found in the table names the street: an empty one would
     // take a candidate without a name and move the input's name into the type.
     if (row >= 0 && !s.cn_t.empty() && upper_blank_free_is(st.text[row], s.cn_t.view())) {
@@ -1014,8 +1151,15 @@ int accept(StreetReading& s) {
 }  // namespace
 
 int Civic_street(Engine& e, Pattern& pattern, Field<30>& muni_key) {
+    // The walk's candidates mostly hold the name byte for byte as VALID does.
+    if (std::memcmp(e.parse.VALID.street_name.b, e.isam.VQPOST1.street_name.b, sizeof(Field<30>)) == 0) {
+        append_letter(pattern, 'Y');
+        e.chek.NO_OF_MATCHES += 1.0;
+        return 1;
+    }
     StreetReading s(e, pattern, muni_key);
     if (exact_name(s) || initial_letter_read_as_direction(s)) return accept(s);
+    s.derive();
 
     const auto cand_dir = blank_free(s.p1.street_direction);
     s.cand_dir = cand_dir.view();

@@ -27,7 +27,7 @@ using blanks::blank_free_empty;
 // Nothing left once trailing blanks are cut: the same as no character but blanks.
 constexpr bool trimmed_empty(std::string_view s) { return blank_free_empty(s); }
 
-void copy(Pattern& to, const Pattern& from) { to.set(from.view()); }
+void copy(Pattern& to, const Pattern& from) { to.set(pattern_view(from)); }
 
 // Edit(row, TRIM | UPPER) == want, without the copy.
 bool trimmed_upper_is(std::string_view row, std::string_view want) {
@@ -861,7 +861,7 @@ void station_prefixes(Search& s) {
     Load_Memory(e, KIND_POSTAL, c.VQWHOLE_SAVE.view());
     VQP_2_WRK(e);
     s.calls.station_repair(s);
-    std::string_view p = c.THIS_PATTERN.view();
+    std::string_view p = pattern_view(c.THIS_PATTERN);
     const char rt = v.record_type;
     if ((rt == '5' && p.starts_with("YNYYYY")) || (rt == '4' && p.starts_with("YNYYYYY")) ||
         (rt == '3' && p.starts_with("YNYYYYY"))) {
@@ -899,7 +899,7 @@ void street_phase(Search& s) {
         case Step::entry: {
             const bool unique = unique_flag_of_best(e) == 'Y';
             if ((v.record_type == '1' || v.record_type == '2') &&
-                c.BEST_PATTERN.view() == kNine && unique) {
+                pattern_view(c.BEST_PATTERN) == kNine && unique) {
                 s.full_match_count = 1;
                 s.street_retry = s.bare_number_tried = s.suffixed_number_tried =
                     s.ordinal_word_tried = 'N';
@@ -1086,7 +1086,7 @@ PcEnd postal_code_phase(Search& s) {
                 // A large-volume receiver at another delivery mode: taken as entered.
                 const bool served = v.record_type == '2' && v.address_type == '1';
                 c.THIS_PATTERN.set(served ? "YYYYYYYYYYY" : kNine);
-                c.BEST_PATTERN.set(c.THIS_PATTERN.view());
+                c.BEST_PATTERN.set(pattern_view(c.THIS_PATTERN));
                 s.result_state = 'V';
                 clear_errors(s, 0);
                 return PcEnd::closing;
@@ -1105,7 +1105,7 @@ PcEnd postal_code_phase(Search& s) {
         s.number_value = MAKE_Tst_VAL(v.box_number.view());
         s.calls.score(s);
         if (c.NO_OF_MATCHES > c.BEST_MATCHES)
-            s.ambiguity_flag = c.THIS_PATTERN.view() != c.BEST_PATTERN.view() ? 'N' : 'Y';
+            s.ambiguity_flag = pattern_view(c.THIS_PATTERN) != pattern_view(c.BEST_PATTERN) ? 'N' : 'Y';
         else if (c.NO_OF_MATCHES == c.BEST_MATCHES)
             s.ambiguity_flag = 'Y';
         if (scores_close(c.NO_OF_MATCHES, c.BEST_MATCHES)) s.ambiguity_flag = 'Y';
@@ -1116,7 +1116,7 @@ PcEnd postal_code_phase(Search& s) {
             VQP_2_WRK(e);
             c.VQWHOLE_SAVE.set(k.VQWHOLE_BUFFER.view());
         }
-        if (c.THIS_PATTERN.view().find('N') == std::string_view::npos) {
+        if (pattern_view(c.THIS_PATTERN).find('N') == std::string_view::npos) {
             k.VQWHOLE_BUFFER.set(c.VQWHOLE_SAVE.view());
             copy(c.THIS_PATTERN, c.BEST_PATTERN);
             full_match = true;
@@ -1224,7 +1224,7 @@ int run(Search& s) {
 
     // Closing.
     const bool lvr_or_rural = e.prov.LVRVALID.b[0] == 'Y' || c.SKIPRURAL == 'Y';
-    if (lvr_or_rural && c.THIS_PATTERN.view().find('N') != std::string_view::npos) {
+    if (lvr_or_rural && pattern_view(c.THIS_PATTERN).find('N') != std::string_view::npos) {
         const int tc = (v.record_type - '0') * 10 + (v.address_type - '0');
         switch (tc) {
         case 11: c.THIS_PATTERN.set(kNine); break;

@@ -89,16 +89,25 @@ bool key_begins(sv rec, sv p) {
     return p.empty();
 }
 
-// Val of a record's number field, inline: too short to overflow.
-inline long field_val(sv s) {
-    if (s.size() > 18) return Val(s);
+// Val of a record's narrow number field, read straight from the record (too
+// short to overflow): a NUL ends the number as it would end the field's text,
+// so the text need not be measured first.
+inline long raw_number(sv rec, layout::Span f) {
+    static_assert(layout::civic::begin_number.width <= 18 && layout::civic::end_number.width <= 18);
+    if (f.at >= rec.size()) return 0;
+    const char* t = rec.data() + f.at;
+    const std::size_t n = std::min<std::size_t>(f.width, rec.size() - f.at);
+    if (long v; n == 6 && six_digits(t, v)) return v;
     std::size_t i = 0;
-    const std::size_t n = s.size();
-    while (i < n && (s[i] == ' ' || (s[i] >= '\t' && s[i] <= '\r'))) ++i;
+    while (i < n && (t[i] == ' ' || (t[i] >= '\t' && t[i] <= '\r'))) ++i;
     bool neg = false;
-    if (i < n && (s[i] == '+' || s[i] == '-')) neg = s[i++] == '-';
+    if (i < n && (t[i] == '+' || t[i] == '-')) neg = t[i++] == '-';
     long v = 0;
-    for (; i < n && s[i] >= '0' && s[i] <= '9'; ++i) v = v * 10 + (s[i] - '0');
+    for (; i < n; ++i) {
+        const unsigned d = static_cast<unsigned char>(t[i]) - static_cast<unsigned>('0');
+        if (d > 9) break;
+        v = v * 10 + static_cast<long>(d);
+    }
     return neg ? -v : v;
 }
 
@@ -110,14 +119,14 @@ bool passed_over(const Engine& e, sv rec, long number_value) {
         namespace civic = layout::civic;
         namespace station = layout::station;
         if (type == '1')
-            return number_value < field_val(raw_text(rec, civic::begin_number)) ||
-                   field_val(raw_text(rec, civic::end_number)) < number_value;
+            return number_value < raw_number(rec, civic::begin_number) ||
+                   raw_number(rec, civic::end_number) < number_value;
         if (type == '3')
             return number_value < MAKE_Tst_VAL(raw_text(rec, station::begin_box)) ||
                    MAKE_Tst_VAL(raw_text(rec, station::end_box)) < number_value;
     } else if (number_value == 0) {
-        if (type == '1') return B.view().starts_with("YYYYYYYYN");
-        if (type == '3') return B.view().starts_with("YYYYYYN");
+        if (type == '1') return pattern_view(B).starts_with("YYYYYYYYN");
+        if (type == '3') return pattern_view(B).starts_with("YYYYYYN");
     }
     return false;
 }
@@ -150,21 +159,28 @@ int Read_next(Engine& e, char& ambiguity_flag, Field<30>& muni_key,
 
     // 3. The record must still belong to the street or the municipality.
     if (V.address_type == '1') {
-        const sv vname = V.street_name.view(), rname = e.isam.VQPOST1.street_name.view();
-        const bool same_street = c.T_DELAY > 10 ? vname.substr(0, 3) == rname.substr(0, 3)
-                                                : rtrim(vname) == rtrim(rname);
+        // Fields equal byte for byte read the same: their texts need not be measured.
+        auto same_street = [&] {
+            const Field<30>& vf = V.street_name;
+            const Field<30>& rf = e.isam.VQPOST1.street_name;
+            if (std::memcmp(vf.b, rf.b, sizeof vf.b) == 0) return true;
+            const sv vname = vf.view(), rname = rf.view();
+            return c.T_DELAY > 10 ? vname.substr(0, 3) == rname.substr(0, 3) : rtrim(vname) == rtrim(rname);
+        };
+        auto same_muni = [&](const Field<30>& f) {
+            return std::memcmp(muni_key.b, f.b, sizeof f.b) == 0 || same30(muni_key.view(), f.view());
+        };
         if (P0.record_type != V.record_type || P0.address_type != V.address_type ||
-            P0.province_code.view() != V.province_code.view() ||
-            !(same30(muni_key.view(), P0.major_community.view()) ||
-              same30(muni_key.view(), P0.municipality.view())) ||
-            !read || !same_street)
+            !same_text(P0.province_code, V.province_code) ||
+            !(same_muni(P0.major_community) || same_muni(P0.municipality)) || !read ||
+            !same_street())
             return 0;
     } else {
         // Any address type other than civic walks as a station address, so the
         // walk always ends once the set is exhausted.
         const sv key = rtrim(muni_key.view());
         if (P0.record_type != V.record_type || P0.address_type != V.address_type || !read ||
-            P0.province_code.view() != V.province_code.view() ||
+            !same_text(P0.province_code, V.province_code) ||
             !(key == rtrim(P0.major_community.view()) || key == rtrim(P0.municipality.view())))
             return 5;
     }
@@ -195,16 +211,17 @@ int Read_next(Engine& e, char& ambiguity_flag, Field<30>& muni_key,
 
     // 6. Ambiguity: a close score under another postal code.
     if (c.NO_OF_MATCHES > c.BEST_MATCHES) ambiguity_flag = 'N';
-    const sv saved = c.VQWHOLE_SAVE.view();
-    const sv saved_code = saved.size() > 145 ? saved.substr(145, 6) : sv();
-    if (scores_close(c.NO_OF_MATCHES, c.BEST_MATCHES) && P0.postal_code.view() != saved_code)
-        ambiguity_flag = 'Y';
+    if (scores_close(c.NO_OF_MATCHES, c.BEST_MATCHES)) {
+        const sv saved = c.VQWHOLE_SAVE.view();
+        const sv saved_code = saved.size() > 145 ? saved.substr(145, 6) : sv();
+        if (P0.postal_code.view() != saved_code) ambiguity_flag = 'Y';
+    }
 
     // 7. A new best candidate.
     if (c.NO_OF_MATCHES > c.BEST_MATCHES ||
         (yes_and_no_no_from_2(T) && no_from_2(c.BEST_PATTERN))) {
         c.BEST_MATCHES = c.NO_OF_MATCHES;
-        c.BEST_PATTERN.set(T.view());
+        c.BEST_PATTERN.set(pattern_view(T));
         VQP_2_WRK(e);
         c.VQWHOLE_SAVE.set(e.isam.VQWHOLE_BUFFER.view());
     }
@@ -212,6 +229,18 @@ int Read_next(Engine& e, char& ambiguity_flag, Field<30>& muni_key,
 }
 
 long MAKE_Tst_VAL(std::string_view text) {
+    // A text of digits only (a box number as stored) is its own number: Val
+    // would read the same digits.
+    if (!text.empty() && text.size() <= 18) {
+        long v = 0;
+        std::size_t i = 0;
+        for (; i < text.size(); ++i) {
+            const unsigned d = static_cast<unsigned char>(text[i]) - static_cast<unsigned>('0');
+            if (d > 9) break;
+            v = v * 10 + static_cast<long>(d);
+        }
+        if (i == text.size()) return v;
+    }
     const sv trimmed = rtrim(text);
     if (trimmed.empty()) return 0;
     std::size_t p = 0;  // 1-based position of the first capital, 0 for none
