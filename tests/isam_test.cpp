@@ -206,6 +206,32 @@ TEST_F(IgetTest, RepeatedFirstReadThroughSetZeroAsksTheStoreOnlyAfterAMove) {
     e->isam.log = nullptr;
 }
 
+TEST_F(IgetTest, FirstReadsKnownBeforeAreMatchedByTheWholeTarget) {
+    auto log = std::make_unique<qarn::ReadLog>();
+    e->isam.log = log.get();
+    const std::string stem = prefix34("11", "TORONTO");
+    const std::string king = stem + "KING";
+    const std::string none = stem + "KINGS";
+    struct Ask {
+        const std::string& target;
+        std::int64_t found;
+        const char* name;
+    };
+    const Ask asks[] = {{king, 0, "KING    "}, {stem, 0, "ADELAIDE"}, {none, -1, ""}};
+    for (int round = 0; round < 2; ++round)
+        for (const Ask& a : asks) {
+            SCOPED_TRACE(testing::Message() << "round " << round << ", target of " << a.target.size());
+            ASSERT_EQ(IGET(*e, "M5V2B2", 0, 3, 1, -1, 18), 0);  // a postal read elsewhere between
+            EXPECT_EQ(IGET(*e, a.target, 0, 3, 0, -1, 0), a.found);
+            if (a.found == 0) {
+                EXPECT_EQ(street(), a.name);
+            }
+        }
+    // Only the first round asked the store through set 0.
+    EXPECT_EQ(log->count, 3 + 6);
+    e->isam.log = nullptr;
+}
+
 TEST_F(IgetTest, AnOwedReloadIsPaidByTheFirstReadThatDependsOnIt) {
     const std::string key = prefix34("11", "TORONTO");
     const std::string r4key = kPostal[4].substr(0, 89);

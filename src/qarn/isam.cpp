@@ -595,7 +595,9 @@ std::int64_t IGET_raw(Engine& e, std::string_view key, int mode, int kind, int k
     const std::uint64_t session = kit.session();
     if (set == 0 && kind == KIND_POSTAL && keyno == 0 && !target.empty() && session != 0) {
         for (KeyedReads::Firsts::Entry& x : e.isam.firsts.entry)
-            if (x.session == session && x.target.view() == target) known = &x;
+            if (x.len == target.size() && x.session == session && x.target[0] == target[0] &&
+                std::memcmp(x.target, target.data(), target.size()) == 0)
+                known = &x;
         if (known) {
             // The same search ends on the same record; set 0's place waits
             // for a step of the set, the current record for a step in key order.
@@ -625,7 +627,8 @@ std::int64_t IGET_raw(Engine& e, std::string_view key, int mode, int kind, int k
         KeyedReads::Firsts::Entry& x = t.entry[t.next];
         t.next = (t.next + 1) % KeyedReads::Firsts::kCapacity;
         x.session = session;
-        x.target.set(target);
+        x.len = static_cast<std::uint8_t>(target.size());
+        std::memcpy(x.target, target.data(), target.size());
         x.rec = rc == 0 ? rec : std::string_view{};
     }
     if (kind == KIND_POSTAL) {

@@ -230,7 +230,8 @@ struct KeyedReads {
         static constexpr int kCapacity = 16;
         struct Entry {
             std::uint64_t session = 0;
-            Field<89> target = {};
+            std::uint8_t len = 0;  // target's length: entries are matched by it first
+            char target[89] = {};
             std::string_view rec;
         } entry[kCapacity];
         int next = 0;
