@@ -410,12 +410,22 @@ void follow_set0(Engine& e, int keyno, std::string_view rec, bool first, std::si
         h = {rec, target_len, session};
         return;
     }
-    const std::string_view prev = h.session == session ? key0_of(h.rec) : std::string_view{};
-    if (prev.empty()) {
+    if (h.session != session || key0_of(h.rec).empty()) {
         h = {};
         return;
     }
-    h = {rec, common_prefix(prev, key) + 1, session};
+    h = {rec, 0, session, false, h.rec.data()};
+}
+
+// The head `h` with first_of worked out.
+KeyedReads::KeyHead settled(const KeyedReads::KeyHead& h) {
+    KeyedReads::KeyHead s = h;
+    if (s.before) {
+        const layout::Span k = layout::postal::key_area;
+        s.first_of = common_prefix({s.before + k.at, k.width}, key0_of(s.rec)) + 1;
+        s.before = nullptr;
+    }
+    return s;
 }
 
 // Keeps KeyedReads::run1 after a postal read of set 1 that found rec (empty
@@ -448,7 +458,7 @@ void note_best(Engine& e, std::string_view key) {
     KeyedReads& k = e.isam;
     // Otherwise the one noted before stays: reload_known checks it against the key.
     if (k.last0.session != 0 && k.last0.session == k.kit.session() && key0_of(k.last0.rec).starts_with(key)) {
-        k.best = k.last0;
+        k.best = settled(k.last0);
         return;
     }
     const KeyedReads::PcRun& r = k.run1;

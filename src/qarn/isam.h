@@ -243,11 +243,15 @@ struct KeyedReads {
     // the one the best candidate was saved from.
     // `by_pc`: instead, no record of a lower number holds both its full key
     // and its postal code (found by a walk of the postal code through key 1).
+    // `before` (last0 only): the record set 0 read just before it; first_of
+    // is then one more than the bytes their keys share, worked out only when
+    // a best candidate is noted, since most reads are never noted.
     struct KeyHead {
         std::string_view rec;
         std::size_t first_of = 0;
         std::uint64_t session = 0;
         bool by_pc = false;
+        const char* before = nullptr;
     } last0, best;
     // Set 1's walk through key 1 since it entered the current postal code's
     // records: key 1 lists them in record order, so `recs` (while `whole`)
