@@ -565,12 +565,21 @@ std::int64_t IGET_raw(Engine& e, std::string_view key, int mode, int kind, int k
                       std::int16_t set, std::string_view& rec) {
     if (!kind_reads(kind, keyno)) return -1;
     store::Kit& kit = e.isam.kit;
-    kit.CHGSET(set);
-    if (pos != -1 && (kind == KIND_POSTAL || set == 0) && (e.isam.owed.set0 || e.isam.owed.file || e.isam.owed.probe))
-        [[unlikely]] pay_owed(e, mode, kind, keyno, set);
     if (pos != -1) {
-        if (pos == std::numeric_limits<std::int64_t>::max()) return -1;
-        int rc = mode == 4 ? kit.NXTREC(keyno, &rec) : kit.NXTSET(keyno, &rec);
+        // Set `set` is current after every read, as CHGSET makes it.
+        int rc;
+        if ((kind == KIND_POSTAL || set == 0) && (e.isam.owed.set0 || e.isam.owed.file || e.isam.owed.probe))
+            [[unlikely]] {
+            kit.CHGSET(set);
+            pay_owed(e, mode, kind, keyno, set);
+        }
+        if (mode == 4 || pos == std::numeric_limits<std::int64_t>::max()) {
+            kit.CHGSET(set);
+            if (pos == std::numeric_limits<std::int64_t>::max()) return -1;
+            rc = kit.NXTREC(keyno, &rec);
+        } else {
+            rc = kit.NXTSET(set, keyno, &rec);
+        }
         if (e.isam.log) [[unlikely]]
             log_read(*e.isam.log, mode == 4 ? 'R' : 'N', set, keyno, {}, rc, rec);
         if (kind == KIND_POSTAL) {
@@ -585,6 +594,7 @@ std::int64_t IGET_raw(Engine& e, std::string_view key, int mode, int kind, int k
         if (rc != 0) return -1;
         return pos + 1;
     }
+    kit.CHGSET(set);
     // The target is cut to the kind's key width; its length is the
     // significant length of the prefix search.
     std::size_t width = kind == KIND_POSTAL ? (keyno == 0 ? 89 : keyno == 1 ? 6 : 35) : 71;
