@@ -372,6 +372,25 @@ TEST_F(IgetTest, CrossReferenceAndAccentKinds) {
 }
 
 // Each view field against the record bytes it is cut from.
+TEST(LoadMemory, TheWideAndTheNarrowUnpackAgree) {
+    const bool wide = qarn::unpack_wide;
+    for (int seed = 0; seed < 4; ++seed) {
+        std::string rec(160, ' ');
+        for (std::size_t i = 0; i < rec.size(); ++i) rec[i] = static_cast<char>(33 + (i * (5 + 2 * seed)) % 94);
+        std::vector<Snapshot> got;
+        for (bool w : {true, false}) {
+            auto e = std::make_unique<qarn::Engine>();
+            std::memset(static_cast<void*>(&e->isam.VQWHOLE_BUFFER), '\x7f',
+                        reinterpret_cast<char*>(&e->isam.VQACNT + 1) - reinterpret_cast<char*>(&e->isam.VQWHOLE_BUFFER));
+            qarn::unpack_wide = w && wide;
+            ASSERT_EQ(qarn::Load_Memory2(*e, 3, rec.data(), rec.size()), 0);
+            got.emplace_back(e->isam);
+        }
+        qarn::unpack_wide = wide;
+        EXPECT_TRUE(got[0] == got[1]) << "record " << seed;
+    }
+}
+
 TEST(LoadMemory, EveryFieldComesFromItsRecordBytes) {
     std::string rec(160, ' ');
     for (std::size_t i = 0; i < rec.size(); ++i) rec[i] = static_cast<char>(33 + (i * 7) % 94);

@@ -284,6 +284,93 @@ inline void unpack_full(typename std::remove_cvref_t<decltype(T)>::View& view, c
         (put<runs.r[I], RecLen>(v, rec), ...);
     }(std::make_index_sequence<runs.n>{});
 }
+
+#if defined(__x86_64__)
+// With AVX2 a 30-character field and its NUL take one 32-byte store instead
+// of two 16-byte ones: the postal record's views are mostly such fields.
+#define QARN_AVX2_UNPACK 1
+typedef unsigned char V32 __attribute__((vector_size(32)));
+
+struct LaneMasks32 {
+    unsigned char m[33][32];
+};
+constexpr LaneMasks32 make_masks32() {
+    LaneMasks32 t{};
+    for (int k = 0; k <= 32; ++k)
+        for (int i = 0; i < 32; ++i) t.m[k][i] = i < k ? 0xff : 0;
+    return t;
+}
+alignas(32) constexpr LaneMasks32 kLanes32 = make_masks32();
+
+[[gnu::target("avx2"), gnu::always_inline]] inline V32 load32(const char* p) {
+    V32 v;
+    std::memcpy(&v, p, 32);
+    return v;
+}
+[[gnu::target("avx2"), gnu::always_inline]] inline void store32(char* p, V32 v) { std::memcpy(p, &v, 32); }
+template <unsigned K>
+[[gnu::target("avx2"), gnu::always_inline]] inline V32 keep32(const char* p) {
+    static_assert(K <= 32);
+    V32 v = load32(p);
+    if constexpr (K < 32) {
+        V32 m;
+        std::memcpy(&m, kLanes32.m[K], 32);
+        v &= m;
+    }
+    return v;
+}
+
+// put with 32-byte stores where the run's neighbourhood allows them, else put.
+template <Run R, std::size_t RecLen>
+[[gnu::target("avx2"), gnu::always_inline]] inline void put32(char* v, const char* rec) {
+    constexpr unsigned L = R.len, T = R.len + (R.nul ? 1 : 0);
+    if constexpr (T <= 16) {
+        put<R, RecLen>(v, rec);
+    } else if constexpr (T <= 32) {
+        if constexpr (R.d + 32 <= R.limit && R.s + 32 <= RecLen) store32(v + R.d, keep32<L>(rec + R.s));
+        else put<R, RecLen>(v, rec);
+    } else {
+        constexpr unsigned full = L / 32;
+        for (unsigned i = 0; i < full; ++i) store32(v + R.d + 32 * i, load32(rec + R.s + 32 * i));
+        constexpr unsigned rest = T - 32 * full;  // bytes still to write, at most 32
+        constexpr unsigned at = 32 * full;
+        if constexpr (rest == 0) {
+        } else if constexpr (R.d + at + 32 <= R.limit && R.s + at + 32 <= RecLen) {
+            store32(v + R.d + at, keep32<L - at>(rec + R.s + at));
+        } else if constexpr (rest <= 16 && R.d + at + 16 <= R.limit && R.s + at + 16 <= RecLen) {
+            store16(v + R.d + at, keep16<L - at>(rec + R.s + at));
+        } else if constexpr (R.s + T <= RecLen) {
+            // End-aligned: the last 32 bytes, whose top lane is the NUL.
+            store32(v + R.d + T - 32, keep32<L - (T - 32)>(rec + R.s + T - 32));
+        } else {
+            std::memcpy(v + R.d + at, rec + R.s + at, L - at);
+            if constexpr (R.nul) v[R.d + L] = '\0';
+        }
+    }
+}
+
+template <auto& T>
+inline constexpr auto kRuns = make_runs<T>();
+
+template <auto& T, std::size_t RecLen, std::size_t I = 0>
+[[gnu::target("avx2"), gnu::always_inline]] inline void put_runs32(char* v, const char* rec) {
+    if constexpr (I < kRuns<T>.n) {
+        put32<kRuns<T>.r[I], RecLen>(v, rec);
+        put_runs32<T, RecLen, I + 1>(v, rec);
+    }
+}
+
+template <auto& T, std::size_t RecLen>
+[[gnu::target("avx2"), gnu::always_inline]] inline void unpack_full32(
+    typename std::remove_cvref_t<decltype(T)>::View& view, const char* rec) {
+    put_runs32<T, RecLen>(reinterpret_cast<char*>(&view), rec);
+}
+
+bool cpu_has_avx2() {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx2");
+}
+#endif
 #else
 template <auto& T, std::size_t RecLen>
 inline void unpack_full(typename std::remove_cvref_t<decltype(T)>::View& view, const char* rec) {
@@ -297,6 +384,18 @@ inline void unpack(typename std::remove_cvref_t<decltype(T)>::View& view, const 
     if (n >= RecLen) unpack_full<T, RecLen>(view, rec);
     else unpack_short(T, view, rec, n);
 }
+
+#ifdef QARN_AVX2_UNPACK
+[[gnu::target("avx2")]] void unpack_postal32(KeyedReads& k, const char* rec) {
+    unpack_full32<kWhole, post::length>(reinterpret_cast<Whole&>(k.VQWHOLE_BUFFER), rec);
+    unpack_full32<kPost0, post::length>(k.VQPOST0, rec);
+    unpack_full32<kPost1, post::length>(k.VQPOST1, rec);
+    unpack_full32<kPost2, post::length>(k.VQPOST2, rec);
+    unpack_full32<kPost3, post::length>(k.VQPOST3, rec);
+    unpack_full32<kPost4, post::length>(k.VQPOST4, rec);
+    unpack_full32<kPost5, post::length>(k.VQPOST5, rec);
+}
+#endif
 
 void unpack_postal(KeyedReads& k, const char* rec, std::size_t n) {
     static_assert(sizeof(Whole) == sizeof k.VQWHOLE_BUFFER);
@@ -322,9 +421,21 @@ bool kind_reads(int kind, int keyno) {
 
 }  // namespace
 
+#ifdef QARN_AVX2_UNPACK
+bool unpack_wide = cpu_has_avx2();
+#else
+bool unpack_wide = false;
+#endif
+
 int Load_Memory2(Engine& e, int kind, const char* rec, std::size_t len) {
     std::size_t n = rec ? len : 0;
     KeyedReads& k = e.isam;
+#ifdef QARN_AVX2_UNPACK
+    if (kind == KIND_POSTAL && n >= post::length && unpack_wide) {
+        unpack_postal32(k, rec);
+        return 0;
+    }
+#endif
     switch (kind) {
         case KIND_POSTAL: unpack_postal(k, rec, n); return 0;
         case KIND_MUNI_XREF: unpack<kXrefM, mxref::length>(k.VQXREF_M, rec, n); return 0;
