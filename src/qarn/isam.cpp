@@ -505,23 +505,19 @@ std::size_t common_prefix(std::string_view a, std::string_view b) {
     return i;
 }
 
-// Keeps KeyedReads::last0 after a postal read of set 0 that found rec: a
+// Keep KeyedReads::last0 after a postal read of set 0 that found rec: a
 // first read heads the records that share its target; a next read of key 0
 // heads those that share one byte more than it shares with the record
-// before it, which was set 0's last.
-void follow_set0(Engine& e, int keyno, std::string_view rec, bool first, std::size_t target_len) {
+// before it, which was set 0's last (worked out by settled()).
+void follow_set0(Engine& e, int keyno, std::string_view rec, std::size_t target_len) {
+    KeyedReads::KeyHead& h = e.isam.last0;
+    if (keyno != 0 || key0_of(rec).empty()) h = {};
+    else h = {rec, target_len, e.isam.kit.session()};
+}
+inline void follow_next0(Engine& e, int keyno, std::string_view rec) {
     KeyedReads::KeyHead& h = e.isam.last0;
     const std::uint64_t session = e.isam.kit.session();
-    const std::string_view key = key0_of(rec);
-    if (keyno != 0 || key.empty()) {
-        h = {};
-        return;
-    }
-    if (first) {
-        h = {rec, target_len, session};
-        return;
-    }
-    if (h.session != session || key0_of(h.rec).empty()) {
+    if (keyno != 0 || key0_of(rec).empty() || h.session != session || key0_of(h.rec).empty()) {
         h = {};
         return;
     }
@@ -699,7 +695,7 @@ std::int64_t IGET_raw(Engine& e, std::string_view key, int mode, int kind, int k
                 e.isam.last_postal = rec;
                 e.isam.owed.file = false;
             }
-            if (set == 0 && mode != 4 && rc == 0) follow_set0(e, keyno, rec, false, 0);
+            if (set == 0 && mode != 4 && rc == 0) follow_next0(e, keyno, rec);
             if (set == 1 && mode != 4 && rc == 0) follow_set1(e, keyno, rec, false);
         }
         if (rc != 0) return -1;
@@ -719,7 +715,7 @@ std::int64_t IGET_raw(Engine& e, std::string_view key, int mode, int kind, int k
         rec = f.rec;
         f.reads = ++e.isam.postal_reads;
         e.isam.last_postal = rec;
-        follow_set0(e, keyno, rec, true, target.size());
+        follow_set0(e, keyno, rec, target.size());
         return 0;
     }
     KeyedReads::Firsts::Entry* known = nullptr;
@@ -744,7 +740,7 @@ std::int64_t IGET_raw(Engine& e, std::string_view key, int mode, int kind, int k
             e.isam.last_postal = rec;
             o.file = true;
             o.session = session;
-            follow_set0(e, keyno, rec, true, target.size());
+            follow_set0(e, keyno, rec, target.size());
             return 0;
         }
     }
@@ -768,7 +764,7 @@ std::int64_t IGET_raw(Engine& e, std::string_view key, int mode, int kind, int k
             e.isam.last_postal = rec;
             e.isam.owed.file = false;
         }
-        if (set == 0 && rc == 0) follow_set0(e, keyno, rec, true, target.size());
+        if (set == 0 && rc == 0) follow_set0(e, keyno, rec, target.size());
         if (set == 1) follow_set1(e, keyno, rc == 0 ? rec : std::string_view{}, true);
         // Kept for set 0 only: the street walks ask again for the street they found.
         f.set = set == 0 && rc == 0 && target.size() <= sizeof f.target ? set : std::int16_t{-1};
