@@ -260,26 +260,26 @@ struct Kit::Impl {
         st.close();
         open = false;
     }
+    // The bodies of CHGSET, FRSSET and NXTSET, shared with the calls that
+    // name their set.
     int chgset(int n) {
-        Impl& m = *this;
-        if (!m.open) return m.fail(ERR_NOT_OPEN, 0);
-        if (n < 0 || static_cast<std::size_t>(n) >= m.sets.size()) {
-            m.cur_set = -1;
-            return m.fail(ERR_BAD_SET, 0);
+        if (!open) return fail(ERR_NOT_OPEN, 0);
+        if (n < 0 || static_cast<std::size_t>(n) >= sets.size()) {
+            cur_set = -1;
+            return fail(ERR_BAD_SET, 0);
         }
-        m.cur_set = n;
-        return m.ok();
+        cur_set = n;
+        return ok();
     }
 
     int frsset(int keyno, std::string_view target, int siglen, std::string_view* rec) {
-        Impl& m = *this;
-        if (!m.open) return m.fail(ERR_NOT_OPEN, 0);
-        if (m.cur_set < 0) return m.fail(ERR_BAD_SET, 0);
-        int i = m.index_of(keyno);
-        if (i < 0) return m.fail(ERR_BAD_KEY, 0);
-        Impl::Set& s = m.sets[static_cast<std::size_t>(m.cur_set)];
-        s.moved_at = ++m.stamp;
-        const Impl::Index& ix = m.idx[static_cast<std::size_t>(i)];
+        if (!open) return fail(ERR_NOT_OPEN, 0);
+        if (cur_set < 0) return fail(ERR_BAD_SET, 0);
+        int i = index_of(keyno);
+        if (i < 0) return fail(ERR_BAD_KEY, 0);
+        Set& s = sets[static_cast<std::size_t>(cur_set)];
+        s.moved_at = ++stamp;
+        const Index& ix = idx[static_cast<std::size_t>(i)];
         std::size_t n = siglen < 0 ? 0 : static_cast<std::size_t>(siglen);
         n = std::min({n, target.size(), std::size_t{ix.keylen}});
         s.idx = i;
@@ -290,26 +290,25 @@ struct Kit::Impl {
         MDB_cursor* c = s.cursors[i];
         MDB_val k{n, s.prefix}, v;
         int rc = mdb_cursor_get(c, &k, &v, n ? MDB_SET_RANGE : MDB_FIRST);
-        if (rc == MDB_NOTFOUND) return m.fail(ERR_NO_RECORD, ix.file + 1);
-        if (rc != 0) return m.fail(ERR_LMDB, ix.file + 1);
-        if (k.mv_size < n || std::memcmp(k.mv_data, s.prefix, n) != 0) return m.fail(ERR_NO_RECORD, ix.file + 1);
-        rc = m.deliver(ix, k, rec);
+        if (rc == MDB_NOTFOUND) return fail(ERR_NO_RECORD, ix.file + 1);
+        if (rc != 0) return fail(ERR_LMDB, ix.file + 1);
+        if (k.mv_size < n || std::memcmp(k.mv_data, s.prefix, n) != 0) return fail(ERR_NO_RECORD, ix.file + 1);
+        rc = deliver(ix, k, rec);
         s.live = rc == 0;
         return rc;
     }
 
     int nxtset(int keyno, std::string_view* rec) {
-        Impl& m = *this;
-        if (!m.open) return m.fail(ERR_NOT_OPEN, 0);
-        if (m.cur_set < 0) return m.fail(ERR_BAD_SET, 0);
-        int i = m.index_of(keyno);
-        if (i < 0) return m.fail(ERR_BAD_KEY, 0);
-        Impl::Set& s = m.sets[static_cast<std::size_t>(m.cur_set)];
-        s.moved_at = ++m.stamp;
-        const Impl::Index& ix = m.idx[static_cast<std::size_t>(i)];
-        if (s.idx < 0) return m.fail(ERR_NO_CURRENT, ix.file + 1);
-        if (s.idx != i) return m.fail(ERR_BAD_KEY, ix.file + 1);
-        if (!s.live) return m.fail(ERR_END_OF_SET, ix.file + 1);
+        if (!open) return fail(ERR_NOT_OPEN, 0);
+        if (cur_set < 0) return fail(ERR_BAD_SET, 0);
+        int i = index_of(keyno);
+        if (i < 0) return fail(ERR_BAD_KEY, 0);
+        Set& s = sets[static_cast<std::size_t>(cur_set)];
+        s.moved_at = ++stamp;
+        const Index& ix = idx[static_cast<std::size_t>(i)];
+        if (s.idx < 0) return fail(ERR_NO_CURRENT, ix.file + 1);
+        if (s.idx != i) return fail(ERR_BAD_KEY, ix.file + 1);
+        if (!s.live) return fail(ERR_END_OF_SET, ix.file + 1);
 
         MDB_cursor* c = s.cursors[i];
         MDB_val k, v;
@@ -317,9 +316,9 @@ struct Kit::Impl {
         if (rc == 0 && (k.mv_size < s.plen || std::memcmp(k.mv_data, s.prefix, s.plen) != 0)) rc = MDB_NOTFOUND;
         if (rc != 0) {
             s.live = false;
-            return m.fail(rc == MDB_NOTFOUND ? ERR_END_OF_SET : ERR_LMDB, ix.file + 1);
+            return fail(rc == MDB_NOTFOUND ? ERR_END_OF_SET : ERR_LMDB, ix.file + 1);
         }
-        rc = m.deliver(ix, k, rec);
+        rc = deliver(ix, k, rec);
         s.live = rc == 0;
         return rc;
     }
