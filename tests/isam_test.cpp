@@ -206,6 +206,32 @@ TEST_F(IgetTest, RepeatedFirstReadThroughSetZeroAsksTheStoreOnlyAfterAMove) {
     e->isam.log = nullptr;
 }
 
+TEST_F(IgetTest, FirstReadsKnownBeforeAreMatchedByTheWholeTarget) {
+    auto log = std::make_unique<qarn::ReadLog>();
+    e->isam.log = log.get();
+    const std::string stem = prefix34("11", "TORONTO");
+    const std::string king = stem + "KING";
+    const std::string none = stem + "KINGS";
+    struct Ask {
+        const std::string& target;
+        std::int64_t found;
+        const char* name;
+    };
+    const Ask asks[] = {{king, 0, "KING    "}, {stem, 0, "ADELAIDE"}, {none, -1, ""}};
+    for (int round = 0; round < 2; ++round)
+        for (const Ask& a : asks) {
+            SCOPED_TRACE(testing::Message() << "round " << round << ", target of " << a.target.size());
+            ASSERT_EQ(IGET(*e, "M5V2B2", 0, 3, 1, -1, 18), 0);  // a postal read elsewhere between
+            EXPECT_EQ(IGET(*e, a.target, 0, 3, 0, -1, 0), a.found);
+            if (a.found == 0) {
+                EXPECT_EQ(street(), a.name);
+            }
+        }
+    // Only the first round asked the store through set 0.
+    EXPECT_EQ(log->count, 3 + 6);
+    e->isam.log = nullptr;
+}
+
 TEST_F(IgetTest, AnOwedReloadIsPaidByTheFirstReadThatDependsOnIt) {
     const std::string key = prefix34("11", "TORONTO");
     const std::string r4key = kPostal[4].substr(0, 89);
@@ -346,6 +372,25 @@ TEST_F(IgetTest, CrossReferenceAndAccentKinds) {
 }
 
 // Each view field against the record bytes it is cut from.
+TEST(LoadMemory, TheWideAndTheNarrowUnpackAgree) {
+    const bool wide = qarn::unpack_wide;
+    for (int seed = 0; seed < 4; ++seed) {
+        std::string rec(160, ' ');
+        for (std::size_t i = 0; i < rec.size(); ++i) rec[i] = static_cast<char>(33 + (i * (5 + 2 * seed)) % 94);
+        std::vector<Snapshot> got;
+        for (bool w : {true, false}) {
+            auto e = std::make_unique<qarn::Engine>();
+            std::memset(static_cast<void*>(&e->isam.VQWHOLE_BUFFER), '\x7f',
+                        reinterpret_cast<char*>(&e->isam.VQACNT + 1) - reinterpret_cast<char*>(&e->isam.VQWHOLE_BUFFER));
+            qarn::unpack_wide = w && wide;
+            ASSERT_EQ(qarn::Load_Memory2(*e, 3, rec.data(), rec.size()), 0);
+            got.emplace_back(e->isam);
+        }
+        qarn::unpack_wide = wide;
+        EXPECT_TRUE(got[0] == got[1]) << "record " << seed;
+    }
+}
+
 TEST(LoadMemory, EveryFieldComesFromItsRecordBytes) {
     std::string rec(160, ' ');
     for (std::size_t i = 0; i < rec.size(); ++i) rec[i] = static_cast<char>(33 + (i * 7) % 94);

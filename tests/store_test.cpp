@@ -134,6 +134,25 @@ TEST_F(KitTest, KeySetsKeepTheirOwnKeyPrefixAndPosition) {
     EXPECT_EQ(kit.NXTSET(0, &rec), store::ERR_NO_CURRENT);
 }
 
+TEST_F(KitTest, ReadsNamingTheirSetMakeItCurrentFirst) {
+    ASSERT_EQ(kit.FRSSET(1, 0, "AA", 2, &rec), 0);
+    EXPECT_EQ(tag(rec), "r1");
+    ASSERT_EQ(kit.FRSSET(2, 0, "AB", 2, &rec), 0);
+    EXPECT_EQ(tag(rec), "r3");
+    ASSERT_EQ(kit.NXTSET(1, 0, &rec), 0);
+    EXPECT_EQ(tag(rec), "r0");
+    ASSERT_EQ(kit.NXTSET(0, &rec), 0);  // set 1 is still current
+    EXPECT_EQ(tag(rec), "r2");
+    EXPECT_EQ(kit.NXTSET(2, 0, &rec), store::ERR_END_OF_SET);
+    // A set that does not exist leaves none current, as CHGSET does.
+    EXPECT_EQ(kit.NXTSET(4, 0, &rec), store::ERR_BAD_SET);
+    EXPECT_EQ(kit.FRSSET(0, "B", 1, &rec), store::ERR_BAD_SET);
+    EXPECT_EQ(kit.FRSSET(-1, 0, "B", 1, &rec), store::ERR_BAD_SET);
+    EXPECT_EQ(kit.isam_error_code(), store::ERR_BAD_SET);
+    ASSERT_EQ(kit.FRSSET(3, 0, "B", 1, &rec), 0);
+    EXPECT_EQ(tag(rec), "r4");
+}
+
 TEST_F(KitTest, NextRecordFollowsTheDataFilesCurrentRecord) {
     EXPECT_EQ(kit.NXTREC(0, &rec), store::ERR_NO_CURRENT);
     ASSERT_EQ(kit.CHGSET(0), 0);
@@ -207,8 +226,11 @@ TEST(Kit, LifecycleAndRefusedCalls) {
     EXPECT_EQ(kit.NXTREC(0, &rec), store::ERR_NOT_OPEN);
     EXPECT_EQ(kit.ALCSET(3), store::ERR_NOT_OPEN);
 
+    EXPECT_EQ(kit.session(), 0u);
     ASSERT_EQ(kit.OPNISAM(s.param), 0);
     EXPECT_TRUE(kit.is_open());
+    const std::uint64_t session = kit.session();
+    EXPECT_NE(session, 0u);
     EXPECT_EQ(kit.FRSSET(0, "AA", 2, &rec), store::ERR_BAD_SET);  // no sets yet
     ASSERT_EQ(kit.ALCSET(2), 0);
     ASSERT_EQ(kit.FRSSET(0, "AA", 2, &rec), 0);  // set 0 is current after ALCSET
@@ -229,15 +251,23 @@ TEST(Kit, LifecycleAndRefusedCalls) {
     EXPECT_EQ(kit.isam_error_file(), 0);
     ASSERT_EQ(kit.NXTSET(0, &rec), 0);
     EXPECT_EQ(tag(rec), "r2");
+    EXPECT_EQ(kit.session(), session);
     kit.STPUSR();
     EXPECT_FALSE(kit.is_open());
+    EXPECT_EQ(kit.session(), 0u);
     EXPECT_EQ(kit.isam_error_code(), -1);
     EXPECT_EQ(kit.NXTSET(0, &rec), store::ERR_NOT_OPEN);
 
     ASSERT_EQ(kit.OPNISAM(s.param), 0);
+    const std::uint64_t again = kit.session();
+    EXPECT_NE(again, 0u);
+    EXPECT_NE(again, session);  // each open its own
     EXPECT_EQ(kit.CLISAM(), 0);
+    EXPECT_EQ(kit.session(), 0u);
     EXPECT_EQ(kit.CLISAM(), 0);
     EXPECT_EQ(kit.isam_error_code(), -1);
+    EXPECT_NE(kit.OPNISAM(s.out / "none.p"), 0);  // a failed open opens no session
+    EXPECT_EQ(kit.session(), 0u);
 }
 
 // Writes an LMDB file with the given meta entries (none: no meta database),

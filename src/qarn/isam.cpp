@@ -284,6 +284,93 @@ inline void unpack_full(typename std::remove_cvref_t<decltype(T)>::View& view, c
         (put<runs.r[I], RecLen>(v, rec), ...);
     }(std::make_index_sequence<runs.n>{});
 }
+
+#if defined(__x86_64__)
+// With AVX2 a 30-character field and its NUL take one 32-byte store instead
+// of two 16-byte ones: the postal record's views are mostly such fields.
+#define QARN_AVX2_UNPACK 1
+typedef unsigned char V32 __attribute__((vector_size(32)));
+
+struct LaneMasks32 {
+    unsigned char m[33][32];
+};
+constexpr LaneMasks32 make_masks32() {
+    LaneMasks32 t{};
+    for (int k = 0; k <= 32; ++k)
+        for (int i = 0; i < 32; ++i) t.m[k][i] = i < k ? 0xff : 0;
+    return t;
+}
+alignas(32) constexpr LaneMasks32 kLanes32 = make_masks32();
+
+[[gnu::target("avx2"), gnu::always_inline]] inline V32 load32(const char* p) {
+    V32 v;
+    std::memcpy(&v, p, 32);
+    return v;
+}
+[[gnu::target("avx2"), gnu::always_inline]] inline void store32(char* p, V32 v) { std::memcpy(p, &v, 32); }
+template <unsigned K>
+[[gnu::target("avx2"), gnu::always_inline]] inline V32 keep32(const char* p) {
+    static_assert(K <= 32);
+    V32 v = load32(p);
+    if constexpr (K < 32) {
+        V32 m;
+        std::memcpy(&m, kLanes32.m[K], 32);
+        v &= m;
+    }
+    return v;
+}
+
+// put with 32-byte stores where the run's neighbourhood allows them, else put.
+template <Run R, std::size_t RecLen>
+[[gnu::target("avx2"), gnu::always_inline]] inline void put32(char* v, const char* rec) {
+    constexpr unsigned L = R.len, T = R.len + (R.nul ? 1 : 0);
+    if constexpr (T <= 16) {
+        put<R, RecLen>(v, rec);
+    } else if constexpr (T <= 32) {
+        if constexpr (R.d + 32 <= R.limit && R.s + 32 <= RecLen) store32(v + R.d, keep32<L>(rec + R.s));
+        else put<R, RecLen>(v, rec);
+    } else {
+        constexpr unsigned full = L / 32;
+        for (unsigned i = 0; i < full; ++i) store32(v + R.d + 32 * i, load32(rec + R.s + 32 * i));
+        constexpr unsigned rest = T - 32 * full;  // bytes still to write, at most 32
+        constexpr unsigned at = 32 * full;
+        if constexpr (rest == 0) {
+        } else if constexpr (R.d + at + 32 <= R.limit && R.s + at + 32 <= RecLen) {
+            store32(v + R.d + at, keep32<L - at>(rec + R.s + at));
+        } else if constexpr (rest <= 16 && R.d + at + 16 <= R.limit && R.s + at + 16 <= RecLen) {
+            store16(v + R.d + at, keep16<L - at>(rec + R.s + at));
+        } else if constexpr (R.s + T <= RecLen) {
+            // End-aligned: the last 32 bytes, whose top lane is the NUL.
+            store32(v + R.d + T - 32, keep32<L - (T - 32)>(rec + R.s + T - 32));
+        } else {
+            std::memcpy(v + R.d + at, rec + R.s + at, L - at);
+            if constexpr (R.nul) v[R.d + L] = '\0';
+        }
+    }
+}
+
+template <auto& T>
+inline constexpr auto kRuns = make_runs<T>();
+
+template <auto& T, std::size_t RecLen, std::size_t I = 0>
+[[gnu::target("avx2"), gnu::always_inline]] inline void put_runs32(char* v, const char* rec) {
+    if constexpr (I < kRuns<T>.n) {
+        put32<kRuns<T>.r[I], RecLen>(v, rec);
+        put_runs32<T, RecLen, I + 1>(v, rec);
+    }
+}
+
+template <auto& T, std::size_t RecLen>
+[[gnu::target("avx2"), gnu::always_inline]] inline void unpack_full32(
+    typename std::remove_cvref_t<decltype(T)>::View& view, const char* rec) {
+    put_runs32<T, RecLen>(reinterpret_cast<char*>(&view), rec);
+}
+
+bool cpu_has_avx2() {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx2");
+}
+#endif
 #else
 template <auto& T, std::size_t RecLen>
 inline void unpack_full(typename std::remove_cvref_t<decltype(T)>::View& view, const char* rec) {
@@ -297,6 +384,18 @@ inline void unpack(typename std::remove_cvref_t<decltype(T)>::View& view, const 
     if (n >= RecLen) unpack_full<T, RecLen>(view, rec);
     else unpack_short(T, view, rec, n);
 }
+
+#ifdef QARN_AVX2_UNPACK
+[[gnu::target("avx2")]] void unpack_postal32(KeyedReads& k, const char* rec) {
+    unpack_full32<kWhole, post::length>(reinterpret_cast<Whole&>(k.VQWHOLE_BUFFER), rec);
+    unpack_full32<kPost0, post::length>(k.VQPOST0, rec);
+    unpack_full32<kPost1, post::length>(k.VQPOST1, rec);
+    unpack_full32<kPost2, post::length>(k.VQPOST2, rec);
+    unpack_full32<kPost3, post::length>(k.VQPOST3, rec);
+    unpack_full32<kPost4, post::length>(k.VQPOST4, rec);
+    unpack_full32<kPost5, post::length>(k.VQPOST5, rec);
+}
+#endif
 
 void unpack_postal(KeyedReads& k, const char* rec, std::size_t n) {
     static_assert(sizeof(Whole) == sizeof k.VQWHOLE_BUFFER);
@@ -322,9 +421,21 @@ bool kind_reads(int kind, int keyno) {
 
 }  // namespace
 
+#ifdef QARN_AVX2_UNPACK
+bool unpack_wide = cpu_has_avx2();
+#else
+bool unpack_wide = false;
+#endif
+
 int Load_Memory2(Engine& e, int kind, const char* rec, std::size_t len) {
     std::size_t n = rec ? len : 0;
     KeyedReads& k = e.isam;
+#ifdef QARN_AVX2_UNPACK
+    if (kind == KIND_POSTAL && n >= post::length && unpack_wide) {
+        unpack_postal32(k, rec);
+        return 0;
+    }
+#endif
     switch (kind) {
         case KIND_POSTAL: unpack_postal(k, rec, n); return 0;
         case KIND_MUNI_XREF: unpack<kXrefM, mxref::length>(k.VQXREF_M, rec, n); return 0;
@@ -394,28 +505,34 @@ std::size_t common_prefix(std::string_view a, std::string_view b) {
     return i;
 }
 
-// Keeps KeyedReads::last0 after a postal read of set 0 that found rec: a
+// Keep KeyedReads::last0 after a postal read of set 0 that found rec: a
 // first read heads the records that share its target; a next read of key 0
 // heads those that share one byte more than it shares with the record
-// before it, which was set 0's last.
-void follow_set0(Engine& e, int keyno, std::string_view rec, bool first, std::size_t target_len) {
+// before it, which was set 0's last (worked out by settled()).
+void follow_set0(Engine& e, int keyno, std::string_view rec, std::size_t target_len) {
+    KeyedReads::KeyHead& h = e.isam.last0;
+    if (keyno != 0 || key0_of(rec).empty()) h = {};
+    else h = {rec, target_len, e.isam.kit.session()};
+}
+inline void follow_next0(Engine& e, int keyno, std::string_view rec) {
     KeyedReads::KeyHead& h = e.isam.last0;
     const std::uint64_t session = e.isam.kit.session();
-    const std::string_view key = key0_of(rec);
-    if (keyno != 0 || key.empty()) {
+    if (keyno != 0 || key0_of(rec).empty() || h.session != session || key0_of(h.rec).empty()) {
         h = {};
         return;
     }
-    if (first) {
-        h = {rec, target_len, session};
-        return;
+    h = {rec, 0, session, false, h.rec.data()};
+}
+
+// The head `h` with first_of worked out.
+KeyedReads::KeyHead settled(const KeyedReads::KeyHead& h) {
+    KeyedReads::KeyHead s = h;
+    if (s.before) {
+        const layout::Span k = layout::postal::key_area;
+        s.first_of = common_prefix({s.before + k.at, k.width}, key0_of(s.rec)) + 1;
+        s.before = nullptr;
     }
-    const std::string_view prev = h.session == session ? key0_of(h.rec) : std::string_view{};
-    if (prev.empty()) {
-        h = {};
-        return;
-    }
-    h = {rec, common_prefix(prev, key) + 1, session};
+    return s;
 }
 
 // Keeps KeyedReads::run1 after a postal read of set 1 that found rec (empty
@@ -448,7 +565,7 @@ void note_best(Engine& e, std::string_view key) {
     KeyedReads& k = e.isam;
     // Otherwise the one noted before stays: reload_known checks it against the key.
     if (k.last0.session != 0 && k.last0.session == k.kit.session() && key0_of(k.last0.rec).starts_with(key)) {
-        k.best = k.last0;
+        k.best = settled(k.last0);
         return;
     }
     const KeyedReads::PcRun& r = k.run1;
@@ -555,12 +672,21 @@ std::int64_t IGET_raw(Engine& e, std::string_view key, int mode, int kind, int k
                       std::int16_t set, std::string_view& rec) {
     if (!kind_reads(kind, keyno)) return -1;
     store::Kit& kit = e.isam.kit;
-    kit.CHGSET(set);
-    if (pos != -1 && (kind == KIND_POSTAL || set == 0) && (e.isam.owed.set0 || e.isam.owed.file || e.isam.owed.probe))
-        [[unlikely]] pay_owed(e, mode, kind, keyno, set);
     if (pos != -1) {
-        if (pos == std::numeric_limits<std::int64_t>::max()) return -1;
-        int rc = mode == 4 ? kit.NXTREC(keyno, &rec) : kit.NXTSET(keyno, &rec);
+        // Set `set` is current after every read, as CHGSET makes it.
+        int rc;
+        if ((kind == KIND_POSTAL || set == 0) && (e.isam.owed.set0 || e.isam.owed.file || e.isam.owed.probe))
+            [[unlikely]] {
+            kit.CHGSET(set);
+            pay_owed(e, mode, kind, keyno, set);
+        }
+        if (mode == 4 || pos == std::numeric_limits<std::int64_t>::max()) {
+            kit.CHGSET(set);
+            if (pos == std::numeric_limits<std::int64_t>::max()) return -1;
+            rc = kit.NXTREC(keyno, &rec);
+        } else {
+            rc = kit.NXTSET(set, keyno, &rec);
+        }
         if (e.isam.log) [[unlikely]]
             log_read(*e.isam.log, mode == 4 ? 'R' : 'N', set, keyno, {}, rc, rec);
         if (kind == KIND_POSTAL) {
@@ -569,12 +695,13 @@ std::int64_t IGET_raw(Engine& e, std::string_view key, int mode, int kind, int k
                 e.isam.last_postal = rec;
                 e.isam.owed.file = false;
             }
-            if (set == 0 && mode != 4 && rc == 0) follow_set0(e, keyno, rec, false, 0);
+            if (set == 0 && mode != 4 && rc == 0) follow_next0(e, keyno, rec);
             if (set == 1 && mode != 4 && rc == 0) follow_set1(e, keyno, rec, false);
         }
         if (rc != 0) return -1;
         return pos + 1;
     }
+    kit.CHGSET(set);
     // The target is cut to the kind's key width; its length is the
     // significant length of the prefix search.
     std::size_t width = kind == KIND_POSTAL ? (keyno == 0 ? 89 : keyno == 1 ? 6 : 35) : 71;
@@ -588,14 +715,16 @@ std::int64_t IGET_raw(Engine& e, std::string_view key, int mode, int kind, int k
         rec = f.rec;
         f.reads = ++e.isam.postal_reads;
         e.isam.last_postal = rec;
-        follow_set0(e, keyno, rec, true, target.size());
+        follow_set0(e, keyno, rec, target.size());
         return 0;
     }
     KeyedReads::Firsts::Entry* known = nullptr;
     const std::uint64_t session = kit.session();
     if (set == 0 && kind == KIND_POSTAL && keyno == 0 && !target.empty() && session != 0) {
         for (KeyedReads::Firsts::Entry& x : e.isam.firsts.entry)
-            if (x.session == session && x.target.view() == target) known = &x;
+            if (x.len == target.size() && x.session == session && x.target[0] == target[0] &&
+                std::memcmp(x.target, target.data(), target.size()) == 0)
+                known = &x;
         if (known) {
             // The same search ends on the same record; set 0's place waits
             // for a step of the set, the current record for a step in key order.
@@ -611,7 +740,7 @@ std::int64_t IGET_raw(Engine& e, std::string_view key, int mode, int kind, int k
             e.isam.last_postal = rec;
             o.file = true;
             o.session = session;
-            follow_set0(e, keyno, rec, true, target.size());
+            follow_set0(e, keyno, rec, target.size());
             return 0;
         }
     }
@@ -625,7 +754,8 @@ std::int64_t IGET_raw(Engine& e, std::string_view key, int mode, int kind, int k
         KeyedReads::Firsts::Entry& x = t.entry[t.next];
         t.next = (t.next + 1) % KeyedReads::Firsts::kCapacity;
         x.session = session;
-        x.target.set(target);
+        x.len = static_cast<std::uint8_t>(target.size());
+        std::memcpy(x.target, target.data(), target.size());
         x.rec = rc == 0 ? rec : std::string_view{};
     }
     if (kind == KIND_POSTAL) {
@@ -634,7 +764,7 @@ std::int64_t IGET_raw(Engine& e, std::string_view key, int mode, int kind, int k
             e.isam.last_postal = rec;
             e.isam.owed.file = false;
         }
-        if (set == 0 && rc == 0) follow_set0(e, keyno, rec, true, target.size());
+        if (set == 0 && rc == 0) follow_set0(e, keyno, rec, target.size());
         if (set == 1) follow_set1(e, keyno, rc == 0 ? rec : std::string_view{}, true);
         // Kept for set 0 only: the street walks ask again for the street they found.
         f.set = set == 0 && rc == 0 && target.size() <= sizeof f.target ? set : std::int16_t{-1};

@@ -230,7 +230,8 @@ struct KeyedReads {
         static constexpr int kCapacity = 16;
         struct Entry {
             std::uint64_t session = 0;
-            Field<89> target = {};
+            std::uint8_t len = 0;  // target's length: entries are matched by it first
+            char target[89] = {};
             std::string_view rec;
         } entry[kCapacity];
         int next = 0;
@@ -242,11 +243,15 @@ struct KeyedReads {
     // the one the best candidate was saved from.
     // `by_pc`: instead, no record of a lower number holds both its full key
     // and its postal code (found by a walk of the postal code through key 1).
+    // `before` (last0 only): the record set 0 read just before it; first_of
+    // is then one more than the bytes their keys share, worked out only when
+    // a best candidate is noted, since most reads are never noted.
     struct KeyHead {
         std::string_view rec;
         std::size_t first_of = 0;
         std::uint64_t session = 0;
         bool by_pc = false;
+        const char* before = nullptr;
     } last0, best;
     // Set 1's walk through key 1 since it entered the current postal code's
     // records: key 1 lists them in record order, so `recs` (while `whole`)
@@ -301,6 +306,9 @@ int Load_Memory(Engine& e, int kind, std::string_view text);
 // Unpacks the first len bytes of rec by kind (fields past the end come out
 // short or empty); -1 for an unknown kind, else 0.
 int Load_Memory2(Engine& e, int kind, const char* rec, std::size_t len);
+// Whether Load_Memory2 unpacks whole postal records with 32-byte stores: set
+// at start-up where the CPU has them. Tests clear it to check the 16-byte path.
+extern bool unpack_wide;
 // Zeroes VQXREF_M, VQXREF_S, VQWHOLE_BUFFER and VQPOST0..VQPOST5 (not VQACNT).
 void Clear_Memory(Engine& e);
 

@@ -212,6 +212,7 @@ struct Kit::Impl {
         bool live = false;  // positioned inside its prefix
         std::uint64_t moved_at = 0;  // `stamp` of its last FRSSET or NXTSET, 0 for none
         std::uint32_t plen = 0;
+        MDB_cursor** cursors = nullptr;  // its row of set_cur, by index
         unsigned char prefix[MAX_KEY_LENGTH];
     };
 
@@ -259,6 +260,69 @@ struct Kit::Impl {
         st.close();
         open = false;
     }
+    // The bodies of CHGSET, FRSSET and NXTSET, shared with the calls that
+    // name their set.
+    int chgset(int n) {
+        if (!open) return fail(ERR_NOT_OPEN, 0);
+        if (n < 0 || static_cast<std::size_t>(n) >= sets.size()) {
+            cur_set = -1;
+            return fail(ERR_BAD_SET, 0);
+        }
+        cur_set = n;
+        return ok();
+    }
+
+    int frsset(int keyno, std::string_view target, int siglen, std::string_view* rec) {
+        if (!open) return fail(ERR_NOT_OPEN, 0);
+        if (cur_set < 0) return fail(ERR_BAD_SET, 0);
+        int i = index_of(keyno);
+        if (i < 0) return fail(ERR_BAD_KEY, 0);
+        Set& s = sets[static_cast<std::size_t>(cur_set)];
+        s.moved_at = ++stamp;
+        const Index& ix = idx[static_cast<std::size_t>(i)];
+        std::size_t n = siglen < 0 ? 0 : static_cast<std::size_t>(siglen);
+        n = std::min({n, target.size(), std::size_t{ix.keylen}});
+        s.idx = i;
+        s.live = false;
+        s.plen = static_cast<std::uint32_t>(n);
+        if (n) std::memcpy(s.prefix, target.data(), n);
+
+        MDB_cursor* c = s.cursors[i];
+        MDB_val k{n, s.prefix}, v;
+        int rc = mdb_cursor_get(c, &k, &v, n ? MDB_SET_RANGE : MDB_FIRST);
+        if (rc == MDB_NOTFOUND) return fail(ERR_NO_RECORD, ix.file + 1);
+        if (rc != 0) return fail(ERR_LMDB, ix.file + 1);
+        if (k.mv_size < n || std::memcmp(k.mv_data, s.prefix, n) != 0) return fail(ERR_NO_RECORD, ix.file + 1);
+        rc = deliver(ix, k, rec);
+        s.live = rc == 0;
+        return rc;
+    }
+
+    int nxtset(int keyno, std::string_view* rec) {
+        if (!open) return fail(ERR_NOT_OPEN, 0);
+        if (cur_set < 0) return fail(ERR_BAD_SET, 0);
+        int i = index_of(keyno);
+        if (i < 0) return fail(ERR_BAD_KEY, 0);
+        Set& s = sets[static_cast<std::size_t>(cur_set)];
+        s.moved_at = ++stamp;
+        const Index& ix = idx[static_cast<std::size_t>(i)];
+        if (s.idx < 0) return fail(ERR_NO_CURRENT, ix.file + 1);
+        if (s.idx != i) return fail(ERR_BAD_KEY, ix.file + 1);
+        if (!s.live) return fail(ERR_END_OF_SET, ix.file + 1);
+
+        MDB_cursor* c = s.cursors[i];
+        MDB_val k, v;
+        int rc = mdb_cursor_get(c, &k, &v, MDB_NEXT);
+        if (rc == 0 && (k.mv_size < s.plen || std::memcmp(k.mv_data, s.prefix, s.plen) != 0)) rc = MDB_NOTFOUND;
+        if (rc != 0) {
+            s.live = false;
+            return fail(rc == MDB_NOTFOUND ? ERR_END_OF_SET : ERR_LMDB, ix.file + 1);
+        }
+        rc = deliver(ix, k, rec);
+        s.live = rc == 0;
+        return rc;
+    }
+
     // Hands out the record an index entry points at; it becomes its data
     // file's current record.
     int deliver(const Index& ix, const MDB_val& k, std::string_view* rec) {
@@ -277,16 +341,21 @@ struct Kit::Impl {
 Kit::Kit() : impl_(std::make_unique<Impl>()) {}
 Kit::~Kit() { impl_->close_all(); }
 
+// Only OPNISAM, STPUSR and CLISAM open or close the file set: each leaves
+// session_ following it.
 int Kit::OPNISAM(std::string_view param_path) {
     Impl& m = *impl_;
     m.instance = true;
     if (m.open) return m.fail(ERR_ALREADY_OPEN, 0);
+    int rc;
     try {
-        return open_set(param_path);
+        rc = open_set(param_path);
     } catch (const std::exception&) {
         m.close_all();
-        return m.fail(ERR_NO_MEMORY, 0);
+        rc = m.fail(ERR_NO_MEMORY, 0);
     }
+    session_ = m.open ? m.opened_at : 0;
+    return rc;
 }
 
 int Kit::open_set(std::string_view param_path) {
@@ -323,12 +392,14 @@ int Kit::open_set(std::string_view param_path) {
 
 void Kit::STPUSR() {
     impl_->close_all();
+    session_ = 0;
     impl_->instance = false;
     impl_->ok();
 }
 
 int Kit::CLISAM() {
     impl_->close_all();
+    session_ = 0;
     impl_->instance = false;
     return impl_->ok();
 }
@@ -345,79 +416,37 @@ int Kit::ALCSET(int n) {
         m.free_sets();
         return m.fail(ERR_NO_MEMORY, 0);
     }
-    for (std::size_t s = 0; s < m.sets.size(); ++s)
+    for (std::size_t s = 0; s < m.sets.size(); ++s) {
+        m.sets[s].cursors = m.set_cur.data() + s * m.idx.size();
         for (std::size_t i = 0; i < m.idx.size(); ++i)
             if (mdb_cursor_open(m.st.txn, m.idx[i].dbi, &m.set_cur[s * m.idx.size() + i]) != 0) {
                 m.free_sets();
                 return m.fail(ERR_LMDB, 0);
             }
+    }
     // Set 0 is current until CHGSET picks another.
     m.cur_set = n > 0 ? 0 : -1;
     return m.ok();
 }
 
-int Kit::CHGSET(int n) {
-    Impl& m = *impl_;
-    if (!m.open) return m.fail(ERR_NOT_OPEN, 0);
-    if (n < 0 || static_cast<std::size_t>(n) >= m.sets.size()) {
-        m.cur_set = -1;
-        return m.fail(ERR_BAD_SET, 0);
-    }
-    m.cur_set = n;
-    return m.ok();
-}
+int Kit::CHGSET(int n) { return impl_->chgset(n); }
 
 int Kit::FRSSET(int keyno, std::string_view target, int siglen, std::string_view* rec) {
-    Impl& m = *impl_;
-    if (!m.open) return m.fail(ERR_NOT_OPEN, 0);
-    if (m.cur_set < 0) return m.fail(ERR_BAD_SET, 0);
-    int i = m.index_of(keyno);
-    if (i < 0) return m.fail(ERR_BAD_KEY, 0);
-    Impl::Set& s = m.sets[static_cast<std::size_t>(m.cur_set)];
-    s.moved_at = ++m.stamp;
-    const Impl::Index& ix = m.idx[static_cast<std::size_t>(i)];
-    std::size_t n = siglen < 0 ? 0 : static_cast<std::size_t>(siglen);
-    n = std::min({n, target.size(), std::size_t{ix.keylen}});
-    s.idx = i;
-    s.live = false;
-    s.plen = static_cast<std::uint32_t>(n);
-    if (n) std::memcpy(s.prefix, target.data(), n);
-
-    MDB_cursor* c = m.set_cur[static_cast<std::size_t>(m.cur_set) * m.idx.size() + static_cast<std::size_t>(i)];
-    MDB_val k{n, s.prefix}, v;
-    int rc = mdb_cursor_get(c, &k, &v, n ? MDB_SET_RANGE : MDB_FIRST);
-    if (rc == MDB_NOTFOUND) return m.fail(ERR_NO_RECORD, ix.file + 1);
-    if (rc != 0) return m.fail(ERR_LMDB, ix.file + 1);
-    if (k.mv_size < n || std::memcmp(k.mv_data, s.prefix, n) != 0) return m.fail(ERR_NO_RECORD, ix.file + 1);
-    rc = m.deliver(ix, k, rec);
-    s.live = rc == 0;
-    return rc;
+    return impl_->frsset(keyno, target, siglen, rec);
 }
 
-int Kit::NXTSET(int keyno, std::string_view* rec) {
+int Kit::FRSSET(int set, int keyno, std::string_view target, int siglen, std::string_view* rec) {
     Impl& m = *impl_;
-    if (!m.open) return m.fail(ERR_NOT_OPEN, 0);
-    if (m.cur_set < 0) return m.fail(ERR_BAD_SET, 0);
-    int i = m.index_of(keyno);
-    if (i < 0) return m.fail(ERR_BAD_KEY, 0);
-    Impl::Set& s = m.sets[static_cast<std::size_t>(m.cur_set)];
-    s.moved_at = ++m.stamp;
-    const Impl::Index& ix = m.idx[static_cast<std::size_t>(i)];
-    if (s.idx < 0) return m.fail(ERR_NO_CURRENT, ix.file + 1);
-    if (s.idx != i) return m.fail(ERR_BAD_KEY, ix.file + 1);
-    if (!s.live) return m.fail(ERR_END_OF_SET, ix.file + 1);
+    if (int rc = m.chgset(set); rc != 0) return rc;
+    return m.frsset(keyno, target, siglen, rec);
+}
 
-    MDB_cursor* c = m.set_cur[static_cast<std::size_t>(m.cur_set) * m.idx.size() + static_cast<std::size_t>(i)];
-    MDB_val k, v;
-    int rc = mdb_cursor_get(c, &k, &v, MDB_NEXT);
-    if (rc == 0 && (k.mv_size < s.plen || std::memcmp(k.mv_data, s.prefix, s.plen) != 0)) rc = MDB_NOTFOUND;
-    if (rc != 0) {
-        s.live = false;
-        return m.fail(rc == MDB_NOTFOUND ? ERR_END_OF_SET : ERR_LMDB, ix.file + 1);
-    }
-    rc = m.deliver(ix, k, rec);
-    s.live = rc == 0;
-    return rc;
+int Kit::NXTSET(int keyno, std::string_view* rec) { return impl_->nxtset(keyno, rec); }
+
+int Kit::NXTSET(int set, int keyno, std::string_view* rec) {
+    Impl& m = *impl_;
+    if (int rc = m.chgset(set); rc != 0) return rc;
+    return m.nxtset(keyno, rec);
 }
 
 int Kit::NXTREC(int keyno, std::string_view* rec) {
@@ -464,8 +493,6 @@ std::uint64_t Kit::set_moved(int n) const {
     if (!m.open || n < 0 || static_cast<std::size_t>(n) >= m.sets.size()) return 0;
     return m.sets[static_cast<std::size_t>(n)].moved_at;
 }
-
-std::uint64_t Kit::session() const { return impl_->open ? impl_->opened_at : 0; }
 
 int Kit::RESEAT(int keyno, std::string_view rec) {
     Impl& m = *impl_;

@@ -71,6 +71,10 @@ public:
     int FRSSET(int keyno, std::string_view target, int siglen, std::string_view* rec);
     // Next record of the current set's prefix. keyno must be the set's key.
     int NXTSET(int keyno, std::string_view* rec);
+    // CHGSET(set), then FRSSET or NXTSET when it succeeds: one call for the
+    // reads that name their set each time.
+    int FRSSET(int set, int keyno, std::string_view target, int siglen, std::string_view* rec);
+    int NXTSET(int set, int keyno, std::string_view* rec);
     // Next record, in keyno's order, after the data file's current record
     // (the one last read from that data file through any key or set).
     // Moves no key set.
@@ -80,7 +84,7 @@ public:
     // While it stands still, so do the set's cursor and prefix.
     std::uint64_t set_moved(int n) const;
     // A stamp of the open file set that no later open repeats; 0 while none is open.
-    std::uint64_t session() const;
+    std::uint64_t session() const { return session_; }
     // Makes rec, a whole record of keyno's data file that a read of this
     // session handed out, that file's current record again, as reading it
     // again would. Moves no key set.
@@ -100,6 +104,7 @@ private:
     int open_set(std::string_view param_path);
     struct Impl;
     std::unique_ptr<Impl> impl_;
+    std::uint64_t session_ = 0;  // session(), kept here to be read inline on every read
 };
 
 }  // namespace store
