@@ -10,6 +10,7 @@
 #include "qarn/engine.h"
 #include "qarn/fncomp.h"
 #include "qarn/isam.h"
+#include "qarn/tidy_bytes.h"
 #include "qarn/uniq_err.h"
 #include "qarn/vmbasic.h"
 #include "qarn/vqchek.h"
@@ -34,24 +35,13 @@ Line join(std::initializer_list<sv> parts) {
 template <bool Upper>
 EditText tidied(std::initializer_list<sv> parts) {
     EditText out;
-    char* o = out.data();
     std::size_t k = 0, room = Line::capacity;
     char run = 0;  // first blank of the run being skipped, 0 outside one
     for (sv p : parts) {
         const std::size_t n = p.size() < room ? p.size() : room;
         room -= n;
-        for (std::size_t i = 0; i < n; ++i) {
-            const char c = p[i];
-            if (blanks::is_blank(c)) {
-                if (!run) run = c;
-                continue;
-            }
-            if (run) {
-                if (k) o[k++] = run;
-                run = 0;
-            }
-            o[k++] = Upper && c >= 'a' && c <= 'z' ? static_cast<char>(c - ('a' - 'A')) : c;
-        }
+        k = tidy_bytes::append<Upper ? tidy_bytes::Case::upper : tidy_bytes::Case::keep>(
+            out.data(), k, p.data(), n, run);
     }
     out.written(k);
     return out;
