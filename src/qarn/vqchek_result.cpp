@@ -361,14 +361,35 @@ void Build::held_back() {
 }
 
 // Capitals, or mixed case through SHIFT_CASE (which leaves the source in its
-// lower-case form).
-template <std::size_t W, std::size_t S>
-void capitals(Field<W>& target, const Field<S>& source);
-template <std::size_t W, std::size_t S>
-void cased(bool mixed, Field<W>& target, Field<S>& source) {
-    if (mixed) target.set(SHIFT_CASE(source).view());
-    else capitals(target, source);
+// lower-case form). The mixed case has one body for every pair of fields, so
+// that the step's code stays small: the target holds tw characters, the source sw.
+namespace {
+void set_bytes(char* target, std::size_t tw, sv s) {
+    const std::size_t n = std::min(s.size(), tw);
+    std::memmove(target, s.data(), n);
+    target[n] = '\0';
 }
+// No character but blanks up to the NUL or past the last of n + 1 bytes, read
+// a word at a time.
+bool blank_text(const char* b, std::size_t n) {
+    std::size_t i = 0;
+    while (i + 8 <= n && blanks::detail::spaces8(b + i)) i += 8;
+    for (; i <= n; ++i) {
+        const char c = b[i];
+        if (c == '\0') return true;
+        if (!blanks::is_blank(c)) return false;
+    }
+    return true;
+}
+[[gnu::noinline]] void mixed_bytes(char* target, std::size_t tw, char* source, std::size_t sw) {
+    if (blank_text(source, sw)) {
+        set_bytes(target, tw, " ");  // what SHIFT_CASE gives a blank text, which it leaves as it is
+    } else {
+        CaseText form;
+        set_bytes(target, tw, SHIFT_CASE(source, sw + 1, form));
+    }
+}
+}  // namespace
 template <std::size_t W, std::size_t S>
 void capitals(Field<W>& target, const Field<S>& source) {
     // Byte by byte, so the target may be the source.
@@ -379,6 +400,11 @@ void capitals(Field<W>& target, const Field<S>& source) {
         target.b[i] = ch >= 'a' && ch <= 'z' ? static_cast<char>(ch - ('a' - 'A')) : ch;
     }
     target.b[n] = '\0';
+}
+template <std::size_t W, std::size_t S>
+void cased(bool mixed, Field<W>& target, Field<S>& source) {
+    if (mixed) mixed_bytes(target.b, W, source.b, S);
+    else capitals(target, source);
 }
 
 void Build::casing() {
@@ -398,7 +424,10 @@ void Build::casing() {
     cased(mixed, r.general_delivery, VALID.general_delivery);
     if (mixed) {
         EXTRA_INFO.set(Edit(EXTRA_INFO.view(), TRIM_BOTH).view());
-        if (!EXTRA_INFO.empty()) EXTRA_INFO.set(SHIFT_CASE(EXTRA_INFO).view());
+        if (!EXTRA_INFO.empty()) {
+            CaseText form;
+            EXTRA_INFO.set(SHIFT_CASE(EXTRA_INFO, form));
+        }
     } else {
         capitals(EXTRA_INFO, EXTRA_INFO);
     }
