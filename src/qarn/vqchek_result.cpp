@@ -561,18 +561,62 @@ bool Build::lines() {
     return false;
 }
 
+// The eight texts of a record tidied in capitals, and within that text the
+// lines with the municipality and the postal code: the four texts tidied
+// likewise, made from it instead of by a second pass over the same fields.
+struct Compared {
+    EditText all;   // identifier, name, the lines, municipality, province, country, code
+    EditText four;  // the lines, municipality and code
+};
+// Texts longer than a Line together, cut as the tidied parts are.
+[[gnu::cold]] [[gnu::noinline]] void compared_long(Compared& c, sv id, sv name, sv l1, sv l2, sv muni, sv prov,
+                                                   sv country, sv code) {
+    c.all = tidied<true>({id, " ", name, " ", l1, " ", l2, " ", muni, " ", prov, " ", country, " ", code});
+    c.four = tidied<true>({l1, " ", l2, " ", muni, " ", code});
+}
+[[gnu::noinline]] void compared(Compared& c, sv id, sv name, sv l1, sv l2, sv muni, sv prov, sv country, sv code) {
+    constexpr auto upper = tidy_bytes::Case::upper;
+    if (id.size() + name.size() + l1.size() + l2.size() + muni.size() + prov.size() + country.size() +
+            code.size() + 7 > Line::capacity) [[unlikely]] {
+        compared_long(c, id, name, l1, l2, muni, prov, country, code);
+        return;
+    }
+    const sv parts[8] = {id, name, l1, l2, muni, prov, country, code};
+    std::size_t from[8], to[8];  // where each part's text begins and ends
+    char run_after[8];
+    char* o = c.all.data();
+    std::size_t k = 0;
+    char run = 0;
+    for (int i = 0; i < 8; ++i) {
+        if (i > 0 && !run) run = ' ';  // the " " part between two
+        from[i] = k;
+        k = tidy_bytes::append<upper>(o, k, parts[i].data(), parts[i].size(), run);
+        to[i] = k;
+        run_after[i] = run;
+    }
+    // A group's text begins past the pending blank when anything comes before it.
+    auto start = [&](std::size_t b, std::size_t e) { return b < e && b > 0 ? b + 1 : b; };
+    const std::size_t lines_from = from[2], lines_to = to[4], code_from = from[7];
+    const char lines_run = run_after[4];
+    c.all.written(k);
+    const sv lines(o + start(lines_from, lines_to), lines_to - start(lines_from, lines_to));
+    const sv code_text(o + start(code_from, k), k - start(code_from, k));
+    c.four.assign(lines);
+    if (!lines.empty() && !code_text.empty()) c.four.push_back(lines_run ? lines_run : ' ');
+    c.four.append(code_text);
+}
+
 // Final steps, first half: a built output that fits, compared with the input.
 void Build::compare_and_rules() {
-    auto text8 = [](const address_rec& r, sv l1, sv l2) {
-        return tidied<true>({r.identifier.view(), " ", r.name_line.view(), " ", l1, " ", l2, " ",
-                             r.municipality.view(), " ", r.province.view(), " ", r.country.view(), " ",
-                             r.postal_code.view()});
-    };
-    const EditText before = text8(in, chek.UNCORRECT1.view(), chek.UNCORRECT2.view());
-    const EditText after = text8(out, out.address_line_1.view(), out.address_line_2.view());
-    const bool differ = before.view() != after.view();
+    Compared before, after;
+    compared(before, in.identifier.view(), in.name_line.view(), chek.UNCORRECT1.view(), chek.UNCORRECT2.view(),
+             in.municipality.view(), in.province.view(), in.country.view(), in.postal_code.view());
+    compared(after, out.identifier.view(), out.name_line.view(), out.address_line_1.view(),
+             out.address_line_2.view(), out.municipality.view(), out.province.view(), out.country.view(),
+             out.postal_code.view());
+    const bool differ = before.all.view() != after.all.view();
     if (count() == 0) {
-        if (before.size() != after.size()) raise(ADDRESS_FORM);
+        if (before.all.size() != after.all.size()) raise(ADDRESS_FORM);
         else if (differ) raise(ABBREVIATIONS_ONLY);
     } else if (!differ) {
         for (int i = 0; i < 4; ++i) err()[i] = 0;
@@ -584,19 +628,15 @@ void Build::compare_and_rules() {
         for (int i = 0; i < count() && i < ErrorList::capacity; ++i)
             if (err()[i] == PROVINCE || err()[i] == PROVINCE_ADDED) province_flag = true;
 
+    // The province below is in neither four-text.
     if (!province_flag && nonblank(chek.ALT_PROV.view())) {
         out.province.set(chek.ALT_PROV.view());
         in.province.set(chek.ALT_PROV.view());
     }
 
     // Cosmetic-error rule.
-    auto text4 = [](sv l1, sv l2, sv muni, sv code) {
-        return tidied<true>({l1, " ", l2, " ", muni, " ", code});
-    };
-    const EditText before2 =
-        text4(chek.UNCORRECT1.view(), chek.UNCORRECT2.view(), in.municipality.view(), in.postal_code.view());
-    const EditText after2 = text4(out.address_line_1.view(), out.address_line_2.view(),
-                                  out.municipality.view(), out.postal_code.view());
+    const EditText& before2 = before.four;
+    const EditText& after2 = after.four;
     const char rule = param.cosmetic_rule;
     bool give_back_variant = false, accept_variant = false;
     if (before2.view() == after2.view() && !province_flag) {
