@@ -2,6 +2,7 @@
 // output address and its language, accents and case, the final state, the
 // message slots and the statistics.
 #include <cctype>
+#include <cstdint>
 #include <cstring>
 #include <initializer_list>
 #include <string_view>
@@ -705,12 +706,13 @@ void Build::final_steps() {
     in.address_line_1.set(chek.UNCORRECT1.view());
     in.address_line_2.set(chek.UNCORRECT2.view());
 
-    for (Field<30>& slot : result.message_slot) slot.set(" ");
     // A text measured once for a run of slots of the same message (most are
-    // row 0), and never past the slot's width.
+    // row 0), and never past the slot's width. Each slot is first set to a
+    // blank, which a text of one character or more writes over entirely.
     int last_row = -1;
     sv text;
-    for (int j = 0; j < 16; ++j) {
+    int j = 0;
+    for (; j < 16; ++j) {
         const int n = err()[j];
         const int row = (n >= 0 && n <= 99) ? n : 0;
         if (row != last_row) {
@@ -718,9 +720,17 @@ void Build::final_steps() {
             text = sv(m, ::strnlen(m, Field<30>::width));
             last_row = row;
         }
-        result.message_slot[j].set(text);
+        Field<30>& slot = result.message_slot[j];
+        if (text.size() == Field<30>::width) {  // the padded messages: a copy of fixed size
+            std::memcpy(slot.b, text.data(), Field<30>::width);
+            slot.b[Field<30>::width] = '\0';
+        } else {
+            slot.set(" ");
+            slot.set(text);
+        }
         if (n == NOT_PROCESSABLE || n == NO_MATCH) break;
     }
+    for (++j; j < 16; ++j) result.message_slot[j].set(" ");
 
     // Blank-padded in place (what lset of its own text writes).
     auto fill = [](auto& f) {
