@@ -81,7 +81,13 @@ void build_input(const char* line1, const char* line2, const char* last_line, bo
     kovo_ruvo_parse(last_line, in.municipality.b, 31, in.province.b, 26, in.postal_code.b, 11);
     kovo_ruvo_ncopy(in.address_line_1.b, line1 ? line1 : "", 51);
     kovo_ruvo_ncopy(in.address_line_2.b, line2 ? line2 : "", 51);
-    kovo_ruvo_ncopy(in.country.b, "CANADA", 31);
+    // The country is always the same text: copied once, then only moved.
+    static const qarn::Field<30> country = [] {
+        qarn::Field<30> f{};
+        kovo_ruvo_ncopy(f.b, "CANADA", 31);
+        return f;
+    }();
+    in.country = country;
     if (capitals) {
         kovo_ruvo_ucstr(in.address_line_1.b);
         kovo_ruvo_ucstr(in.address_line_2.b);
