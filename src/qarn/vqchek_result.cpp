@@ -219,15 +219,23 @@ void Build::language() {
     lang = 'E';
     int row = -1;  // the street type's row
     if (VALID.record_type == '1' || VALID.record_type == '2') {
-        const EditText t = Edit(VALID.street_type.view(), TRIM | UPPER);
+        // Edit(street_type, TRIM | UPPER), made in place.
+        Text<decltype(VALID.street_type)::width> t(blanks::rtrim(VALID.street_type.view()));
+        for (std::size_t j = 0; j < t.size(); ++j)
+            if (t[j] >= 'a' && t[j] <= 'z') t[j] = static_cast<char>(t[j] - ('a' - 'A'));
         if (!t.empty()) {
             const auto& st = e.tables.VQSTREET;
-            for (int i = 0; i < st.count && i < st.rows; ++i) {
+            // The two first bytes that map to the type's first (itself a capital
+            // or no letter).
+            const char first = t[0];
+            const char small = first >= 'A' && first <= 'Z' ? static_cast<char>(first + ('a' - 'A')) : first;
+            const int rows = st.count < st.rows ? st.count : st.rows;
+            for (int i = 0; i < rows; ++i) {
                 // Edit 160 only cuts trailing blanks and maps case: a row of
                 // another cut length cannot match, so it is skipped unedited.
                 // A first byte that cannot map to the type's skips the row unmeasured.
                 const char a0 = st.field_a[i].b[0];
-                if ((a0 >= 'a' && a0 <= 'z' ? static_cast<char>(a0 - ('a' - 'A')) : a0) != t[0]) continue;
+                if (a0 != first && a0 != small) continue;
                 sv a = st.field_a[i].view();
                 while (!a.empty() && (a.back() == ' ' || a.back() == '\t')) a.remove_suffix(1);
                 if (a.size() != t.size()) continue;
@@ -261,7 +269,13 @@ void Build::language() {
     }
 
     Field<10>& orig = e.parse.Orig_language;
-    orig.set(Edit(orig.view(), NO_BLANKS).view());
+    {  // Edit(orig, NO_BLANKS), in place
+        const std::size_t n = orig.size();
+        std::size_t k = 0;
+        for (std::size_t i = 0; i < n; ++i)
+            if (!blanks::is_blank(orig.b[i])) orig.b[k++] = orig.b[i];
+        orig.b[k] = '\0';
+    }
     if (orig.b[0] == 'B') {
         orig.b[0] = orig.b[1];
         if (orig.b[0] == '\0') orig.set("");
@@ -437,7 +451,14 @@ void Build::casing() {
     capitals(r.civic_number, VALID.civic_number);
     capitals(r.street_direction, VALID.street_direction);
     capitals(r.route_number, VALID.route_number);
-    r.service_type.set(Left(Edit(VALID.service_type.view(), UPPER).view(), 2).view());
+    {  // Left(Edit(service_type, UPPER), 2)
+        const sv st = VALID.service_type.view();
+        const std::size_t n = std::min<std::size_t>(st.size(), 2);
+        char two[2];
+        for (std::size_t i = 0; i < n; ++i)
+            two[i] = st[i] >= 'a' && st[i] <= 'z' ? static_cast<char>(st[i] - ('a' - 'A')) : st[i];
+        r.service_type.set(sv(two, n));
+    }
     const char s = VALID.civic_suffix;
     r.civic_suffix = (s == ' ' || s == '\0') ? ' '
                                              : static_cast<char>(std::toupper(static_cast<unsigned char>(s)));
