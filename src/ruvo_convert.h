@@ -31,9 +31,6 @@ inline void copy_qar(char* dst, const char* src, int n, int upper, int convert) 
         return;
     }
     std::memcpy(dst, src, static_cast<std::size_t>(n));
-    // A converted key is never a blank, so the blank before a key reads the
-    // same converted or not: converting in place after the copy is the same.
-    if (convert) convert_accent_keys(dst, n, upper);
     // Fields come blank-padded: whole words of blanks go first.
     int end = n;
     while (end >= 8) {
@@ -43,6 +40,10 @@ inline void copy_qar(char* dst, const char* src, int n, int upper, int convert) 
         end -= 8;
     }
     while (end > 0 && dst[end - 1] == ' ') --end;
+    // A key is no blank and converts to no blank: the blanks cut and the blank
+    // before a key read the same converted or not, so the text kept is
+    // converted in place after the copy.
+    if (convert && end > 0) convert_accent_keys(dst, end, upper);
     dst[end] = '\0';
 }
 
