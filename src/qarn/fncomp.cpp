@@ -372,8 +372,11 @@ std::string_view SHIFT_CASE(char* text, std::size_t cap, CaseText& out) {
     if (in.size() > EditText::capacity) {
         low = Edit(in, TIDY | LOWER);
     } else {
+        // Trailing blanks (the padding of most fields) give nothing: cut a word
+        // at a time first.
+        const std::string_view text_in = blanks::rtrim(in);
         char run = 0;
-        low.written(tidy_bytes::append<tidy_bytes::Case::lower>(low.data(), 0, in.data(), in.size(), run));
+        low.written(tidy_bytes::append<tidy_bytes::Case::lower>(low.data(), 0, text_in.data(), text_in.size(), run));
     }
     const std::size_t back = std::min(low.size(), cap - 1);
     std::memmove(text, low.data(), back);
