@@ -389,6 +389,12 @@ void set_bytes(char* target, std::size_t tw, sv s) {
 bool blank_text(const char* b, std::size_t n) {
     std::size_t i = 0;
     while (i + 8 <= n && blanks::detail::spaces8(b + i)) i += 8;
+    // A blank-padded field: its last seven characters blanks and its NUL.
+    if (i > 0 && n >= 7 && i + 7 >= n) {
+        std::uint64_t w;
+        std::memcpy(&w, b + n - 7, 8);
+        if (w == 0x0020202020202020ull) return true;
+    }
     for (; i <= n; ++i) {
         const char c = b[i];
         if (c == '\0') return true;
