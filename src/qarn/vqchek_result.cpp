@@ -117,9 +117,16 @@ struct Build {
     void plain_return() { give_back(false); }
 
     void settle_extra();
+    // Rare steps kept out of the hot path's code.
+    [[gnu::cold]] [[gnu::noinline]] void station_extra();
+    [[gnu::cold]] [[gnu::noinline]] void route_extra();
+    [[gnu::noinline]] void leftover_extra();
     void limits();
+    [[gnu::cold]] [[gnu::noinline]] void shorter_municipality(long limit, sv muni);
+    [[gnu::cold]] [[gnu::noinline]] char installation_language();
+    [[gnu::cold]] [[gnu::noinline]] bool split_lines(const EditText& full, bool suited);
     void language();
-    void accents();
+    [[gnu::noinline]] void accents();
     void held_back();
     void casing();
     bool lines();
@@ -133,36 +140,38 @@ struct Build {
 // Steps 2 to 4: suite and route words of a station address moved to the extra
 // information, then the extra-text rule.
 void Build::settle_extra() {
-    if (VALID.address_type == '2') {
-        EXTRA_INFO.set(tidy({EXTRA_INFO.view(), " ", VALID.suite_designator.view(), " ", VALID.suite_number.view()}));
-        VALID.suite_designator.blank();
-        VALID.suite_number.blank();
+    if (VALID.address_type == '2') station_extra();
+    if (VALID.record_type == '3' && nonblank(VALID.service_type.view())) route_extra();
+    if (nonblank(EXTRA_INFO.view())) leftover_extra();
+}
+void Build::station_extra() {
+    EXTRA_INFO.set(tidy({EXTRA_INFO.view(), " ", VALID.suite_designator.view(), " ", VALID.suite_number.view()}));
+    VALID.suite_designator.blank();
+    VALID.suite_number.blank();
+}
+void Build::route_extra() {
+    if (Pos(e.parse.ADDR_LINES_123.view(), "PO BOX", 1) > 0) {
+        EXTRA_INFO.set(tidy({EXTRA_INFO.view(), " ", VALID.service_type.view(), " ", VALID.route_number.view()}));
+        VALID.service_type.blank();
+        VALID.route_number.blank();
+    } else {
+        raise(DELIVERY_MODE_INCONSISTENT);
+        result.result_state = 'N';
     }
-    if (VALID.record_type == '3' && nonblank(VALID.service_type.view())) {
-        if (Pos(e.parse.ADDR_LINES_123.view(), "PO BOX", 1) > 0) {
-            EXTRA_INFO.set(tidy({EXTRA_INFO.view(), " ", VALID.service_type.view(), " ", VALID.route_number.view()}));
-            VALID.service_type.blank();
-            VALID.route_number.blank();
-        } else {
-            raise(DELIVERY_MODE_INCONSISTENT);
+}
+void Build::leftover_extra() {
+    Text<49> left;
+    if (strip_extra(e, VALID, EXTRA_INFO.view(), left, e.parse.EXTRA_SEQUENCE.view()) == 0) {
+        EXTRA_INFO.set(" ");
+    } else {
+        EXTRA_INFO.set(left.view());
+        if (param.leftover_rule == 'Y') {
             result.result_state = 'N';
-        }
-    }
-    if (nonblank(EXTRA_INFO.view())) {
-        Text<49> left;
-        if (strip_extra(e, VALID, EXTRA_INFO.view(), left, e.parse.EXTRA_SEQUENCE.view()) == 0) {
-            EXTRA_INFO.set(" ");
-        } else {
-            EXTRA_INFO.set(left.view());
-            if (param.leftover_rule == 'Y') {
-                result.result_state = 'N';
-                raise(LEFTOVER_TEXT);
-            }
-        }
-        if (Edit(EXTRA_INFO.view(), UPPER | NO_BLANKS).view() !=
-            Edit(out.extra_information.view(), UPPER | NO_BLANKS).view())
             raise(LEFTOVER_TEXT);
+        }
     }
+    if (Edit(EXTRA_INFO.view(), UPPER | NO_BLANKS).view() != Edit(out.extra_information.view(), UPPER | NO_BLANKS).view())
+        raise(LEFTOVER_TEXT);
 }
 
 // Steps 5 and 6: the street and municipality limits; a street name too long
@@ -179,8 +188,11 @@ void Build::limits() {
     const long limit = Val(param.municipality_limit.view());
     const sv muni = blanks::rtrim(VALID.municipality.view());  // VALID stays as it is below
     if (limit >= static_cast<long>(muni.size())) return;
+    shorter_municipality(limit, muni);
+}
 
-    // A shorter official alternate name among the cross-references.
+// A shorter official alternate name among the cross-references.
+void Build::shorter_municipality(long limit, sv muni) {
     const Line key = join({"M", VALID.province_code.view(), "1", VALID.municipality.view()});
     const XrefM& x = e.isam.VQXREF_M;
     std::int64_t pos = IGET(e, key.view(), 0, KIND_MUNI_XREF, 16, -1, 16);
@@ -200,7 +212,7 @@ void Build::limits() {
 // different word (BLVD beside BOUL): it is in the language opposite to the
 // row of that other form. 'B' when the rows do not tell.
 template <int N>
-char own_language(const RefTable<N>& st, int row) {
+[[gnu::cold]] [[gnu::noinline]] char own_language(const RefTable<N>& st, int row) {
     const EditText a = Edit(st.field_a[row].view(), TRIM | UPPER);
     const EditText b = Edit(st.field_b[row].view(), TRIM | UPPER);
     if (b.empty() || b.view() == a.view()) return 'B';
@@ -259,13 +271,7 @@ void Build::language() {
             else if (tv.starts_with("AV")) lang = 'F';
         }
     } else {
-        const EditText t = Edit(e.isam.VQPOST3.installation_type.view(), TRIM | UPPER);
-        if (!t.empty()) {
-            Field<30> key;
-            key.lset(t.view());
-            const int row = Tlokup(e, "INSTAL", key.view(), 0, e.tables.VQINSTALL.count);
-            if (row >= 0 && row < e.tables.VQINSTALL.rows) lang = e.tables.VQINSTALL.code[row];
-        }
+        lang = installation_language();
     }
 
     Field<10>& orig = e.parse.Orig_language;
@@ -305,6 +311,18 @@ void Build::language() {
     default:
         break;
     }
+}
+
+// The language of the installation type, 'E' when the table does not tell.
+char Build::installation_language() {
+    const EditText t = Edit(e.isam.VQPOST3.installation_type.view(), TRIM | UPPER);
+    if (!t.empty()) {
+        Field<30> key;
+        key.lset(t.view());
+        const int row = Tlokup(e, "INSTAL", key.view(), 0, e.tables.VQINSTALL.count);
+        if (row >= 0 && row < e.tables.VQINSTALL.rows) return e.tables.VQINSTALL.code[row];
+    }
+    return 'E';
 }
 
 // Replaces name by its accented form; true when an accent record of exactly
@@ -476,7 +494,7 @@ void Build::casing() {
 bool Build::lines() {
     check_components& r = result.comp;
     const bool mixed = param.mixed_case == 'Y';
-    EditText full, first, second;
+    EditText full;
     bool suited = false;       // a civic or route-served line with a suite prefix
     bool hyphen = false;
     Text<8> prefix;
@@ -544,6 +562,14 @@ bool Build::lines() {
         return true;
     }
 
+    return split_lines(full, suited);
+}
+
+// The address on two lines, when it fits on them.
+bool Build::split_lines(const EditText& full, bool suited) {
+    check_components& r = result.comp;
+    const bool mixed = param.mixed_case == 'Y';
+    EditText first, second;
     const sv area_words[] = {r.installation_area.view(), r.installation_type.view(),
                              r.installation_qualifier.view()};
     auto station_tail = [&] {
