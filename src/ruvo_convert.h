@@ -5,6 +5,7 @@
 // width that does not fit either fails to compile.
 #pragma once
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -38,6 +39,15 @@ inline void copy_qar(char* dst, const char* src, int n, int upper, int convert) 
         std::memcpy(&w, dst + end - 8, 8);
         if (w != 0x2020202020202020ull) break;
         end -= 8;
+    }
+    if constexpr (std::endian::native == std::endian::little) {
+        // The blanks left at the end counted in the last word: the last byte
+        // is its highest.
+        if (end >= 8) {
+            std::uint64_t w;
+            std::memcpy(&w, dst + end - 8, 8);
+            end -= __builtin_clzll(w ^ 0x2020202020202020ull) / 8;  // not all blanks, so not 0
+        }
     }
     while (end > 0 && dst[end - 1] == ' ') --end;
     // A key is no blank and converts to no blank: the blanks cut and the blank
