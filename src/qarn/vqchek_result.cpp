@@ -505,11 +505,13 @@ bool Build::lines() {
         for (std::size_t i = 0; i < d.size(); ++i)
             if (d[i] >= 'a' && d[i] <= 'z') d[i] = static_cast<char>(d[i] - ('a' - 'A'));
         const Text<decltype(r.suite_number)::width> s(blanks::rtrim(r.suite_number.view()));
-        Line tail;
+        // The designator and number after the street, as parts of the line.
+        sv tail_d, tail_s;
         // The hyphen marker of a suite that matching took away shapes nothing.
         if (s.empty() && d.view().starts_with("HYPHEN")) r.suite_designator.blank();
         if ((!d.empty() && !d.view().starts_with("HYPHEN")) || s.empty()) {
-            tail = join({r.suite_designator.view(), " ", r.suite_number.view()});
+            tail_d = r.suite_designator.view();
+            tail_s = r.suite_number.view();
         } else {
             prefix = Text<8>(join({s.view(), "-"}).view());
             hyphen = d.view().starts_with("HYPHEN");
@@ -526,12 +528,12 @@ bool Build::lines() {
                 b[k] = '\0';
             }
             full = tidy({prefix.view(), r.civic_number.view(), suffix.view(), " ", street_part.view(),
-                         " ", r.street_direction.view(), " ", tail.view()});
+                         " ", r.street_direction.view(), " ", tail_d, " ", tail_s});
         } else {
             // The number's field padding must not part it from its suffix.
             const EditText number = Edit(r.civic_number.view(), TRIM);
             full = tidy({prefix.view(), number.view(), suffix.view(), " ", street_part.view(), " ",
-                         r.street_direction.view(), " ", tail.view(), " ", r.service_type.view(), " ",
+                         r.street_direction.view(), " ", tail_d, " ", tail_s, " ", r.service_type.view(), " ",
                          r.route_number.view(), " ", r.box_type.view(), " ", r.box_number.view()});
         }
     } else if (VALID.record_type == '3') {
