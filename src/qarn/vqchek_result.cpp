@@ -784,6 +784,10 @@ void Build::final_steps() {
             slot.set(text);
         }
         if (n == NOT_PROCESSABLE || n == NO_MATCH) break;
+        // The slots that follow with the same number (most often 0 past the
+        // list) are wholly the same bytes as this one when its text filled it.
+        if (text.size() == Field<30>::width)
+            for (; j + 1 < 16 && err()[j + 1] == n; ++j) result.message_slot[j + 1] = slot;
     }
     for (++j; j < 16; ++j) result.message_slot[j].set(" ");
 
