@@ -1,5 +1,6 @@
 #include "ruvo_convert.h"
 
+#include <cstdint>
 #include <cstring>
 
 #include "qarn/vmbasic.h"
@@ -41,13 +42,6 @@ struct AccentIndex {
 };
 constexpr AccentIndex accent_index;
 
-constexpr bool keys_outside_fast_path() {
-    for (const AccentRow& r : accent_chars)
-        if (surely_no_accent_key(static_cast<unsigned char>(r.key))) return false;
-    return true;
-}
-static_assert(keys_outside_fast_path(), "copy_qar copies accent keys unconverted");
-
 }  // namespace
 
 int map_diacritic(int c, int capital) {
@@ -55,6 +49,59 @@ int map_diacritic(int c, int capital) {
     if (u < 0 || u > 255 || accent_index.row[u] == 0) return c;
     const AccentRow& r = accent_chars[accent_index.row[u] - 1];
     return capital ? r.capital : r.small;
+}
+
+namespace {
+
+constexpr std::uint64_t kOnes = 0x0101010101010101ull;
+constexpr std::uint64_t kHigh = 0x8080808080808080ull;
+
+// The bytes of w below 0x80 that lie in [lo, hi] (0 < lo <= hi < 0x80),
+// marked by their high bit; exact, no carry runs between bytes.
+constexpr std::uint64_t bytes_in(std::uint64_t w, unsigned lo, unsigned hi) {
+    const std::uint64_t h = w & ~kHigh;
+    return (h + kOnes * (0x80 - lo)) & ~(h + kOnes * (0x7f - hi)) & ~w & kHigh;
+}
+
+// Whether any byte of w may be an accent key: the ranges of accent_chars and
+// every byte from 0x80 on.
+constexpr bool may_hold_key(std::uint64_t w) {
+    return ((w & kHigh) | bytes_in(w, 0x21, 0x25) | bytes_in(w, 0x2A, 0x2B) | bytes_in(w, 0x3B, 0x40)) != 0;
+}
+
+constexpr bool ranges_cover_keys() {
+    for (const AccentRow& r : accent_chars) {
+        const auto k = static_cast<std::uint64_t>(r.key);
+        for (int at = 0; at < 8; ++at) {
+            const std::uint64_t w = (0x6161616161616161ull & ~(0xffull << (8 * at))) | (k << (8 * at));
+            if (!may_hold_key(w)) return false;
+        }
+    }
+    return !may_hold_key(0x2020202020202020ull) && !may_hold_key(0x3938373635343332ull);
+}
+static_assert(ranges_cover_keys(), "a word test passes over an accent key");
+
+}  // namespace
+
+void convert_accent_keys(char* s, int n, int upper) {
+    int i = 0;
+    while (i < n) {
+        if (i + 8 <= n) {
+            std::uint64_t w;
+            std::memcpy(&w, s + i, 8);
+            if (!may_hold_key(w)) {
+                i += 8;
+                continue;
+            }
+        }
+        const int stop = i + 8 <= n ? i + 8 : n;
+        for (; i < stop; ++i) {
+            const auto u = static_cast<unsigned char>(s[i]);
+            if (accent_index.row[u] == 0) continue;
+            const int capital = upper || (i > 0 && s[i - 1] == ' ');
+            s[i] = static_cast<char>(map_diacritic(u, capital));
+        }
+    }
 }
 
 void copy_cpc(char* dst, const char* src, int n, int upper) {

@@ -5,7 +5,9 @@
 // width that does not fit either fails to compile.
 #pragma once
 
+#include <bit>
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <type_traits>
 
@@ -17,9 +19,8 @@ namespace ruvo {
 // c itself when c is no key. c is a byte value; -128..-1 count as 128..255.
 int map_diacritic(int c, int capital);
 
-// Bytes that are surely no accent key: NUL, the blank, letters and the
-// characters between and after them up to 0x7f (checked where the keys are).
-constexpr bool surely_no_accent_key(unsigned char u) { return u == 0 || u == ' ' || (u > 0x40 && u < 0x80); }
+// Converts the accent keys among s[0, n) in place, as copy_qar does.
+void convert_accent_keys(char* s, int n, int upper);
 
 // Copies exactly n bytes of src (NULs included) to dst and ends the text
 // there, with its trailing blanks cut. With convert, accent keys become
@@ -30,21 +31,29 @@ inline void copy_qar(char* dst, const char* src, int n, int upper, int convert) 
         dst[0] = '\0';
         return;
     }
-    if (!convert) {
-        std::memcpy(dst, src, static_cast<std::size_t>(n));
-    } else {
-        for (int i = 0; i < n; ++i) {
-            const auto u = static_cast<unsigned char>(src[i]);
-            if (surely_no_accent_key(u)) {
-                dst[i] = src[i];
-                continue;
-            }
-            int capital = upper || (i > 0 && dst[i - 1] == ' ');
-            dst[i] = static_cast<char>(map_diacritic(u, capital));
+    std::memcpy(dst, src, static_cast<std::size_t>(n));
+    // Fields come blank-padded: whole words of blanks go first.
+    int end = n;
+    while (end >= 8) {
+        std::uint64_t w;
+        std::memcpy(&w, dst + end - 8, 8);
+        if (w != 0x2020202020202020ull) break;
+        end -= 8;
+    }
+    if constexpr (std::endian::native == std::endian::little) {
+        // The blanks left at the end counted in the last word: the last byte
+        // is its highest.
+        if (end >= 8) {
+            std::uint64_t w;
+            std::memcpy(&w, dst + end - 8, 8);
+            end -= __builtin_clzll(w ^ 0x2020202020202020ull) / 8;  // not all blanks, so not 0
         }
     }
-    int end = n;
     while (end > 0 && dst[end - 1] == ' ') --end;
+    // A key is no blank and converts to no blank: the blanks cut and the blank
+    // before a key read the same converted or not, so the text kept is
+    // converted in place after the copy.
+    if (convert && end > 0) convert_accent_keys(dst, end, upper);
     dst[end] = '\0';
 }
 

@@ -48,9 +48,19 @@ bool blank_first(const qarn::Field<W>& f) {
 
 void put_text(char* dst, std::size_t cap, const char* src) { std::snprintf(dst, cap, "%s", src); }
 
-// An output text that the check gave back as the caller typed it.
-bool as_typed(std::string_view out, std::string_view typed) {
-    return qarn::blanks::rtrim(out) == qarn::blanks::rtrim(typed);
+// An output text that the check gave back as the caller typed it: the typed
+// text (without a NUL, without trailing blanks) at its start and nothing but
+// blanks after it up to its NUL. The output is blank-padded, so its blanks
+// are read a word at a time instead of measured and then cut.
+template <std::size_t W>
+bool as_typed(const qarn::Field<W>& out, std::string_view typed) {
+    const std::string_view t = qarn::blanks::rtrim(typed);
+    if (t.size() > W || std::memcmp(out.b, t.data(), t.size()) != 0) return false;
+    std::size_t i = t.size();
+    while (i + 8 <= W && qarn::blanks::detail::spaces8(out.b + i)) i += 8;
+    for (; i < W && out.b[i] != '\0'; ++i)
+        if (!qarn::blanks::is_blank(out.b[i])) return false;
+    return true;
 }
 
 }  // namespace
@@ -81,7 +91,13 @@ void build_input(const char* line1, const char* line2, const char* last_line, bo
     kovo_ruvo_parse(last_line, in.municipality.b, 31, in.province.b, 26, in.postal_code.b, 11);
     kovo_ruvo_ncopy(in.address_line_1.b, line1 ? line1 : "", 51);
     kovo_ruvo_ncopy(in.address_line_2.b, line2 ? line2 : "", 51);
-    kovo_ruvo_ncopy(in.country.b, "CANADA", 31);
+    // The country is always the same text: copied once, then only moved.
+    static const qarn::Field<30> country = [] {
+        qarn::Field<30> f{};
+        kovo_ruvo_ncopy(f.b, "CANADA", 31);
+        return f;
+    }();
+    in.country = country;
     if (capitals) {
         kovo_ruvo_ucstr(in.address_line_1.b);
         kovo_ruvo_ucstr(in.address_line_2.b);
@@ -123,10 +139,10 @@ void copy_address(kovo_ruvo_addr& a, const qarn::address_rec& out, const qarn::a
     // Accent keys are converted only in text built from the postal records: a
     // line or municipality given back as typed keeps the caller's bytes, and
     // the province is a code or the caller's own text.
-    const int c1 = c && !as_typed(out.address_line_1.view(), in.address_line_1.view());
-    const int c2 = c && !as_typed(out.address_line_2.view(), in.address_line_2.view());
-    const int cm = c && !as_typed(out.municipality.view(), in.municipality.view()) &&
-                   !as_typed(out.municipality.view(), typed_municipality);
+    const int c1 = c && !as_typed(out.address_line_1, in.address_line_1.view());
+    const int c2 = c && !as_typed(out.address_line_2, in.address_line_2.view());
+    const int cm = c && !as_typed(out.municipality, in.municipality.view()) &&
+                   !as_typed(out.municipality, typed_municipality);
     copy_qar(a.address_line_1, out.address_line_1, u, c1);
     copy_qar(a.address_line_2, out.address_line_2, u, c2);
     copy_qar(a.municipality, out.municipality, u, cm);

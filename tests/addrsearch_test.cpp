@@ -56,6 +56,11 @@ TEST(CopyQar, AccentKeys) {
     EXPECT_EQ(qar("MONTR*AL", 8, 0, 1), "MONTR\xE9" "AL");
     EXPECT_EQ(qar("*COLE", 5, 0, 1), "\xE9" "COLE");
     EXPECT_EQ(qar("LA *COLE", 8, 0, 1), "LA \xC9" "COLE");
+    // Keys found a word of eight bytes at a time: a blank just before the word
+    // still makes a capital, and keys among digits and padding are found.
+    EXPECT_EQ(qar("ABCDEFG *COLE", 13, 0, 1), "ABCDEFG \xC9" "COLE");
+    EXPECT_EQ(qar("12345678 RUE DU LAC-$ 3" + std::string(9, ' '), 32, 0, 1),
+              "12345678 RUE DU LAC-\xE2 3");
     // Without conversion the keys stay, whatever the case flag.
     EXPECT_EQ(qar("MONTR*AL", 8, 1, 0), "MONTR*AL");
     // Upper: every key its capital, 0xA2 included.

@@ -56,6 +56,11 @@ TEST(ShiftCase, Examples) {
         const CaseText r = SHIFT_CASE(buf);
         EXPECT_EQ(std::string(r.view()), c.out) << c.in;
         EXPECT_EQ(std::string(buf), c.left) << c.in;
+        // The form written into a caller's buffer is the same.
+        std::strcpy(buf, c.in.c_str());
+        CaseText form("stale");
+        EXPECT_EQ(std::string(SHIFT_CASE(buf, sizeof buf, form)), c.out) << c.in;
+        EXPECT_EQ(std::string(buf), c.left) << c.in;
     }
 }
 

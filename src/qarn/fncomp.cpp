@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "qarn/tidy_bytes.h"
 #include "qarn/vmbasic.h"
 
 namespace qarn {
@@ -294,98 +295,96 @@ void upper_into(std::string_view w, CaseText& out) {
     for (char c : w) out.push_back(to_upper(c));
 }
 
-CaseText case_word(std::string_view w) {
-    CaseText form;
+// Appends the mixed-case form of the word w to out. Written straight into the
+// result: out never has room for more than a word's form would hold.
+void case_word(std::string_view w, CaseText& out) {
     if (!w.empty() && is_digit(w[0])) {
         // Ordinals stay small (1st, 22nd); other numbers get capital letters (12A).
         const bool ordinal = w.find("st") != w.npos || w.find("nd") != w.npos ||
                              w.find("rd") != w.npos || w.find("th") != w.npos;
         if (ordinal)
-            form.assign(w);
+            out.append(w);
         else
-            upper_into(w, form);
-        return form;
+            upper_into(w, out);
+        return;
     }
     int flag = 0;
-    CHECK_WORD(w, &flag, form);
-    if (flag) return form;
+    CHECK_WORD(w, &flag, out);
+    if (flag) return;
     if (w == "po" || w.starts_with("fmo") || w.starts_with("mpo") || w.starts_with("rpo")) {
-        upper_into(w, form);
-        return form;
+        upper_into(w, out);
+        return;
     }
     std::size_t i;
     if (w.starts_with("mc") && w.size() > 2) {
-        form.append("Mc");
-        form.push_back(to_upper(w[2]));
+        out.append("Mc");
+        out.push_back(to_upper(w[2]));
         i = 3;
     } else {
-        form.push_back(w == "of" ? w[0] : to_upper(w[0]));
+        out.push_back(w == "of" ? w[0] : to_upper(w[0]));
         i = 1;
     }
     const std::size_t n = w.size();
     while (i < n) {
         const char c = w[i];
-        form.push_back(c);
+        out.push_back(c);
         if (is_digit(c) || is_lower(c)) {
             ++i;
         } else if (c == '\'') {
             // O'Brien, D'Arcy; but a closing s stays small (John's).
-            if (i + 1 < n) form.push_back(w[i + 1] == 's' ? (i + 2 == n ? 's' : 'S') : to_upper(w[i + 1]));
+            if (i + 1 < n) out.push_back(w[i + 1] == 's' ? (i + 2 == n ? 's' : 'S') : to_upper(w[i + 1]));
             i += 2;
         } else if (c == '-' || c == '.') {
-            if (i + 1 < n) form.push_back(to_upper(w[i + 1]));
+            if (i + 1 < n) out.push_back(to_upper(w[i + 1]));
             i += 2;
         } else if (i + 2 == n) {
-            form.push_back(w[i + 1]);
+            out.push_back(w[i + 1]);
             i += 2;
         } else {
             ++i;
         }
     }
-    return form;
 }
+
+// Only the tab and 32 to 126 go on to the words, and the accent key 0xA2
+// (U circumflex), the one key outside that range.
+struct KeptBytes {
+    bool kept[256] = {};
+    constexpr KeptBytes() {
+        for (int c = 32; c <= 126; ++c) kept[c] = true;
+        kept[static_cast<unsigned char>('\t')] = true;
+        kept[0xA2] = true;
+    }
+};
+constexpr KeptBytes kept_bytes;
 
 }  // namespace
 
-CaseText SHIFT_CASE(char* text, std::size_t cap) {
-    if (text == nullptr || cap == 0) return CaseText(" ");
-    const std::string_view in(text, ::strnlen(text, cap));
-    if (blanks::blank_free_empty(in)) return CaseText(" ");
+std::string_view SHIFT_CASE(char* text, std::size_t cap, CaseText& out) {
+    const std::string_view in = text == nullptr ? std::string_view() : std::string_view(text, ::strnlen(text, cap));
+    if (blanks::blank_free_empty(in)) {
+        out.assign(" ");
+        return out.view();
+    }
 
     // Tidied and lower case (152 plus 64), written back: never longer than before.
     EditText low;
     if (in.size() > EditText::capacity) {
         low = Edit(in, TIDY | LOWER);
     } else {
-        // Edit(in, TIDY | LOWER) in one pass: blank runs left as their first
-        // blank, none at either end.
-        char* o = low.data();
-        std::size_t k = 0;
+        // Trailing blanks (the padding of most fields) give nothing: cut a word
+        // at a time first.
+        const std::string_view text_in = blanks::rtrim(in);
         char run = 0;
-        for (char c : in) {
-            if (is_blank(c)) {
-                if (!run) run = c;
-                continue;
-            }
-            if (run) {
-                if (k) o[k++] = run;
-                run = 0;
-            }
-            o[k++] = c >= 'A' && c <= 'Z' ? static_cast<char>(c + ('a' - 'A')) : c;
-        }
-        low.written(k);
+        low.written(tidy_bytes::append<tidy_bytes::Case::lower>(low.data(), 0, text_in.data(), text_in.size(), run));
     }
     const std::size_t back = std::min(low.size(), cap - 1);
     std::memmove(text, low.data(), back);
     text[back] = '\0';
 
-    // Only the tab and 32 to 126 go on to the words, and the accent key 0xA2
-    // (U circumflex), the one key outside that range. low has no trailing blank.
     // Filtered into a copy only when a byte goes; the last word then ends at
-    // the text's end instead of at an appended caret.
-    auto kept = [](char c) {
-        return c == '\t' || (c >= 32 && c <= 126) || static_cast<unsigned char>(c) == 0xA2;
-    };
+    // the text's end instead of at an appended caret. low has no trailing blank.
+    auto kept = [](char c) { return kept_bytes.kept[static_cast<unsigned char>(c)]; };
     EditText work;
     std::string_view rest = low.view();
     if (!std::all_of(rest.begin(), rest.end(), kept)) {
@@ -394,18 +393,23 @@ CaseText SHIFT_CASE(char* text, std::size_t cap) {
         work.append("^ ");
         rest = work.view();
     }
-    CaseText out(" ");
+    out.assign(" ");
     while (true) {
         // A byte loop: find_first_of asks memchr about each byte.
         std::size_t at = 0;
         while (at < rest.size() && rest[at] != ' ' && rest[at] != '^') ++at;
         if (at == rest.size()) at = rest.npos;
-        out.append(case_word(rest.substr(0, at)));
+        case_word(rest.substr(0, at), out);
         out.push_back(' ');
         if (at == rest.npos || rest[at] == '^') break;  // a caret in the text ends it there
         rest.remove_prefix(at + 1);
     }
-    return CaseText(blanks::trim_both(out.view()));
+    return blanks::trim_both(out.view());
+}
+
+CaseText SHIFT_CASE(char* text, std::size_t cap) {
+    CaseText out;
+    return CaseText(SHIFT_CASE(text, cap, out));
 }
 
 }  // namespace qarn

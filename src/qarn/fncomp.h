@@ -24,9 +24,15 @@ void CHECK_WORD(std::string_view word, int* flag, CaseText& out);
 // by its tidied lower-case form, never longer than before, unless it holds no
 // non-blank character; then it stays and the result is a single blank.
 CaseText SHIFT_CASE(char* text, std::size_t cap);
+// The same form written into out and returned as a view of it.
+std::string_view SHIFT_CASE(char* text, std::size_t cap, CaseText& out);
 template <std::size_t W>
 CaseText SHIFT_CASE(Field<W>& text) {
     return SHIFT_CASE(text.b, W + 1);
+}
+template <std::size_t W>
+std::string_view SHIFT_CASE(Field<W>& text, CaseText& out) {
+    return SHIFT_CASE(text.b, W + 1, out);
 }
 template <std::size_t N>
 CaseText SHIFT_CASE(char (&text)[N]) {

@@ -2,6 +2,7 @@
 // output address and its language, accents and case, the final state, the
 // message slots and the statistics.
 #include <cctype>
+#include <cstdint>
 #include <cstring>
 #include <initializer_list>
 #include <string_view>
@@ -10,6 +11,7 @@
 #include "qarn/engine.h"
 #include "qarn/fncomp.h"
 #include "qarn/isam.h"
+#include "qarn/tidy_bytes.h"
 #include "qarn/uniq_err.h"
 #include "qarn/vmbasic.h"
 #include "qarn/vqchek.h"
@@ -34,24 +36,13 @@ Line join(std::initializer_list<sv> parts) {
 template <bool Upper>
 EditText tidied(std::initializer_list<sv> parts) {
     EditText out;
-    char* o = out.data();
     std::size_t k = 0, room = Line::capacity;
     char run = 0;  // first blank of the run being skipped, 0 outside one
     for (sv p : parts) {
         const std::size_t n = p.size() < room ? p.size() : room;
         room -= n;
-        for (std::size_t i = 0; i < n; ++i) {
-            const char c = p[i];
-            if (blanks::is_blank(c)) {
-                if (!run) run = c;
-                continue;
-            }
-            if (run) {
-                if (k) o[k++] = run;
-                run = 0;
-            }
-            o[k++] = Upper && c >= 'a' && c <= 'z' ? static_cast<char>(c - ('a' - 'A')) : c;
-        }
+        k = tidy_bytes::append<Upper ? tidy_bytes::Case::upper : tidy_bytes::Case::keep>(
+            out.data(), k, p.data(), n, run);
     }
     out.written(k);
     return out;
@@ -126,9 +117,16 @@ struct Build {
     void plain_return() { give_back(false); }
 
     void settle_extra();
+    // Rare steps kept out of the hot path's code.
+    [[gnu::cold]] [[gnu::noinline]] void station_extra();
+    [[gnu::cold]] [[gnu::noinline]] void route_extra();
+    [[gnu::noinline]] void leftover_extra();
     void limits();
+    [[gnu::cold]] [[gnu::noinline]] void shorter_municipality(long limit, sv muni);
+    [[gnu::cold]] [[gnu::noinline]] char installation_language();
+    [[gnu::cold]] [[gnu::noinline]] bool split_lines(const EditText& full, bool suited);
     void language();
-    void accents();
+    [[gnu::noinline]] void accents();
     void held_back();
     void casing();
     bool lines();
@@ -142,36 +140,38 @@ struct Build {
 // Steps 2 to 4: suite and route words of a station address moved to the extra
 // information, then the extra-text rule.
 void Build::settle_extra() {
-    if (VALID.address_type == '2') {
-        EXTRA_INFO.set(tidy({EXTRA_INFO.view(), " ", VALID.suite_designator.view(), " ", VALID.suite_number.view()}));
-        VALID.suite_designator.blank();
-        VALID.suite_number.blank();
+    if (VALID.address_type == '2') station_extra();
+    if (VALID.record_type == '3' && nonblank(VALID.service_type.view())) route_extra();
+    if (nonblank(EXTRA_INFO.view())) leftover_extra();
+}
+void Build::station_extra() {
+    EXTRA_INFO.set(tidy({EXTRA_INFO.view(), " ", VALID.suite_designator.view(), " ", VALID.suite_number.view()}));
+    VALID.suite_designator.blank();
+    VALID.suite_number.blank();
+}
+void Build::route_extra() {
+    if (Pos(e.parse.ADDR_LINES_123.view(), "PO BOX", 1) > 0) {
+        EXTRA_INFO.set(tidy({EXTRA_INFO.view(), " ", VALID.service_type.view(), " ", VALID.route_number.view()}));
+        VALID.service_type.blank();
+        VALID.route_number.blank();
+    } else {
+        raise(DELIVERY_MODE_INCONSISTENT);
+        result.result_state = 'N';
     }
-    if (VALID.record_type == '3' && nonblank(VALID.service_type.view())) {
-        if (Pos(e.parse.ADDR_LINES_123.view(), "PO BOX", 1) > 0) {
-            EXTRA_INFO.set(tidy({EXTRA_INFO.view(), " ", VALID.service_type.view(), " ", VALID.route_number.view()}));
-            VALID.service_type.blank();
-            VALID.route_number.blank();
-        } else {
-            raise(DELIVERY_MODE_INCONSISTENT);
+}
+void Build::leftover_extra() {
+    Text<49> left;
+    if (strip_extra(e, VALID, EXTRA_INFO.view(), left, e.parse.EXTRA_SEQUENCE.view()) == 0) {
+        EXTRA_INFO.set(" ");
+    } else {
+        EXTRA_INFO.set(left.view());
+        if (param.leftover_rule == 'Y') {
             result.result_state = 'N';
-        }
-    }
-    if (nonblank(EXTRA_INFO.view())) {
-        Text<49> left;
-        if (strip_extra(e, VALID, EXTRA_INFO.view(), left, e.parse.EXTRA_SEQUENCE.view()) == 0) {
-            EXTRA_INFO.set(" ");
-        } else {
-            EXTRA_INFO.set(left.view());
-            if (param.leftover_rule == 'Y') {
-                result.result_state = 'N';
-                raise(LEFTOVER_TEXT);
-            }
-        }
-        if (Edit(EXTRA_INFO.view(), UPPER | NO_BLANKS).view() !=
-            Edit(out.extra_information.view(), UPPER | NO_BLANKS).view())
             raise(LEFTOVER_TEXT);
+        }
     }
+    if (Edit(EXTRA_INFO.view(), UPPER | NO_BLANKS).view() != Edit(out.extra_information.view(), UPPER | NO_BLANKS).view())
+        raise(LEFTOVER_TEXT);
 }
 
 // Steps 5 and 6: the street and municipality limits; a street name too long
@@ -188,8 +188,11 @@ void Build::limits() {
     const long limit = Val(param.municipality_limit.view());
     const sv muni = blanks::rtrim(VALID.municipality.view());  // VALID stays as it is below
     if (limit >= static_cast<long>(muni.size())) return;
+    shorter_municipality(limit, muni);
+}
 
-    // A shorter official alternate name among the cross-references.
+// A shorter official alternate name among the cross-references.
+void Build::shorter_municipality(long limit, sv muni) {
     const Line key = join({"M", VALID.province_code.view(), "1", VALID.municipality.view()});
     const XrefM& x = e.isam.VQXREF_M;
     std::int64_t pos = IGET(e, key.view(), 0, KIND_MUNI_XREF, 16, -1, 16);
@@ -209,7 +212,7 @@ void Build::limits() {
 // different word (BLVD beside BOUL): it is in the language opposite to the
 // row of that other form. 'B' when the rows do not tell.
 template <int N>
-char own_language(const RefTable<N>& st, int row) {
+[[gnu::cold]] [[gnu::noinline]] char own_language(const RefTable<N>& st, int row) {
     const EditText a = Edit(st.field_a[row].view(), TRIM | UPPER);
     const EditText b = Edit(st.field_b[row].view(), TRIM | UPPER);
     if (b.empty() || b.view() == a.view()) return 'B';
@@ -228,15 +231,23 @@ void Build::language() {
     lang = 'E';
     int row = -1;  // the street type's row
     if (VALID.record_type == '1' || VALID.record_type == '2') {
-        const EditText t = Edit(VALID.street_type.view(), TRIM | UPPER);
+        // Edit(street_type, TRIM | UPPER), made in place.
+        Text<decltype(VALID.street_type)::width> t(blanks::rtrim(VALID.street_type.view()));
+        for (std::size_t j = 0; j < t.size(); ++j)
+            if (t[j] >= 'a' && t[j] <= 'z') t[j] = static_cast<char>(t[j] - ('a' - 'A'));
         if (!t.empty()) {
             const auto& st = e.tables.VQSTREET;
-            for (int i = 0; i < st.count && i < st.rows; ++i) {
+            // The two first bytes that map to the type's first (itself a capital
+            // or no letter).
+            const char first = t[0];
+            const char small = first >= 'A' && first <= 'Z' ? static_cast<char>(first + ('a' - 'A')) : first;
+            const int rows = st.count < st.rows ? st.count : st.rows;
+            for (int i = 0; i < rows; ++i) {
                 // Edit 160 only cuts trailing blanks and maps case: a row of
                 // another cut length cannot match, so it is skipped unedited.
                 // A first byte that cannot map to the type's skips the row unmeasured.
                 const char a0 = st.field_a[i].b[0];
-                if ((a0 >= 'a' && a0 <= 'z' ? static_cast<char>(a0 - ('a' - 'A')) : a0) != t[0]) continue;
+                if (a0 != first && a0 != small) continue;
                 sv a = st.field_a[i].view();
                 while (!a.empty() && (a.back() == ' ' || a.back() == '\t')) a.remove_suffix(1);
                 if (a.size() != t.size()) continue;
@@ -260,17 +271,17 @@ void Build::language() {
             else if (tv.starts_with("AV")) lang = 'F';
         }
     } else {
-        const EditText t = Edit(e.isam.VQPOST3.installation_type.view(), TRIM | UPPER);
-        if (!t.empty()) {
-            Field<30> key;
-            key.lset(t.view());
-            const int row = Tlokup(e, "INSTAL", key.view(), 0, e.tables.VQINSTALL.count);
-            if (row >= 0 && row < e.tables.VQINSTALL.rows) lang = e.tables.VQINSTALL.code[row];
-        }
+        lang = installation_language();
     }
 
     Field<10>& orig = e.parse.Orig_language;
-    orig.set(Edit(orig.view(), NO_BLANKS).view());
+    {  // Edit(orig, NO_BLANKS), in place
+        const std::size_t n = orig.size();
+        std::size_t k = 0;
+        for (std::size_t i = 0; i < n; ++i)
+            if (!blanks::is_blank(orig.b[i])) orig.b[k++] = orig.b[i];
+        orig.b[k] = '\0';
+    }
     if (orig.b[0] == 'B') {
         orig.b[0] = orig.b[1];
         if (orig.b[0] == '\0') orig.set("");
@@ -300,6 +311,18 @@ void Build::language() {
     default:
         break;
     }
+}
+
+// The language of the installation type, 'E' when the table does not tell.
+char Build::installation_language() {
+    const EditText t = Edit(e.isam.VQPOST3.installation_type.view(), TRIM | UPPER);
+    if (!t.empty()) {
+        Field<30> key;
+        key.lset(t.view());
+        const int row = Tlokup(e, "INSTAL", key.view(), 0, e.tables.VQINSTALL.count);
+        if (row >= 0 && row < e.tables.VQINSTALL.rows) return e.tables.VQINSTALL.code[row];
+    }
+    return 'E';
 }
 
 // Replaces name by its accented form; true when an accent record of exactly
@@ -371,14 +394,41 @@ void Build::held_back() {
 }
 
 // Capitals, or mixed case through SHIFT_CASE (which leaves the source in its
-// lower-case form).
-template <std::size_t W, std::size_t S>
-void capitals(Field<W>& target, const Field<S>& source);
-template <std::size_t W, std::size_t S>
-void cased(bool mixed, Field<W>& target, Field<S>& source) {
-    if (mixed) target.set(SHIFT_CASE(source).view());
-    else capitals(target, source);
+// lower-case form). The mixed case has one body for every pair of fields, so
+// that the step's code stays small: the target holds tw characters, the source sw.
+namespace {
+void set_bytes(char* target, std::size_t tw, sv s) {
+    const std::size_t n = std::min(s.size(), tw);
+    std::memmove(target, s.data(), n);
+    target[n] = '\0';
 }
+// No character but blanks up to the NUL or past the last of n + 1 bytes, read
+// a word at a time.
+bool blank_text(const char* b, std::size_t n) {
+    std::size_t i = 0;
+    while (i + 8 <= n && blanks::detail::spaces8(b + i)) i += 8;
+    // A blank-padded field: its last seven characters blanks and its NUL.
+    if (i > 0 && n >= 7 && i + 7 >= n) {
+        std::uint64_t w;
+        std::memcpy(&w, b + n - 7, 8);
+        if (w == 0x0020202020202020ull) return true;
+    }
+    for (; i <= n; ++i) {
+        const char c = b[i];
+        if (c == '\0') return true;
+        if (!blanks::is_blank(c)) return false;
+    }
+    return true;
+}
+[[gnu::noinline]] void mixed_bytes(char* target, std::size_t tw, char* source, std::size_t sw) {
+    if (blank_text(source, sw)) {
+        set_bytes(target, tw, " ");  // what SHIFT_CASE gives a blank text, which it leaves as it is
+    } else {
+        CaseText form;
+        set_bytes(target, tw, SHIFT_CASE(source, sw + 1, form));
+    }
+}
+}  // namespace
 template <std::size_t W, std::size_t S>
 void capitals(Field<W>& target, const Field<S>& source) {
     // Byte by byte, so the target may be the source.
@@ -389,6 +439,11 @@ void capitals(Field<W>& target, const Field<S>& source) {
         target.b[i] = ch >= 'a' && ch <= 'z' ? static_cast<char>(ch - ('a' - 'A')) : ch;
     }
     target.b[n] = '\0';
+}
+template <std::size_t W, std::size_t S>
+void cased(bool mixed, Field<W>& target, Field<S>& source) {
+    if (mixed) mixed_bytes(target.b, W, source.b, S);
+    else capitals(target, source);
 }
 
 void Build::casing() {
@@ -408,7 +463,10 @@ void Build::casing() {
     cased(mixed, r.general_delivery, VALID.general_delivery);
     if (mixed) {
         EXTRA_INFO.set(Edit(EXTRA_INFO.view(), TRIM_BOTH).view());
-        if (!EXTRA_INFO.empty()) EXTRA_INFO.set(SHIFT_CASE(EXTRA_INFO).view());
+        if (!EXTRA_INFO.empty()) {
+            CaseText form;
+            EXTRA_INFO.set(SHIFT_CASE(EXTRA_INFO, form));
+        }
     } else {
         capitals(EXTRA_INFO, EXTRA_INFO);
     }
@@ -417,7 +475,14 @@ void Build::casing() {
     capitals(r.civic_number, VALID.civic_number);
     capitals(r.street_direction, VALID.street_direction);
     capitals(r.route_number, VALID.route_number);
-    r.service_type.set(Left(Edit(VALID.service_type.view(), UPPER).view(), 2).view());
+    {  // Left(Edit(service_type, UPPER), 2)
+        const sv st = VALID.service_type.view();
+        const std::size_t n = std::min<std::size_t>(st.size(), 2);
+        char two[2];
+        for (std::size_t i = 0; i < n; ++i)
+            two[i] = st[i] >= 'a' && st[i] <= 'z' ? static_cast<char>(st[i] - ('a' - 'A')) : st[i];
+        r.service_type.set(sv(two, n));
+    }
     const char s = VALID.civic_suffix;
     r.civic_suffix = (s == ' ' || s == '\0') ? ' '
                                              : static_cast<char>(std::toupper(static_cast<unsigned char>(s)));
@@ -429,7 +494,7 @@ void Build::casing() {
 bool Build::lines() {
     check_components& r = result.comp;
     const bool mixed = param.mixed_case == 'Y';
-    EditText full, first, second;
+    EditText full;
     bool suited = false;       // a civic or route-served line with a suite prefix
     bool hyphen = false;
     Text<8> prefix;
@@ -440,11 +505,13 @@ bool Build::lines() {
         for (std::size_t i = 0; i < d.size(); ++i)
             if (d[i] >= 'a' && d[i] <= 'z') d[i] = static_cast<char>(d[i] - ('a' - 'A'));
         const Text<decltype(r.suite_number)::width> s(blanks::rtrim(r.suite_number.view()));
-        Line tail;
+        // The designator and number after the street, as parts of the line.
+        sv tail_d, tail_s;
         // The hyphen marker of a suite that matching took away shapes nothing.
         if (s.empty() && d.view().starts_with("HYPHEN")) r.suite_designator.blank();
         if ((!d.empty() && !d.view().starts_with("HYPHEN")) || s.empty()) {
-            tail = join({r.suite_designator.view(), " ", r.suite_number.view()});
+            tail_d = r.suite_designator.view();
+            tail_s = r.suite_number.view();
         } else {
             prefix = Text<8>(join({s.view(), "-"}).view());
             hyphen = d.view().starts_with("HYPHEN");
@@ -461,12 +528,12 @@ bool Build::lines() {
                 b[k] = '\0';
             }
             full = tidy({prefix.view(), r.civic_number.view(), suffix.view(), " ", street_part.view(),
-                         " ", r.street_direction.view(), " ", tail.view()});
+                         " ", r.street_direction.view(), " ", tail_d, " ", tail_s});
         } else {
             // The number's field padding must not part it from its suffix.
             const EditText number = Edit(r.civic_number.view(), TRIM);
             full = tidy({prefix.view(), number.view(), suffix.view(), " ", street_part.view(), " ",
-                         r.street_direction.view(), " ", tail.view(), " ", r.service_type.view(), " ",
+                         r.street_direction.view(), " ", tail_d, " ", tail_s, " ", r.service_type.view(), " ",
                          r.route_number.view(), " ", r.box_type.view(), " ", r.box_number.view()});
         }
     } else if (VALID.record_type == '3') {
@@ -497,6 +564,14 @@ bool Build::lines() {
         return true;
     }
 
+    return split_lines(full, suited);
+}
+
+// The address on two lines, when it fits on them.
+bool Build::split_lines(const EditText& full, bool suited) {
+    check_components& r = result.comp;
+    const bool mixed = param.mixed_case == 'Y';
+    EditText first, second;
     const sv area_words[] = {r.installation_area.view(), r.installation_type.view(),
                              r.installation_qualifier.view()};
     auto station_tail = [&] {
@@ -542,18 +617,62 @@ bool Build::lines() {
     return false;
 }
 
+// The eight texts of a record tidied in capitals, and within that text the
+// lines with the municipality and the postal code: the four texts tidied
+// likewise, made from it instead of by a second pass over the same fields.
+struct Compared {
+    EditText all;   // identifier, name, the lines, municipality, province, country, code
+    EditText four;  // the lines, municipality and code
+};
+// Texts longer than a Line together, cut as the tidied parts are.
+[[gnu::cold]] [[gnu::noinline]] void compared_long(Compared& c, sv id, sv name, sv l1, sv l2, sv muni, sv prov,
+                                                   sv country, sv code) {
+    c.all = tidied<true>({id, " ", name, " ", l1, " ", l2, " ", muni, " ", prov, " ", country, " ", code});
+    c.four = tidied<true>({l1, " ", l2, " ", muni, " ", code});
+}
+[[gnu::noinline]] void compared(Compared& c, sv id, sv name, sv l1, sv l2, sv muni, sv prov, sv country, sv code) {
+    constexpr auto upper = tidy_bytes::Case::upper;
+    if (id.size() + name.size() + l1.size() + l2.size() + muni.size() + prov.size() + country.size() +
+            code.size() + 7 > Line::capacity) [[unlikely]] {
+        compared_long(c, id, name, l1, l2, muni, prov, country, code);
+        return;
+    }
+    const sv parts[8] = {id, name, l1, l2, muni, prov, country, code};
+    std::size_t from[8], to[8];  // where each part's text begins and ends
+    char run_after[8];
+    char* o = c.all.data();
+    std::size_t k = 0;
+    char run = 0;
+    for (int i = 0; i < 8; ++i) {
+        if (i > 0 && !run) run = ' ';  // the " " part between two
+        from[i] = k;
+        k = tidy_bytes::append<upper>(o, k, parts[i].data(), parts[i].size(), run);
+        to[i] = k;
+        run_after[i] = run;
+    }
+    // A group's text begins past the pending blank when anything comes before it.
+    auto start = [&](std::size_t b, std::size_t e) { return b < e && b > 0 ? b + 1 : b; };
+    const std::size_t lines_from = from[2], lines_to = to[4], code_from = from[7];
+    const char lines_run = run_after[4];
+    c.all.written(k);
+    const sv lines(o + start(lines_from, lines_to), lines_to - start(lines_from, lines_to));
+    const sv code_text(o + start(code_from, k), k - start(code_from, k));
+    c.four.assign(lines);
+    if (!lines.empty() && !code_text.empty()) c.four.push_back(lines_run ? lines_run : ' ');
+    c.four.append(code_text);
+}
+
 // Final steps, first half: a built output that fits, compared with the input.
 void Build::compare_and_rules() {
-    auto text8 = [](const address_rec& r, sv l1, sv l2) {
-        return tidied<true>({r.identifier.view(), " ", r.name_line.view(), " ", l1, " ", l2, " ",
-                             r.municipality.view(), " ", r.province.view(), " ", r.country.view(), " ",
-                             r.postal_code.view()});
-    };
-    const EditText before = text8(in, chek.UNCORRECT1.view(), chek.UNCORRECT2.view());
-    const EditText after = text8(out, out.address_line_1.view(), out.address_line_2.view());
-    const bool differ = before.view() != after.view();
+    Compared before, after;
+    compared(before, in.identifier.view(), in.name_line.view(), chek.UNCORRECT1.view(), chek.UNCORRECT2.view(),
+             in.municipality.view(), in.province.view(), in.country.view(), in.postal_code.view());
+    compared(after, out.identifier.view(), out.name_line.view(), out.address_line_1.view(),
+             out.address_line_2.view(), out.municipality.view(), out.province.view(), out.country.view(),
+             out.postal_code.view());
+    const bool differ = before.all.view() != after.all.view();
     if (count() == 0) {
-        if (before.size() != after.size()) raise(ADDRESS_FORM);
+        if (before.all.size() != after.all.size()) raise(ADDRESS_FORM);
         else if (differ) raise(ABBREVIATIONS_ONLY);
     } else if (!differ) {
         for (int i = 0; i < 4; ++i) err()[i] = 0;
@@ -565,19 +684,15 @@ void Build::compare_and_rules() {
         for (int i = 0; i < count() && i < ErrorList::capacity; ++i)
             if (err()[i] == PROVINCE || err()[i] == PROVINCE_ADDED) province_flag = true;
 
+    // The province below is in neither four-text.
     if (!province_flag && nonblank(chek.ALT_PROV.view())) {
         out.province.set(chek.ALT_PROV.view());
         in.province.set(chek.ALT_PROV.view());
     }
 
     // Cosmetic-error rule.
-    auto text4 = [](sv l1, sv l2, sv muni, sv code) {
-        return tidied<true>({l1, " ", l2, " ", muni, " ", code});
-    };
-    const EditText before2 =
-        text4(chek.UNCORRECT1.view(), chek.UNCORRECT2.view(), in.municipality.view(), in.postal_code.view());
-    const EditText after2 = text4(out.address_line_1.view(), out.address_line_2.view(),
-                                  out.municipality.view(), out.postal_code.view());
+    const EditText& before2 = before.four;
+    const EditText& after2 = after.four;
     const char rule = param.cosmetic_rule;
     bool give_back_variant = false, accept_variant = false;
     if (before2.view() == after2.view() && !province_flag) {
@@ -646,12 +761,13 @@ void Build::final_steps() {
     in.address_line_1.set(chek.UNCORRECT1.view());
     in.address_line_2.set(chek.UNCORRECT2.view());
 
-    for (Field<30>& slot : result.message_slot) slot.set(" ");
     // A text measured once for a run of slots of the same message (most are
-    // row 0), and never past the slot's width.
+    // row 0), and never past the slot's width. Each slot is first set to a
+    // blank, which a text of one character or more writes over entirely.
     int last_row = -1;
     sv text;
-    for (int j = 0; j < 16; ++j) {
+    int j = 0;
+    for (; j < 16; ++j) {
         const int n = err()[j];
         const int row = (n >= 0 && n <= 99) ? n : 0;
         if (row != last_row) {
@@ -659,9 +775,21 @@ void Build::final_steps() {
             text = sv(m, ::strnlen(m, Field<30>::width));
             last_row = row;
         }
-        result.message_slot[j].set(text);
+        Field<30>& slot = result.message_slot[j];
+        if (text.size() == Field<30>::width) {  // the padded messages: a copy of fixed size
+            std::memcpy(slot.b, text.data(), Field<30>::width);
+            slot.b[Field<30>::width] = '\0';
+        } else {
+            slot.set(" ");
+            slot.set(text);
+        }
         if (n == NOT_PROCESSABLE || n == NO_MATCH) break;
+        // The slots that follow with the same number (most often 0 past the
+        // list) are wholly the same bytes as this one when its text filled it.
+        if (text.size() == Field<30>::width)
+            for (; j + 1 < 16 && err()[j + 1] == n; ++j) result.message_slot[j + 1] = slot;
     }
+    for (++j; j < 16; ++j) result.message_slot[j].set(" ");
 
     // Blank-padded in place (what lset of its own text writes).
     auto fill = [](auto& f) {
