@@ -243,7 +243,27 @@ struct TypeCase {
     double total;
 };
 
-TEST_F(Score, StreetTypeForms) {
+// One street-type case scored against a candidate of that type.
+class ScoreType : public Score {
+protected:
+    void expect_type(const TypeCase& k) {
+        e->err.count = 0;
+        civic_input("120", "BANK", k.input);
+        std::string t(k.cand);
+        t.resize(6, ' ');
+        civic_candidate({{64, t}});
+        c.BEST_PATTERN.set("            ");
+        qarn::set_letter(c.BEST_PATTERN, 3, k.best3);
+        param.language_choice = k.language;
+        score();
+        EXPECT_EQ(qarn::letter(c.THIS_PATTERN, 4), k.letter4);
+        EXPECT_EQ(trimmed(V.street_type.view()), k.valid_after);
+        EXPECT_EQ(has_err(83), k.err83);
+        EXPECT_SCORE(k.total);
+    }
+};
+
+TEST_F(ScoreType, StreetTypeForms) {
     const TypeCase cases[] = {
         {"AV", "AVE", 'Y', 'C', 'Y', "AVE", true, 9.0},
         {"AV", "AVE", 'Y', 'O', 'Y', "AV", false, 9.0},
@@ -260,26 +280,14 @@ TEST_F(Score, StreetTypeForms) {
     for (const TypeCase& k : cases) {
         SCOPED_TRACE(std::string(k.input) + "/" + k.cand);
         SetUp();
-        e->err.count = 0;
-        civic_input("120", "BANK", k.input);
-        std::string t(k.cand);
-        t.resize(6, ' ');
-        civic_candidate({{64, t}});
-        c.BEST_PATTERN.set("            ");
-        qarn::set_letter(c.BEST_PATTERN, 3, k.best3);
-        param.language_choice = k.language;
-        score();
-        EXPECT_EQ(qarn::letter(c.THIS_PATTERN, 4), k.letter4);
-        EXPECT_EQ(trimmed(V.street_type.view()), k.valid_after);
-        EXPECT_EQ(has_err(83), k.err83);
-        EXPECT_SCORE(k.total);
+        expect_type(k);
     }
 }
 
 // The type rows found through the first bytes packed at load time, past the
 // first sixteen rows, from a row whose abbreviation begins with a blank and is
 // stored in small letters; the same answers as the row-by-row scan.
-TEST_F(Score, StreetTypeRowsThroughTheFirstByteIndex) {
+TEST_F(ScoreType, StreetTypeRowsThroughTheFirstByteIndex) {
     const TypeCase cases[] = {
         {"AV", "AVE", 'N', 'C', 'Y', "AV", false, 9.0},
         {"RD", "CH", 'N', 'C', 'Y', "CH", true, 9.0},
@@ -299,19 +307,7 @@ TEST_F(Score, StreetTypeRowsThroughTheFirstByteIndex) {
             add_row(st, "TERRASSE", 'F', " terr", "TSSE");
             if (indexed) qarn::index_tables(e->tables);
             else e->tables.street_type_firsts.built = false;
-            e->err.count = 0;
-            civic_input("120", "BANK", k.input);
-            std::string t(k.cand);
-            t.resize(6, ' ');
-            civic_candidate({{64, t}});
-            c.BEST_PATTERN.set("            ");
-            qarn::set_letter(c.BEST_PATTERN, 3, k.best3);
-            param.language_choice = k.language;
-            score();
-            EXPECT_EQ(qarn::letter(c.THIS_PATTERN, 4), k.letter4);
-            EXPECT_EQ(trimmed(V.street_type.view()), k.valid_after);
-            EXPECT_EQ(has_err(83), k.err83);
-            EXPECT_SCORE(k.total);
+            expect_type(k);
         }
     }
 }

@@ -272,13 +272,24 @@ struct Kit::Impl {
         return ok();
     }
 
-    int frsset(int keyno, std::string_view target, int siglen, std::string_view* rec) {
-        if (!open) return fail(ERR_NOT_OPEN, 0);
-        if (cur_set < 0) return fail(ERR_BAD_SET, 0);
-        int i = index_of(keyno);
-        if (i < 0) return fail(ERR_BAD_KEY, 0);
+    // The current set and the index of keyno for a read that moves the set;
+    // nullptr after recording the failure.
+    Set* moving_set(int keyno, int& i) {
+        i = open && cur_set >= 0 ? index_of(keyno) : -1;
+        if (i < 0) {
+            fail(!open ? ERR_NOT_OPEN : cur_set < 0 ? ERR_BAD_SET : ERR_BAD_KEY, 0);
+            return nullptr;
+        }
         Set& s = sets[static_cast<std::size_t>(cur_set)];
         s.moved_at = ++stamp;
+        return &s;
+    }
+
+    int frsset(int keyno, std::string_view target, int siglen, std::string_view* rec) {
+        int i;
+        Set* sp = moving_set(keyno, i);
+        if (!sp) return err;
+        Set& s = *sp;
         const Index& ix = idx[static_cast<std::size_t>(i)];
         std::size_t n = siglen < 0 ? 0 : static_cast<std::size_t>(siglen);
         n = std::min({n, target.size(), std::size_t{ix.keylen}});
@@ -299,12 +310,10 @@ struct Kit::Impl {
     }
 
     int nxtset(int keyno, std::string_view* rec) {
-        if (!open) return fail(ERR_NOT_OPEN, 0);
-        if (cur_set < 0) return fail(ERR_BAD_SET, 0);
-        int i = index_of(keyno);
-        if (i < 0) return fail(ERR_BAD_KEY, 0);
-        Set& s = sets[static_cast<std::size_t>(cur_set)];
-        s.moved_at = ++stamp;
+        int i;
+        Set* sp = moving_set(keyno, i);
+        if (!sp) return err;
+        Set& s = *sp;
         const Index& ix = idx[static_cast<std::size_t>(i)];
         if (s.idx < 0) return fail(ERR_NO_CURRENT, ix.file + 1);
         if (s.idx != i) return fail(ERR_BAD_KEY, ix.file + 1);
