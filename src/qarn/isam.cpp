@@ -397,7 +397,7 @@ inline void unpack(typename std::remove_cvref_t<decltype(T)>::View& view, const 
 }
 #endif
 
-void unpack_postal(KeyedReads& k, const char* rec, std::size_t n) {
+[[gnu::noinline]] void unpack_postal(KeyedReads& k, const char* rec, std::size_t n) {
     static_assert(sizeof(Whole) == sizeof k.VQWHOLE_BUFFER);
     unpack<kWhole, post::length>(reinterpret_cast<Whole&>(k.VQWHOLE_BUFFER), rec, n);
     unpack<kPost0, post::length>(k.VQPOST0, rec, n);
@@ -427,17 +427,20 @@ bool unpack_wide = cpu_has_avx2();
 bool unpack_wide = false;
 #endif
 
+void load_postal(Engine& e, const char* rec, std::size_t len) {
+    std::size_t n = rec ? len : 0;
+#ifdef QARN_AVX2_UNPACK
+    // Whole records are the rule: their path saves no registers.
+    if (n >= post::length && unpack_wide) [[likely]] return unpack_postal32(e.isam, rec);
+#endif
+    unpack_postal(e.isam, rec, n);
+}
+
 int Load_Memory2(Engine& e, int kind, const char* rec, std::size_t len) {
     std::size_t n = rec ? len : 0;
     KeyedReads& k = e.isam;
-#ifdef QARN_AVX2_UNPACK
-    if (kind == KIND_POSTAL && n >= post::length && unpack_wide) {
-        unpack_postal32(k, rec);
-        return 0;
-    }
-#endif
     switch (kind) {
-        case KIND_POSTAL: unpack_postal(k, rec, n); return 0;
+        case KIND_POSTAL: load_postal(e, rec, len); return 0;
         case KIND_MUNI_XREF: unpack<kXrefM, mxref::length>(k.VQXREF_M, rec, n); return 0;
         case KIND_STREET_XREF: unpack<kXrefS, sxref::length>(k.VQXREF_S, rec, n); return 0;
         case KIND_ACCENT: unpack<kAcnt, acc::length>(k.VQACNT, rec, n); return 0;
@@ -657,7 +660,7 @@ void owe_reload(Engine& e, std::string_view rec, std::string_view key, std::stri
     KeyedReads& k = e.isam;
     ++k.postal_reads;
     k.last_postal = rec;
-    Load_Memory2(e, KIND_POSTAL, rec.data(), rec.size());
+    load_postal(e, rec.data(), rec.size());
     KeyedReads::Owed& o = k.owed;
     o.set0 = true;
     o.file = true;
@@ -785,7 +788,10 @@ std::int64_t IGET(Engine& e, std::string_view key, int mode, int kind, int keyno
                   std::int16_t set) {
     std::string_view rec;
     std::int64_t r = IGET_raw(e, key, mode, kind, keyno, pos, set, rec);
-    if (r != -1) Load_Memory2(e, kind, rec.data(), rec.size());
+    if (r != -1) {
+        if (kind == KIND_POSTAL) load_postal(e, rec.data(), rec.size());
+        else Load_Memory2(e, kind, rec.data(), rec.size());
+    }
     return r;
 }
 

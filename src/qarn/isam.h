@@ -306,6 +306,8 @@ int Load_Memory(Engine& e, int kind, std::string_view text);
 // Unpacks the first len bytes of rec by kind (fields past the end come out
 // short or empty); -1 for an unknown kind, else 0.
 int Load_Memory2(Engine& e, int kind, const char* rec, std::size_t len);
+// Load_Memory2 of a postal record, with no kind to dispatch on.
+void load_postal(Engine& e, const char* rec, std::size_t len);
 // Whether Load_Memory2 unpacks whole postal records with 32-byte stores: set
 // at start-up where the CPU has them. Tests clear it to check the 16-byte path.
 extern bool unpack_wide;

@@ -33,7 +33,7 @@ void WRK_2_VQP(Engine& e) {
     const bool same = same_key && r.pc.view() == c.Save_PC.view();
     if (same && r.reads == e.isam.postal_reads) {
         // The reads would end on the same record with the key sets where they are.
-        Load_Memory2(e, KIND_POSTAL, r.rec.data(), r.rec.size());
+        load_postal(e, r.rec.data(), r.rec.size());
         return;
     }
     // The reads below never write the saved key: it is measured once.

@@ -149,12 +149,12 @@ int Read_next(Engine& e, char& ambiguity_flag, Field<30>& muni_key,
     for (;;) {
         position = IGET_raw(e, search_key, 1, KIND_POSTAL, 0, position, 0, rec);
         if (position == -1) break;
-        if (have && rec.size() < layout::postal::length) Load_Memory2(e, KIND_POSTAL, last.data(), last.size());
+        if (have && rec.size() < layout::postal::length) load_postal(e, last.data(), last.size());
         last = rec;
         have = true;
         if (!passed_over(e, rec, number_value) || !key_begins(rec, search_key)) break;
     }
-    if (have) Load_Memory2(e, KIND_POSTAL, last.data(), last.size());
+    if (have) load_postal(e, last.data(), last.size());
     const bool read = position != -1;
 
     // 3. The record must still belong to the street or the municipality.
