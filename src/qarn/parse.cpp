@@ -780,8 +780,7 @@ struct DelmodeScan {
 
     // The first bytes of the list's names, and the rows whose name begins
     // with a blank or is empty (which may end the list).
-    char first_byte[32] = {};
-    std::uint32_t blank_first = 0;
+    DeliveryFirsts firsts;
 
     int at = 0;               // the word's index
     sv word;                  // its text
@@ -799,10 +798,20 @@ struct DelmodeScan {
           table(eng.tables.VQDELIVERY),
           word_count(eng.parse.word_count),
           list_rows(std::min(loaded(eng.tables.VQDELIVERY), list_max)) {
-        for (int i = 0; i < list_rows; ++i) {
-            const char c = table.text[i].b[0];
-            first_byte[i] = c;
-            if (is_blank(c) || c == '\0') blank_first |= 1u << i;
+        const DeliveryFirsts& x = eng.tables.delivery_firsts;
+        if (x.built && x.rows == list_rows)
+            firsts = x;
+        else
+            pack(table, list_rows, firsts);
+    }
+    // Packs the first bytes of rows 0..rows-1 of the search list.
+    static void pack(const Table& t, int rows, DeliveryFirsts& x) {
+        x = {};
+        x.rows = rows;
+        for (int i = 0; i < rows; ++i) {
+            const char c = t.text[i].b[0];
+            x.first_byte[i] = c;
+            if (is_blank(c) || c == '\0') x.blank_first |= 1u << i;
         }
     }
     // The rows that a word beginning with c may match, or that may end the list.
@@ -811,15 +820,16 @@ struct DelmodeScan {
 #if defined(__SSE2__)
         const __m128i cc = _mm_set1_epi8(c);
         for (int base = 0; base < 32; base += 16) {
-            const __m128i f = _mm_loadu_si128(reinterpret_cast<const __m128i*>(first_byte + base));
+            const __m128i f =
+                _mm_loadu_si128(reinterpret_cast<const __m128i*>(firsts.first_byte + base));
             m |= static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(f, cc))) << base;
         }
 #else
         for (int i = 0; i < list_rows; ++i)
-            if (first_byte[i] == c) m |= 1u << i;
+            if (firsts.first_byte[i] == c) m |= 1u << i;
 #endif
         const std::uint32_t in_list = list_rows >= 32 ? ~0u : (1u << list_rows) - 1;
-        return (m | blank_first) & in_list;
+        return (m | firsts.blank_first) & in_list;
     }
 
     void err(int code) { Unique_err(e, code); }
@@ -2280,6 +2290,9 @@ void index_tables(Tables& t) {
     index_rows<true>(t.street_type_firsts, t.VQSTREET);
     index_rows<false>(t.direction_firsts, t.VQDIRECT);
     index_rows<false>(t.installation_firsts, t.VQINSTALL);
+    DelmodeScan::pack(t.VQDELIVERY, std::min(loaded(t.VQDELIVERY), DelmodeScan::list_max),
+                      t.delivery_firsts);
+    t.delivery_firsts.built = true;
 }
 
 // Flattened: the recognisers' steps are small functions of this file, and
