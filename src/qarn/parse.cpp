@@ -152,6 +152,18 @@ template <int N>
 sv row_text(const RefTable<N>& t, int i) {
     return rtrim(field_text(t.text[i]));
 }
+// The same, by the length measured at load while the table has the rows it
+// was measured for.
+template <int N>
+[[gnu::noinline, gnu::cold]] sv measured_row_text(const RefTable<N>& t, int i) {
+    return row_text(t, i);
+}
+template <int N>
+sv row_text(const RefTable<N>& t, int i, const TextLengths<N>& x) {
+    if (x.built && x.rows == loaded(t)) [[likely]]
+        return sv(t.text[i].b, x.len[i]);
+    return measured_row_text(t, i);
+}
 template <int N>
 sv row_a(const RefTable<N>& t, int i) {
     return rtrim(t.field_a[i].view());
@@ -838,7 +850,9 @@ struct DelmodeScan {
         err(code);
         err(APPROXIMATE);
     }
-    sv name_of(int r) const { return (r >= 0 && r < loaded(table)) ? row_text(table, r) : sv{}; }
+    sv name_of(int r) const {
+        return (r >= 0 && r < loaded(table)) ? row_text(table, r, e.tables.delivery_lengths) : sv{};
+    }
     sv kind_of(int r) const {
         return (r >= 0 && r < loaded(table)) ? table.field_a[r].view() : sv{};
     }
@@ -1722,7 +1736,7 @@ bool CivicBranch::table_suite_designators() {
     int rows = 0;
     bool initial[256] = {};  // the first bytes of the listed texts
     for (int i = 0; i < std::min(loaded(SU), 9); ++i) {
-        sv t = row_text(SU, i);
+        sv t = row_text(SU, i, e.tables.suite_lengths);
         if (t.empty() && i != 0) break;
         list[rows++] = t;
         if (!t.empty()) initial[static_cast<unsigned char>(t[0])] = true;
@@ -1748,7 +1762,7 @@ bool CivicBranch::table_suite_designators() {
         }
         if (r < 0) continue;
         --at;
-        const sv found = row_text(SU, r);
+        const sv found = row_text(SU, r, e.tables.suite_lengths);
         if (found == "APP" && (w == "APPARTEMENT" || w == "APPART")) {
             W.set_word(k, "APP");
             w = W.word(k);
@@ -1759,7 +1773,7 @@ bool CivicBranch::table_suite_designators() {
         if (found == "APARTMENT") err(WORD_ABBREVIATED);
         if (r == 0) err(SUITE_DESIGNATOR);
         const bool in_table = r < loaded(SU);
-        const sv rtext = in_table ? row_text(SU, r) : sv{};
+        const sv rtext = in_table ? row_text(SU, r, e.tables.suite_lengths) : sv{};
         if (at != 0 || w.size() > rtext.size()) continue;
         if (!W.free(k + 1)) {
             if (!blank_free_empty(B.street_direction.view()) &&
@@ -2278,6 +2292,12 @@ void ParseDriver::closing_steps() {
 }  // namespace
 
 namespace {
+template <int N>
+void measure_rows(TextLengths<N>& x, const RefTable<N>& t) {
+    for (int i = 0; i < N; ++i) x.len[i] = static_cast<unsigned char>(row_text(t, i).size());
+    x.rows = loaded(t);
+    x.built = true;
+}
 template <bool Caps, int N>
 void index_rows(FirstByteIndex<N>& x, const RefTable<N>& t) {
     x.rows = loaded(t);
@@ -2293,6 +2313,8 @@ void index_tables(Tables& t) {
     DelmodeScan::pack(t.VQDELIVERY, std::min(loaded(t.VQDELIVERY), DelmodeScan::list_max),
                       t.delivery_firsts);
     t.delivery_firsts.built = true;
+    measure_rows(t.delivery_lengths, t.VQDELIVERY);
+    measure_rows(t.suite_lengths, t.VQSUITE);
 }
 
 // Flattened: the recognisers' steps are small functions of this file, and

@@ -47,6 +47,15 @@ struct DeliveryFirsts {
     std::uint32_t blank_first;
 };
 
+// The lengths of a table's texts with trailing blanks cut, measured for all
+// N rows once when the tables are loaded; rows is the loaded count then.
+template <int N>
+struct TextLengths {
+    bool built;
+    int rows;
+    unsigned char len[N];
+};
+
 struct Tables;
 // Packs the first-byte indexes of the loaded tables.
 void index_tables(Tables& t);
@@ -61,6 +70,8 @@ struct Tables {
     FirstByteIndex<226> street_type_firsts;
     FirstByteIndex<31> direction_firsts, installation_firsts;
     DeliveryFirsts delivery_firsts;
+    TextLengths<211> delivery_lengths;
+    TextLengths<13> suite_lengths;
     Field<70> PARAM_MSG[100];
     Nums NUMS;
 };
