@@ -1,6 +1,7 @@
 // Engine start-up, table loading, table lookup and shut-down.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -236,6 +237,42 @@ TEST_F(VqInitData, FirstByteIndexesMatchTheLoadedRows) {
     qarn::VQCLEAN(*e);
     EXPECT_FALSE(e->tables.street_type_firsts.built);
     EXPECT_FALSE(e->tables.direction_firsts.built);
+}
+
+// The delivery-mode and suite steps read the first bytes and trimmed lengths
+// of their table rows from indexes made at load time: they must match the
+// loaded rows exactly, blank rows included.
+TEST_F(VqInitData, RowIndexesMatchTheLoadedRows) {
+    data({row("MODE  ", "rr", 'E', "RR", "R"), row("MODE  ", "po box", 'E', "PO Box"),
+          row("SUITE ", "apt", 'E', "APT"), row("SUITE ", "unit 7", 'E', "UNIT")});
+    ASSERT_EQ(init(), 1) << msg.c_str();
+    const qarn::Tables& t = e->tables;
+    const auto& f = t.delivery_firsts;
+    ASSERT_TRUE(f.built);
+    ASSERT_EQ(f.rows, std::min(t.VQDELIVERY.count, 26));
+    ASSERT_GE(f.rows, 2);
+    for (int i = 0; i < f.rows; ++i) {
+        const char c = t.VQDELIVERY.text[i].b[0];
+        EXPECT_EQ(f.first_byte[i], c) << i;
+        EXPECT_EQ((f.blank_first >> i) & 1u, (c == ' ' || c == '\t' || c == '\0') ? 1u : 0u) << i;
+    }
+    auto trimmed = [](const qarn::Field<35>& x) {
+        std::string s(x.view());
+        return s.substr(0, s.find_last_not_of(" \t") + 1);
+    };
+    const auto& d = t.delivery_lengths;
+    ASSERT_TRUE(d.built);
+    EXPECT_EQ(d.rows, t.VQDELIVERY.count);
+    for (int i = 0; i < 211; ++i) EXPECT_EQ(d.len[i], trimmed(t.VQDELIVERY.text[i]).size()) << i;
+    const auto& s = t.suite_lengths;
+    ASSERT_TRUE(s.built);
+    EXPECT_EQ(s.rows, t.VQSUITE.count);
+    EXPECT_EQ(s.len[1], 6);  // "UNIT 7": inner blank kept
+    for (int i = 0; i < 13; ++i) EXPECT_EQ(s.len[i], trimmed(t.VQSUITE.text[i]).size()) << i;
+    qarn::VQCLEAN(*e);
+    EXPECT_FALSE(e->tables.delivery_firsts.built);
+    EXPECT_FALSE(e->tables.delivery_lengths.built);
+    EXPECT_FALSE(e->tables.suite_lengths.built);
 }
 
 // Each table holds exactly its capacity; one more row, or a row number out of

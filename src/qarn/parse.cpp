@@ -152,6 +152,18 @@ template <int N>
 sv row_text(const RefTable<N>& t, int i) {
     return rtrim(field_text(t.text[i]));
 }
+// The same, by the length measured at load while the table has the rows it
+// was measured for.
+template <int N>
+[[gnu::noinline, gnu::cold]] sv measured_row_text(const RefTable<N>& t, int i) {
+    return row_text(t, i);
+}
+template <int N>
+sv row_text(const RefTable<N>& t, int i, const TextLengths<N>& x) {
+    if (x.built && x.rows == loaded(t)) [[likely]]
+        return sv(t.text[i].b, x.len[i]);
+    return measured_row_text(t, i);
+}
 template <int N>
 sv row_a(const RefTable<N>& t, int i) {
     return rtrim(t.field_a[i].view());
@@ -780,8 +792,7 @@ struct DelmodeScan {
 
     // The first bytes of the list's names, and the rows whose name begins
     // with a blank or is empty (which may end the list).
-    char first_byte[32] = {};
-    std::uint32_t blank_first = 0;
+    DeliveryFirsts firsts;
 
     int at = 0;               // the word's index
     sv word;                  // its text
@@ -799,10 +810,20 @@ struct DelmodeScan {
           table(eng.tables.VQDELIVERY),
           word_count(eng.parse.word_count),
           list_rows(std::min(loaded(eng.tables.VQDELIVERY), list_max)) {
-        for (int i = 0; i < list_rows; ++i) {
-            const char c = table.text[i].b[0];
-            first_byte[i] = c;
-            if (is_blank(c) || c == '\0') blank_first |= 1u << i;
+        const DeliveryFirsts& x = eng.tables.delivery_firsts;
+        if (x.built && x.rows == list_rows)
+            firsts = x;
+        else
+            pack(table, list_rows, firsts);
+    }
+    // Packs the first bytes of rows 0..rows-1 of the search list.
+    static void pack(const Table& t, int rows, DeliveryFirsts& x) {
+        x = {};
+        x.rows = rows;
+        for (int i = 0; i < rows; ++i) {
+            const char c = t.text[i].b[0];
+            x.first_byte[i] = c;
+            if (is_blank(c) || c == '\0') x.blank_first |= 1u << i;
         }
     }
     // The rows that a word beginning with c may match, or that may end the list.
@@ -811,15 +832,16 @@ struct DelmodeScan {
 #if defined(__SSE2__)
         const __m128i cc = _mm_set1_epi8(c);
         for (int base = 0; base < 32; base += 16) {
-            const __m128i f = _mm_loadu_si128(reinterpret_cast<const __m128i*>(first_byte + base));
+            const __m128i f =
+                _mm_loadu_si128(reinterpret_cast<const __m128i*>(firsts.first_byte + base));
             m |= static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(f, cc))) << base;
         }
 #else
         for (int i = 0; i < list_rows; ++i)
-            if (first_byte[i] == c) m |= 1u << i;
+            if (firsts.first_byte[i] == c) m |= 1u << i;
 #endif
         const std::uint32_t in_list = list_rows >= 32 ? ~0u : (1u << list_rows) - 1;
-        return (m | blank_first) & in_list;
+        return (m | firsts.blank_first) & in_list;
     }
 
     void err(int code) { Unique_err(e, code); }
@@ -828,7 +850,9 @@ struct DelmodeScan {
         err(code);
         err(APPROXIMATE);
     }
-    sv name_of(int r) const { return (r >= 0 && r < loaded(table)) ? row_text(table, r) : sv{}; }
+    sv name_of(int r) const {
+        return (r >= 0 && r < loaded(table)) ? row_text(table, r, e.tables.delivery_lengths) : sv{};
+    }
     sv kind_of(int r) const {
         return (r >= 0 && r < loaded(table)) ? table.field_a[r].view() : sv{};
     }
@@ -1712,7 +1736,7 @@ bool CivicBranch::table_suite_designators() {
     int rows = 0;
     bool initial[256] = {};  // the first bytes of the listed texts
     for (int i = 0; i < std::min(loaded(SU), 9); ++i) {
-        sv t = row_text(SU, i);
+        sv t = row_text(SU, i, e.tables.suite_lengths);
         if (t.empty() && i != 0) break;
         list[rows++] = t;
         if (!t.empty()) initial[static_cast<unsigned char>(t[0])] = true;
@@ -1738,7 +1762,7 @@ bool CivicBranch::table_suite_designators() {
         }
         if (r < 0) continue;
         --at;
-        const sv found = row_text(SU, r);
+        const sv found = row_text(SU, r, e.tables.suite_lengths);
         if (found == "APP" && (w == "APPARTEMENT" || w == "APPART")) {
             W.set_word(k, "APP");
             w = W.word(k);
@@ -1749,7 +1773,7 @@ bool CivicBranch::table_suite_designators() {
         if (found == "APARTMENT") err(WORD_ABBREVIATED);
         if (r == 0) err(SUITE_DESIGNATOR);
         const bool in_table = r < loaded(SU);
-        const sv rtext = in_table ? row_text(SU, r) : sv{};
+        const sv rtext = in_table ? row_text(SU, r, e.tables.suite_lengths) : sv{};
         if (at != 0 || w.size() > rtext.size()) continue;
         if (!W.free(k + 1)) {
             if (!blank_free_empty(B.street_direction.view()) &&
@@ -2268,6 +2292,12 @@ void ParseDriver::closing_steps() {
 }  // namespace
 
 namespace {
+template <int N>
+void measure_rows(TextLengths<N>& x, const RefTable<N>& t) {
+    for (int i = 0; i < N; ++i) x.len[i] = static_cast<unsigned char>(row_text(t, i).size());
+    x.rows = loaded(t);
+    x.built = true;
+}
 template <bool Caps, int N>
 void index_rows(FirstByteIndex<N>& x, const RefTable<N>& t) {
     x.rows = loaded(t);
@@ -2280,6 +2310,11 @@ void index_tables(Tables& t) {
     index_rows<true>(t.street_type_firsts, t.VQSTREET);
     index_rows<false>(t.direction_firsts, t.VQDIRECT);
     index_rows<false>(t.installation_firsts, t.VQINSTALL);
+    DelmodeScan::pack(t.VQDELIVERY, std::min(loaded(t.VQDELIVERY), DelmodeScan::list_max),
+                      t.delivery_firsts);
+    t.delivery_firsts.built = true;
+    measure_rows(t.delivery_lengths, t.VQDELIVERY);
+    measure_rows(t.suite_lengths, t.VQSUITE);
 }
 
 // Flattened: the recognisers' steps are small functions of this file, and

@@ -1,6 +1,8 @@
 // The reference tables in memory, the message texts and the number words.
 #pragma once
 
+#include <cstdint>
+
 #include "qarn/field.h"
 
 namespace qarn {
@@ -35,6 +37,25 @@ struct FirstByteIndex {
     char a[padded];
 };
 
+// The first bytes of the delivery table's search list (its first rows) and
+// the rows among them whose text begins with a blank or is empty, packed
+// once when the tables are loaded; rows is the count it was packed for.
+struct DeliveryFirsts {
+    bool built;
+    int rows;
+    char first_byte[32];
+    std::uint32_t blank_first;
+};
+
+// The lengths of a table's texts with trailing blanks cut, measured for all
+// N rows once when the tables are loaded; rows is the loaded count then.
+template <int N>
+struct TextLengths {
+    bool built;
+    int rows;
+    unsigned char len[N];
+};
+
 struct Tables;
 // Packs the first-byte indexes of the loaded tables.
 void index_tables(Tables& t);
@@ -48,6 +69,9 @@ struct Tables {
     RefTable<13> VQSUITE, VQSUI_DATA;
     FirstByteIndex<226> street_type_firsts;
     FirstByteIndex<31> direction_firsts, installation_firsts;
+    DeliveryFirsts delivery_firsts;
+    TextLengths<211> delivery_lengths;
+    TextLengths<13> suite_lengths;
     Field<70> PARAM_MSG[100];
     Nums NUMS;
 };
