@@ -201,17 +201,19 @@ constexpr auto make_runs() {
 #define QARN_WIDE_UNPACK 1
 typedef unsigned char V16 __attribute__((vector_size(16)));
 
-// Lane masks: the first k lanes kept.
+// Lane masks of N lanes: row k keeps the first k lanes.
+template <int N>
 struct LaneMasks {
-    unsigned char m[17][16];
+    unsigned char m[N + 1][N];
 };
-constexpr LaneMasks make_masks() {
-    LaneMasks t{};
-    for (int k = 0; k <= 16; ++k)
-        for (int i = 0; i < 16; ++i) t.m[k][i] = i < k ? 0xff : 0;
+template <int N>
+constexpr LaneMasks<N> make_masks() {
+    LaneMasks<N> t{};
+    for (int k = 0; k <= N; ++k)
+        for (int i = 0; i < N; ++i) t.m[k][i] = i < k ? 0xff : 0;
     return t;
 }
-alignas(16) constexpr LaneMasks kLanes = make_masks();
+alignas(16) constexpr LaneMasks<16> kLanes = make_masks<16>();
 
 inline V16 load16(const char* p) {
     V16 v;
@@ -291,16 +293,7 @@ inline void unpack_full(typename std::remove_cvref_t<decltype(T)>::View& view, c
 #define QARN_AVX2_UNPACK 1
 typedef unsigned char V32 __attribute__((vector_size(32)));
 
-struct LaneMasks32 {
-    unsigned char m[33][32];
-};
-constexpr LaneMasks32 make_masks32() {
-    LaneMasks32 t{};
-    for (int k = 0; k <= 32; ++k)
-        for (int i = 0; i < 32; ++i) t.m[k][i] = i < k ? 0xff : 0;
-    return t;
-}
-alignas(32) constexpr LaneMasks32 kLanes32 = make_masks32();
+alignas(32) constexpr LaneMasks<32> kLanes32 = make_masks<32>();
 
 [[gnu::target("avx2"), gnu::always_inline]] inline V32 load32(const char* p) {
     V32 v;

@@ -1053,17 +1053,21 @@ Then DelmodeScan::poste_restante() {
         words.use(at);
         return Then::stop;
     };
+    // POSTE RESTANTE with its partner word written out, or only begun.
+    auto take_pair = [&](bool written_out) {
+        if (written_out) {
+            err(WORD_ABBREVIATED);
+        } else {
+            err_approximate(GENERAL_DELIVERY);
+            e.parse.GD_FLAG.set("P");
+        }
+        return take();
+    };
     if (row_name.starts_with("POSTE")) {
         sv next = word_after();
         if (next.starts_with("R")) {
             words.use(at + 1);
-            if (next == "RESTANTE") {
-                err(WORD_ABBREVIATED);
-            } else {
-                err_approximate(GENERAL_DELIVERY);
-                e.parse.GD_FLAG.set("P");
-            }
-            return take();
+            return take_pair(next == "RESTANTE");
         }
         if (word_count == 1) return take();
         return Then::next_word;
@@ -1072,13 +1076,7 @@ Then DelmodeScan::poste_restante() {
         sv prev = word_before();
         if (!prev.starts_with("P")) return Then::stop;
         words.use(at - 1);
-        if (prev == "POSTE") {
-            err(WORD_ABBREVIATED);
-        } else {
-            err_approximate(GENERAL_DELIVERY);
-            e.parse.GD_FLAG.set("P");
-        }
-        return take();
+        return take_pair(prev == "POSTE");
     }
     take();
     if (word.starts_with("PR")) e.parse.GD_FLAG.set("P");
