@@ -32,6 +32,13 @@ inline void copy_qar(char* dst, const char* src, int n, int upper, int convert) 
         return;
     }
     std::memcpy(dst, src, static_cast<std::size_t>(n));
+    // A text that ends before its last byte has no trailing blanks to cut;
+    // most copies take the field's NUL as that byte.
+    if (src[n - 1] == '\0') {
+        if (convert) convert_accent_keys(dst, n, upper);
+        dst[n] = '\0';
+        return;
+    }
     // Fields come blank-padded: whole words of blanks go first.
     int end = n;
     while (end >= 8) {
@@ -127,11 +134,56 @@ inline void copy_cpc(char (&dst)[N], const qarn::Field<W>& src, int upper) {
     copy_cpc(dst, src.b, static_cast<int>(taken<T, W>), upper);
 }
 
+// The first N (<= 8) bytes of p as the low bytes of a little-endian word,
+// the rest 0; from 5 bytes on in two overlapping 4-byte loads.
+template <std::size_t N>
+inline std::uint64_t load_low(const char* p) {
+    if constexpr (N > 4) {
+        std::uint32_t lo, hi;
+        std::memcpy(&lo, p, 4);
+        std::memcpy(&hi, p + N - 4, 4);
+        return lo | std::uint64_t{hi} << (8 * (N - 4));
+    } else {
+        std::uint64_t x = 0;
+        std::memcpy(&x, p, N);
+        return x;
+    }
+}
+
+// The low N (<= 8) bytes of a little-endian word w into p, from 5 bytes on
+// in two overlapping 4-byte stores.
+template <std::size_t N>
+inline void store_low(char* p, std::uint64_t w) {
+    if constexpr (N > 4) {
+        const auto lo = static_cast<std::uint32_t>(w);
+        const auto hi = static_cast<std::uint32_t>(w >> (8 * (N - 4)));
+        std::memcpy(p + N - 4, &hi, 4);
+        std::memcpy(p, &lo, 4);
+    } else {
+        std::memcpy(p, &w, N);
+    }
+}
+
 // Writes exactly Width bytes, which hold the field's text and its NUL: a
 // number of Width characters or more would be left unterminated.
 template <std::size_t Width, std::size_t W, std::size_t N>
     requires(W < Width && Width <= N)
 inline void copy_stnum(char (&dst)[N], const qarn::Field<W>& src) {
+    if constexpr (W < 8 && Width <= 8 && std::endian::native == std::endian::little) {
+        // A terminated field fits one word: its leading zeros and its NUL
+        // are found by bit counts instead of byte loops.
+        if (src.b[W] == '\0') {
+            const std::uint64_t x = load_low<W + 1>(src.b);
+            constexpr std::uint64_t ones = 0x0101010101010101ull;
+            const std::uint64_t nul = (x - ones) & ~x & (ones << 7);  // lowest set bit marks the first NUL
+            const unsigned len = static_cast<unsigned>(__builtin_ctzll(nul)) / 8;
+            const unsigned lead = static_cast<unsigned>(__builtin_ctzll(x ^ (ones * '0'))) / 8;  // <= len
+            const unsigned keep = len - lead;  // < 8
+            const std::uint64_t y = (x >> (8 * lead)) & ((std::uint64_t{1} << (8 * keep)) - 1);
+            store_low<Width>(dst, y);
+            return;
+        }
+    }
     copy_stnum(dst, src.b, static_cast<int>(Width));
 }
 
