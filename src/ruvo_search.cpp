@@ -98,8 +98,20 @@ struct CodeBytes {
 };
 constexpr CodeBytes code_bytes;
 
+// The report cleared through the C library's memset: inline, the compiler
+// clears it with `rep stos`, whose start-up costs more than the whole clear.
+void zero_report(search_report& rep) {
+    std::size_t n = sizeof rep;
+#if defined(__GNUC__)
+    asm("" : "+r"(n));
+#endif
+    std::memset(&rep, 0, n);
+}
+
 int addrsearch(int flags, const char* code, int mode, kovo_ruvo_search_rec* rec, bool suites) {
-    if (code == nullptr || rec == nullptr || !ruvo::initialised()) return KOVO_RUVO_SEARCH_INVALID;
+    if (code == nullptr || rec == nullptr) return KOVO_RUVO_SEARCH_INVALID;
+    ruvo::Library& L = lib();
+    if (!ruvo::initialised(L)) return KOVO_RUVO_SEARCH_INVALID;
 
     char six[6];
     const auto keep = [](char c) { return code_bytes.kind[static_cast<unsigned char>(c)] == CODE_KEEP; };
@@ -117,10 +129,10 @@ int addrsearch(int flags, const char* code, int mode, kovo_ruvo_search_rec* rec,
     }
 
     search_report rep;
-    std::memset(&rep, 0, sizeof rep);
+    zero_report(rep);
     rep.number_code = -1;
     rep.accent_request = flags & KOVO_RUVO_SEARCH_ACCENTS;
-    int r = qarn::VQSRCH(lib().engine, std::string_view(six, 6), mode, rep);
+    int r = qarn::VQSRCH(L.engine, std::string_view(six, 6), mode, rep);
     if (r == 2) return KOVO_RUVO_SEARCH_INVALID;
     if (flags & KOVO_RUVO_SEARCH_ACCENTS)
         copy_out<1>(rep, rec, suites);
