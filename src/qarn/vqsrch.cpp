@@ -107,7 +107,7 @@ int search_tests(Engine& e, char kind, int* count, int flag) {
             return 0;
         if (count) ++*count;
     }
-    return e.isam.VQPOST0.postal_code.view() == e.srch.SEARCH_POSTCODE.view() ? 1 : 0;
+    return same_text(e.isam.VQPOST0.postal_code, e.srch.SEARCH_POSTCODE) ? 1 : 0;
 }
 
 void report_postal(Engine& e, search_report& rep) {
