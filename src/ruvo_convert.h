@@ -79,6 +79,36 @@ inline void copy_stnum(char* dst, const char* src, int n) {
     for (; i < n; ++i) dst[i] = '\0';
 }
 
+// The first N (<= 8) bytes of p as the low bytes of a little-endian word,
+// the rest 0; from 5 bytes on in two overlapping 4-byte loads.
+template <std::size_t N>
+inline std::uint64_t load_low(const char* p) {
+    if constexpr (N > 4) {
+        std::uint32_t lo, hi;
+        std::memcpy(&lo, p, 4);
+        std::memcpy(&hi, p + N - 4, 4);
+        return lo | std::uint64_t{hi} << (8 * (N - 4));
+    } else {
+        std::uint64_t x = 0;
+        std::memcpy(&x, p, N);
+        return x;
+    }
+}
+
+// The low N (<= 8) bytes of a little-endian word w into p, from 5 bytes on
+// in two overlapping 4-byte stores.
+template <std::size_t N>
+inline void store_low(char* p, std::uint64_t w) {
+    if constexpr (N > 4) {
+        const auto lo = static_cast<std::uint32_t>(w);
+        const auto hi = static_cast<std::uint32_t>(w >> (8 * (N - 4)));
+        std::memcpy(p + N - 4, &hi, 4);
+        std::memcpy(p, &lo, 4);
+    } else {
+        std::memcpy(p, &w, N);
+    }
+}
+
 // ---------------------------------------------------------------------------
 // Typed forms: from a qarn::Field<W> into a caller's char[N]. Each accepts
 // only the widths that fit both, so a call with any other does not compile.
@@ -121,10 +151,20 @@ template <std::size_t Width, std::size_t W, std::size_t N, class Next>
              Width < N)
 inline void copy_qar_run_on(char (&dst)[N], const qarn::Field<W>& src, const Next& next, int upper,
                             int convert) {
-    char bytes[Width];
-    std::memcpy(bytes, src.b, W + 1);
-    std::memcpy(bytes + W + 1, &next, Width - (W + 1));
-    copy_qar(dst, bytes, static_cast<int>(Width), upper, convert);
+    if constexpr (Width <= 8 && std::endian::native == std::endian::little) {
+        // Put together in a register and stored whole: the copy's loads then
+        // come from one store, which the CPU forwards, not from two pieces.
+        const std::uint64_t w = load_low<W + 1>(src.b) |
+                                load_low<Width - (W + 1)>(reinterpret_cast<const char*>(&next)) << (8 * (W + 1));
+        char bytes[8];
+        std::memcpy(bytes, &w, 8);
+        copy_qar(dst, bytes, static_cast<int>(Width), upper, convert);
+    } else {
+        char bytes[Width];
+        std::memcpy(bytes, src.b, W + 1);
+        std::memcpy(bytes + W + 1, &next, Width - (W + 1));
+        copy_qar(dst, bytes, static_cast<int>(Width), upper, convert);
+    }
 }
 
 // The caller's field holds A9A 9A9 and a NUL, and the bytes taken and a NUL.
@@ -132,36 +172,6 @@ template <Take T = Take::characters, std::size_t W, std::size_t N>
     requires(N >= 8 && taken<T, W> < N)
 inline void copy_cpc(char (&dst)[N], const qarn::Field<W>& src, int upper) {
     copy_cpc(dst, src.b, static_cast<int>(taken<T, W>), upper);
-}
-
-// The first N (<= 8) bytes of p as the low bytes of a little-endian word,
-// the rest 0; from 5 bytes on in two overlapping 4-byte loads.
-template <std::size_t N>
-inline std::uint64_t load_low(const char* p) {
-    if constexpr (N > 4) {
-        std::uint32_t lo, hi;
-        std::memcpy(&lo, p, 4);
-        std::memcpy(&hi, p + N - 4, 4);
-        return lo | std::uint64_t{hi} << (8 * (N - 4));
-    } else {
-        std::uint64_t x = 0;
-        std::memcpy(&x, p, N);
-        return x;
-    }
-}
-
-// The low N (<= 8) bytes of a little-endian word w into p, from 5 bytes on
-// in two overlapping 4-byte stores.
-template <std::size_t N>
-inline void store_low(char* p, std::uint64_t w) {
-    if constexpr (N > 4) {
-        const auto lo = static_cast<std::uint32_t>(w);
-        const auto hi = static_cast<std::uint32_t>(w >> (8 * (N - 4)));
-        std::memcpy(p + N - 4, &hi, 4);
-        std::memcpy(p, &lo, 4);
-    } else {
-        std::memcpy(p, &w, N);
-    }
 }
 
 // Writes exactly Width bytes, which hold the field's text and its NUL: a
