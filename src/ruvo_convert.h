@@ -12,6 +12,8 @@
 #include <type_traits>
 
 #include "qarn/field.h"
+#include "qarn/vmbasic.h"
+#include "ruvo_lex.h"
 
 namespace ruvo {
 
@@ -67,7 +69,17 @@ inline void copy_qar(char* dst, const char* src, int n, int upper, int convert) 
 // A postal code of the form A9A9A9 (first six of n >= 6 bytes) as "A9A 9A9";
 // anything else as copy_qar without conversion. dst must hold 8 bytes, and
 // n + 1 when n exceeds 7.
-void copy_cpc(char* dst, const char* src, int n, int upper);
+inline void copy_cpc(char* dst, const char* src, int n, int upper) {
+    if (n >= 6 && is_letter(src[0]) && qarn::is_digit(src[1]) && is_letter(src[2]) && qarn::is_digit(src[3]) &&
+        is_letter(src[4]) && qarn::is_digit(src[5])) {
+        std::memcpy(dst, src, 3);
+        dst[3] = ' ';
+        std::memcpy(dst + 4, src + 3, 3);
+        dst[7] = '\0';
+        return;
+    }
+    copy_qar(dst, src, n, upper, 0);
+}
 
 // The NUL-terminated number src without its leading zeros, at most n
 // characters, NUL-filled to n bytes (a text of n characters is not
