@@ -258,14 +258,18 @@ BENCHMARK(BM_BareWalk)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Vqsrch)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Addrsearch)->Unit(benchmark::kMillisecond);
 
-// Console output plus the search/bare ratio per record.
+// Console output plus the search/bare ratio per record: of the medians when
+// the runs are repeated, else of the single runs.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
     std::map<std::string, double> per_record;
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const Run& r : runs) {
             auto it = r.counters.find("items_per_second");
-            if (it != r.counters.end() && it->second.value > 0) per_record[r.benchmark_name()] = 1.0 / it->second.value;
+            if (it == r.counters.end() || it->second.value <= 0) continue;
+            if (r.run_type == Run::RT_Aggregate && r.aggregate_name != "median") continue;
+            if (r.run_type == Run::RT_Iteration && r.repetitions > 1) continue;
+            per_record[r.run_name.function_name] = 1.0 / it->second.value;
         }
         ConsoleReporter::ReportRuns(runs);
     }
@@ -317,8 +321,8 @@ int main(int argc, char** argv) {
         for (const char* name : {"BM_Vqsrch", "BM_Addrsearch"}) {
             auto it = rep.per_record.find(name);
             if (it != rep.per_record.end())
-                std::printf("%s / bare LMDB walk, per record: %.2fx (target < 4x)\n", name + 3,
-                            it->second / bare->second);
+                std::printf("%s / bare LMDB walk, per record: %.2fx%s\n", name + 3, it->second / bare->second,
+                            std::string_view(name) == "BM_Addrsearch" ? " (target: at most 3x)" : "");
         }
     }
     benchmark::Shutdown();
