@@ -4,6 +4,7 @@
 //
 //   cmake --preset bench && cmake --build --preset bench -j6
 //   build/bench/bench/search_bench            (RUVO_BENCH_RECORDS=n to resize)
+//   RUVO_BENCH_DUMP=file build/bench/bench/search_bench   (every search's output, no timing)
 //
 // The source folder comes from ruvo-gendata of the same build tree when it is
 // there, else from a small generator of its own.
@@ -257,22 +258,61 @@ BENCHMARK(BM_BareWalk)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Vqsrch)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Addrsearch)->Unit(benchmark::kMillisecond);
 
-// Console output plus the search/bare ratio per record.
+// Console output plus the search/bare ratio per record: of the medians when
+// the runs are repeated, else of the single runs.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
     std::map<std::string, double> per_record;
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const Run& r : runs) {
             auto it = r.counters.find("items_per_second");
-            if (it != r.counters.end() && it->second.value > 0) per_record[r.benchmark_name()] = 1.0 / it->second.value;
+            if (it == r.counters.end() || it->second.value <= 0) continue;
+            if (r.run_type == Run::RT_Aggregate && r.aggregate_name != "median") continue;
+            if (r.run_type == Run::RT_Iteration && r.repetitions > 1) continue;
+            per_record[r.run_name.function_name] = 1.0 / it->second.value;
         }
         ConsoleReporter::ReportRuns(runs);
     }
 };
 
+// Every record of every code through both exported searches, with and
+// without accents: each call's result and all bytes of the caller's record
+// (filled with 0xA5 before a code's first call); the code written with a gap
+// and cut short too. Two builds that write the same file search alike.
+bool dump_searches(const char* path) {
+    std::FILE* f = std::fopen(path, "wb");
+    if (!f) return false;
+    const int flags[] = {0, KOVO_RUVO_SEARCH_ACCENTS};
+    for (const std::string& pc : g->codes) {
+        const std::string forms[] = {pc, pc.substr(0, 3) + " " + pc.substr(3), pc.substr(0, 5)};
+        for (const std::string& code : forms) {
+            for (int fl : flags) {
+                for (auto* search : {kovo_ruvo_addrsearch, kovo_ruvo_addrsearch2}) {
+                    kovo_ruvo_search_rec rec;
+                    std::memset(&rec, 0xA5, sizeof rec);
+                    int mode = KOVO_RUVO_SEARCH_FIRST;
+                    for (int rc = 0; rc == 0; mode = KOVO_RUVO_SEARCH_NEXT) {
+                        rc = search(fl, code.c_str(), mode, &rec);
+                        std::fprintf(f, "%s|%d|%d|%d|", code.c_str(), fl, mode, rc);
+                        std::fwrite(&rec, sizeof rec, 1, f);
+                        std::fputc('\n', f);
+                    }
+                }
+            }
+        }
+    }
+    return std::fclose(f) == 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (const char* dump = std::getenv("RUVO_BENCH_DUMP")) {
+        const bool ok = ready() && dump_searches(dump);
+        kovo_ruvo_clean();
+        if (g && !g->root.empty()) std::filesystem::remove_all(g->root);
+        return ok ? 0 : 1;
+    }
     benchmark::Initialize(&argc, argv);
     RatioReporter rep;
     benchmark::RunSpecifiedBenchmarks(&rep);
@@ -281,8 +321,8 @@ int main(int argc, char** argv) {
         for (const char* name : {"BM_Vqsrch", "BM_Addrsearch"}) {
             auto it = rep.per_record.find(name);
             if (it != rep.per_record.end())
-                std::printf("%s / bare LMDB walk, per record: %.2fx (target < 4x)\n", name + 3,
-                            it->second / bare->second);
+                std::printf("%s / bare LMDB walk, per record: %.2fx%s\n", name + 3, it->second / bare->second,
+                            std::string_view(name) == "BM_Addrsearch" ? " (target: at most 3x)" : "");
         }
     }
     benchmark::Shutdown();

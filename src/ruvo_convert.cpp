@@ -3,14 +3,9 @@
 #include <cstdint>
 #include <cstring>
 
-#include "qarn/vmbasic.h"
-#include "ruvo_lex.h"
-
 namespace ruvo {
 
 namespace {
-
-using qarn::is_digit;
 
 struct AccentRow {
     int key, capital, small;
@@ -102,18 +97,6 @@ void convert_accent_keys(char* s, int n, int upper) {
             s[i] = static_cast<char>(map_diacritic(u, capital));
         }
     }
-}
-
-void copy_cpc(char* dst, const char* src, int n, int upper) {
-    if (n >= 6 && is_letter(src[0]) && is_digit(src[1]) && is_letter(src[2]) && is_digit(src[3]) &&
-        is_letter(src[4]) && is_digit(src[5])) {
-        std::memcpy(dst, src, 3);
-        dst[3] = ' ';
-        std::memcpy(dst + 4, src + 3, 3);
-        dst[7] = '\0';
-        return;
-    }
-    copy_qar(dst, src, n, upper, 0);
 }
 
 }  // namespace ruvo

@@ -12,6 +12,8 @@
 #include <type_traits>
 
 #include "qarn/field.h"
+#include "qarn/vmbasic.h"
+#include "ruvo_lex.h"
 
 namespace ruvo {
 
@@ -32,6 +34,13 @@ inline void copy_qar(char* dst, const char* src, int n, int upper, int convert) 
         return;
     }
     std::memcpy(dst, src, static_cast<std::size_t>(n));
+    // A text that ends before its last byte has no trailing blanks to cut;
+    // most copies take the field's NUL as that byte.
+    if (src[n - 1] == '\0') {
+        if (convert) convert_accent_keys(dst, n, upper);
+        dst[n] = '\0';
+        return;
+    }
     // Fields come blank-padded: whole words of blanks go first.
     int end = n;
     while (end >= 8) {
@@ -60,7 +69,17 @@ inline void copy_qar(char* dst, const char* src, int n, int upper, int convert) 
 // A postal code of the form A9A9A9 (first six of n >= 6 bytes) as "A9A 9A9";
 // anything else as copy_qar without conversion. dst must hold 8 bytes, and
 // n + 1 when n exceeds 7.
-void copy_cpc(char* dst, const char* src, int n, int upper);
+inline void copy_cpc(char* dst, const char* src, int n, int upper) {
+    if (n >= 6 && is_letter(src[0]) && qarn::is_digit(src[1]) && is_letter(src[2]) && qarn::is_digit(src[3]) &&
+        is_letter(src[4]) && qarn::is_digit(src[5])) {
+        std::memcpy(dst, src, 3);
+        dst[3] = ' ';
+        std::memcpy(dst + 4, src + 3, 3);
+        dst[7] = '\0';
+        return;
+    }
+    copy_qar(dst, src, n, upper, 0);
+}
 
 // The NUL-terminated number src without its leading zeros, at most n
 // characters, NUL-filled to n bytes (a text of n characters is not
@@ -70,6 +89,36 @@ inline void copy_stnum(char* dst, const char* src, int n) {
     int i = 0;
     for (; i < n && src[i] != '\0'; ++i) dst[i] = src[i];
     for (; i < n; ++i) dst[i] = '\0';
+}
+
+// The first N (<= 8) bytes of p as the low bytes of a little-endian word,
+// the rest 0; from 5 bytes on in two overlapping 4-byte loads.
+template <std::size_t N>
+inline std::uint64_t load_low(const char* p) {
+    if constexpr (N > 4) {
+        std::uint32_t lo, hi;
+        std::memcpy(&lo, p, 4);
+        std::memcpy(&hi, p + N - 4, 4);
+        return lo | std::uint64_t{hi} << (8 * (N - 4));
+    } else {
+        std::uint64_t x = 0;
+        std::memcpy(&x, p, N);
+        return x;
+    }
+}
+
+// The low N (<= 8) bytes of a little-endian word w into p, from 5 bytes on
+// in two overlapping 4-byte stores.
+template <std::size_t N>
+inline void store_low(char* p, std::uint64_t w) {
+    if constexpr (N > 4) {
+        const auto lo = static_cast<std::uint32_t>(w);
+        const auto hi = static_cast<std::uint32_t>(w >> (8 * (N - 4)));
+        std::memcpy(p + N - 4, &hi, 4);
+        std::memcpy(p, &lo, 4);
+    } else {
+        std::memcpy(p, &w, N);
+    }
 }
 
 // ---------------------------------------------------------------------------
@@ -114,10 +163,20 @@ template <std::size_t Width, std::size_t W, std::size_t N, class Next>
              Width < N)
 inline void copy_qar_run_on(char (&dst)[N], const qarn::Field<W>& src, const Next& next, int upper,
                             int convert) {
-    char bytes[Width];
-    std::memcpy(bytes, src.b, W + 1);
-    std::memcpy(bytes + W + 1, &next, Width - (W + 1));
-    copy_qar(dst, bytes, static_cast<int>(Width), upper, convert);
+    if constexpr (Width <= 8 && std::endian::native == std::endian::little) {
+        // Put together in a register and stored whole: the copy's loads then
+        // come from one store, which the CPU forwards, not from two pieces.
+        const std::uint64_t w = load_low<W + 1>(src.b) |
+                                load_low<Width - (W + 1)>(reinterpret_cast<const char*>(&next)) << (8 * (W + 1));
+        char bytes[8];
+        std::memcpy(bytes, &w, 8);
+        copy_qar(dst, bytes, static_cast<int>(Width), upper, convert);
+    } else {
+        char bytes[Width];
+        std::memcpy(bytes, src.b, W + 1);
+        std::memcpy(bytes + W + 1, &next, Width - (W + 1));
+        copy_qar(dst, bytes, static_cast<int>(Width), upper, convert);
+    }
 }
 
 // The caller's field holds A9A 9A9 and a NUL, and the bytes taken and a NUL.
@@ -132,6 +191,21 @@ inline void copy_cpc(char (&dst)[N], const qarn::Field<W>& src, int upper) {
 template <std::size_t Width, std::size_t W, std::size_t N>
     requires(W < Width && Width <= N)
 inline void copy_stnum(char (&dst)[N], const qarn::Field<W>& src) {
+    if constexpr (W < 8 && Width <= 8 && std::endian::native == std::endian::little) {
+        // A terminated field fits one word: its leading zeros and its NUL
+        // are found by bit counts instead of byte loops.
+        if (src.b[W] == '\0') {
+            const std::uint64_t x = load_low<W + 1>(src.b);
+            constexpr std::uint64_t ones = 0x0101010101010101ull;
+            const std::uint64_t nul = (x - ones) & ~x & (ones << 7);  // lowest set bit marks the first NUL
+            const unsigned len = static_cast<unsigned>(__builtin_ctzll(nul)) / 8;
+            const unsigned lead = static_cast<unsigned>(__builtin_ctzll(x ^ (ones * '0'))) / 8;  // <= len
+            const unsigned keep = len - lead;  // < 8
+            const std::uint64_t y = (x >> (8 * lead)) & ((std::uint64_t{1} << (8 * keep)) - 1);
+            store_low<Width>(dst, y);
+            return;
+        }
+    }
     copy_stnum(dst, src.b, static_cast<int>(Width));
 }
 

@@ -21,7 +21,8 @@ Library& lib();
 // The library is initialised exactly while its postal database is open: a
 // start-up succeeded and neither a clean nor a failed reopening followed.
 // Checks and searches call this first and refuse to run when it is false.
-inline bool initialised() { return lib().engine.isam.kit.is_open(); }
+inline bool initialised(const Library& L) { return L.engine.isam.kit.is_open(); }
+inline bool initialised() { return initialised(lib()); }
 
 // A calendar date.
 struct Ymd {

@@ -50,54 +50,94 @@ static_assert(offsetof(search_report, unused_172) ==
 static_assert(offsetof(search_report, unused_200) ==
               offsetof(search_report, end_box) + sizeof search_report::end_box);
 
-int addrsearch(int flags, const char* code, int mode, kovo_ruvo_search_rec* rec, bool suites) {
+// The report into the caller's record. Most copies take the field's NUL as
+// their last byte and so keep the field's trailing blanks; four run on into
+// the member after their field. Convert is a template argument so that the
+// common copy without accent conversion tests nothing for it.
+template <int Convert>
+void copy_out(const search_report& rep, kovo_ruvo_search_rec* rec, bool suites) {
     using ruvo::copy_cpc;
     using ruvo::copy_qar;
     using ruvo::copy_qar_prefix;
     using ruvo::copy_qar_run_on;
     using ruvo::copy_stnum;
     using ruvo::Take;
-    if (code == nullptr || rec == nullptr || !ruvo::initialised()) return KOVO_RUVO_SEARCH_INVALID;
-
-    char six[6];
-    int k = 0;
-    for (const char* p = code; *p != '\0' && k < 6; ++p)
-        if (*p != ' ' && *p != '\t' && *p != '\n' && *p != '-') six[k++] = *p;
-    if (k < 6) return KOVO_RUVO_SEARCH_INVALID;
-
-    search_report rep;
-    std::memset(&rep, 0, sizeof rep);
-    rep.number_code = -1;
-    rep.accent_request = flags & KOVO_RUVO_SEARCH_ACCENTS;
-    int r = qarn::VQSRCH(lib().engine, std::string_view(six, 6), mode, rep);
-    if (r == 2) return KOVO_RUVO_SEARCH_INVALID;
-
-    // Most copies take the field's NUL as their last byte and so keep the
-    // field's trailing blanks; four run on into the member after their field.
-    const int cv = (flags & KOVO_RUVO_SEARCH_ACCENTS) ? 1 : 0;
-    copy_qar<Take::with_nul>(rec->municipality, rep.municipality, 1, cv);
-    copy_qar<Take::with_nul>(rec->province, rep.province_code, 1, cv);
+    copy_qar<Take::with_nul>(rec->municipality, rep.municipality, 1, Convert);
+    copy_qar<Take::with_nul>(rec->province, rep.province_code, 1, Convert);
     copy_cpc<Take::with_nul>(rec->postal_code, rep.postal_code, 1);
-    copy_qar<Take::with_nul>(rec->street_name, rep.street_name, 1, cv);
-    copy_qar<Take::with_nul>(rec->street_type, rep.street_type, 1, cv);
-    copy_qar<Take::with_nul>(rec->street_direction, rep.street_direction, 1, cv);
-    copy_qar_run_on<7>(rec->service, rep.service, rep.route_number, 1, cv);
+    copy_qar<Take::with_nul>(rec->street_name, rep.street_name, 1, Convert);
+    copy_qar<Take::with_nul>(rec->street_type, rep.street_type, 1, Convert);
+    copy_qar<Take::with_nul>(rec->street_direction, rep.street_direction, 1, Convert);
+    copy_qar_run_on<7>(rec->service, rep.service, rep.route_number, 1, Convert);
     copy_stnum<7>(rec->route_number, rep.route_number);
-    copy_qar<Take::with_nul>(rec->installation_area, rep.installation_area, 1, cv);
-    copy_qar_run_on<7>(rec->installation_type, rep.installation_type, rep.installation_qualifier, 1, cv);
-    copy_qar(rec->installation_qualifier, rep.installation_qualifier, 1, cv);
+    copy_qar<Take::with_nul>(rec->installation_area, rep.installation_area, 1, Convert);
+    copy_qar_run_on<7>(rec->installation_type, rep.installation_type, rep.installation_qualifier, 1, Convert);
+    copy_qar(rec->installation_qualifier, rep.installation_qualifier, 1, Convert);
     rec->record_type = rep.record_type;
     copy_stnum<7>(rec->begin_number, rep.begin_number);
-    copy_qar_prefix<3>(rec->begin_suffix, rep.begin_suffix_text, 1, cv);
-    copy_qar_run_on<7>(rec->begin_box, rep.begin_box, rep.unused_172, 1, cv);
+    copy_qar_prefix<3>(rec->begin_suffix, rep.begin_suffix_text, 1, Convert);
+    copy_qar_run_on<7>(rec->begin_box, rep.begin_box, rep.unused_172, 1, Convert);
     copy_stnum<7>(rec->end_number, rep.end_number);
-    copy_qar_prefix<3>(rec->end_suffix, rep.end_suffix_text, 1, cv);
-    copy_qar_run_on<7>(rec->end_box, rep.end_box, rep.unused_200, 1, cv);
+    copy_qar_prefix<3>(rec->end_suffix, rep.end_suffix_text, 1, Convert);
+    copy_qar_run_on<7>(rec->end_box, rep.end_box, rep.unused_200, 1, Convert);
     rec->number_code = rep.number_code;
     if (suites) {
-        copy_qar<Take::with_nul>(rec->begin_suite, rep.begin_suite, 1, cv);
-        copy_qar<Take::with_nul>(rec->end_suite, rep.end_suite, 1, cv);
+        copy_qar<Take::with_nul>(rec->begin_suite, rep.begin_suite, 1, Convert);
+        copy_qar<Take::with_nul>(rec->end_suite, rep.end_suite, 1, Convert);
     }
+}
+
+// What a byte of the caller's code does: ends it, is left out, or is kept.
+enum : unsigned char { CODE_KEEP, CODE_SKIP, CODE_END };
+struct CodeBytes {
+    unsigned char kind[256] = {};
+    constexpr CodeBytes() {
+        kind[0] = CODE_END;
+        for (unsigned char c : {' ', '\t', '\n', '-'}) kind[c] = CODE_SKIP;
+    }
+};
+constexpr CodeBytes code_bytes;
+
+// The report cleared through the C library's memset: inline, the compiler
+// clears it with `rep stos`, whose start-up costs more than the whole clear.
+void zero_report(search_report& rep) {
+    std::size_t n = sizeof rep;
+#if defined(__GNUC__)
+    asm("" : "+r"(n));
+#endif
+    std::memset(&rep, 0, n);
+}
+
+int addrsearch(int flags, const char* code, int mode, kovo_ruvo_search_rec* rec, bool suites) {
+    if (code == nullptr || rec == nullptr) return KOVO_RUVO_SEARCH_INVALID;
+    ruvo::Library& L = lib();
+    if (!ruvo::initialised(L)) return KOVO_RUVO_SEARCH_INVALID;
+
+    char six[6];
+    const auto keep = [](char c) { return code_bytes.kind[static_cast<unsigned char>(c)] == CODE_KEEP; };
+    // A code written without a gap is taken whole; each test stops before
+    // reading past the end of a shorter text.
+    if (keep(code[0]) && keep(code[1]) && keep(code[2]) && keep(code[3]) && keep(code[4]) && keep(code[5])) {
+        std::memcpy(six, code, 6);
+    } else {
+        int k = 0;
+        for (const char* p = code; k < 6; ++p) {
+            const unsigned char kind = code_bytes.kind[static_cast<unsigned char>(*p)];
+            if (kind == CODE_END) return KOVO_RUVO_SEARCH_INVALID;
+            if (kind == CODE_KEEP) six[k++] = *p;
+        }
+    }
+
+    search_report rep;
+    zero_report(rep);
+    rep.number_code = -1;
+    rep.accent_request = flags & KOVO_RUVO_SEARCH_ACCENTS;
+    int r = qarn::VQSRCH(L.engine, std::string_view(six, 6), mode, rep);
+    if (r == 2) return KOVO_RUVO_SEARCH_INVALID;
+    if (flags & KOVO_RUVO_SEARCH_ACCENTS)
+        copy_out<1>(rep, rec, suites);
+    else
+        copy_out<0>(rep, rec, suites);
     return r == 1 ? 0 : KOVO_RUVO_SEARCH_END;
 }
 

@@ -117,6 +117,62 @@ TEST(CopyStnum, LeadingZerosAndNulFill) {
     EXPECT_EQ(std::string(dst, 4), "123Z");
 }
 
+// The word-wise forms against byte loops written the plain way, over every
+// text of a small alphabet: the bytes written, and those left, must agree.
+TEST(CopyQar, SameBytesAsAPlainLoop) {
+    const char alphabet[] = {' ', '\0', 'A', '*'};
+    for (int n = 1; n <= 9; ++n) {
+        int combos = 1;
+        for (int i = 0; i < n; ++i) combos *= 4;
+        for (int c = 0; c < combos; ++c) {
+            char src[9];
+            for (int i = 0, v = c; i < n; ++i, v /= 4) src[i] = alphabet[v % 4];
+            for (int convert = 0; convert < 2; ++convert) {
+                char want[12], got[12];
+                std::memset(want, 'Z', sizeof want);
+                std::memset(got, 'Z', sizeof got);
+                std::memcpy(want, src, static_cast<std::size_t>(n));
+                int end = n;
+                while (end > 0 && want[end - 1] == ' ') --end;
+                for (int i = 0; convert && i < end; ++i)
+                    if (want[i] == '*') want[i] = static_cast<char>(i > 0 && want[i - 1] == ' ' ? 0xC9 : 0xE9);
+                want[end] = '\0';
+                copy_qar(got, src, n, 0, convert);
+                ASSERT_EQ(std::string(got, sizeof got), std::string(want, sizeof want)) << n << ' ' << c;
+            }
+        }
+    }
+}
+
+TEST(CopyStnum, FieldFormSameBytesAsThePlainForm) {
+    // Every seven bytes of '0', '1' and NUL, so texts of any length with
+    // leading zeros and leftovers after their NUL; an unterminated field too.
+    const char alphabet[] = {'0', '1', '\0'};
+    for (int c = 0; c < 3 * 3 * 3 * 3 * 3 * 3 * 3; ++c) {
+        Field<6> f;
+        for (int i = 0, v = c; i < 7; ++i, v /= 3) f.b[i] = alphabet[v % 3];
+        char want[10], got[10];
+        std::memset(want, 'Z', sizeof want);
+        std::memset(got, 'Z', sizeof got);
+        char src[16] = {};
+        std::memcpy(src, f.b, 7);  // room for the plain form to read past an unterminated field
+        copy_stnum(want, src, 7);
+        if (f.b[6] != '\0') continue;  // the field form reads only a terminated field past its width
+        copy_stnum<7>(got, f);
+        ASSERT_EQ(std::string(got, sizeof got), std::string(want, sizeof want)) << c;
+    }
+    struct {
+        Field<6> number;
+        char next[8];
+    } unterminated;
+    std::memcpy(unterminated.number.b, "0012345", 7);
+    std::memcpy(unterminated.next, "6\0\0\0\0\0\0", 8);
+    char got[8];
+    std::memset(got, 'Z', sizeof got);
+    copy_stnum<7>(got, unterminated.number);
+    EXPECT_EQ(std::string(got, 8), std::string("123456\0Z", 8));
+}
+
 // The typed copies accept exactly the widths that fit the field and the
 // caller's array: one byte less in the array, or one more taken, does not compile.
 template <class D, class F>

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "qarn/blanks.h"
 
@@ -37,6 +38,39 @@ TEST(Text, AppendsAreCutAtCapacity) {
     t.truncate(2);
     EXPECT_EQ(t.view(), "AB");
     EXPECT_STREQ(t.c_str(), "AB");
+}
+
+// Every pair of six-byte fields over a small alphabet, bytes after a NUL
+// included: the word comparison answers as the views do.
+TEST(Field, SameTextAgreesWithTheViews) {
+    const char alphabet[] = {'A', 'B', '\0'};
+    constexpr int kFields = 3 * 3 * 3 * 3 * 3 * 3;
+    std::vector<Field<6>> fields(kFields);
+    for (int c = 0; c < kFields; ++c) {
+        for (int i = 0, v = c; i < 6; ++i, v /= 3) fields[c].b[i] = alphabet[v % 3];
+        fields[c].b[6] = '\0';
+    }
+    for (const Field<6>& a : fields)
+        for (const Field<6>& b : fields) ASSERT_EQ(qarn::same_text(a, b), a.view() == b.view()) << a.view() << '|' << b.view();
+    // The byte after the width is never read as text.
+    Field<6> x, y;
+    x.set("ABCDEF");
+    y.set("ABCDEF");
+    y.b[6] = 'Z';
+    EXPECT_TRUE(qarn::same_text(x, y));
+}
+
+TEST(Field, SetOfTheFullWidthOrLess) {
+    Field<6> f;
+    f.set("ABCDEF");
+    EXPECT_EQ(f.view(), "ABCDEF");
+    EXPECT_EQ(f.b[6], '\0');
+    f.set(f.view().substr(1));  // from its own bytes
+    EXPECT_EQ(f.view(), "BCDEF");
+    f.set("GHIJKLMN");
+    EXPECT_EQ(f.view(), "GHIJKL");
+    f.set(std::string_view(f.b, 6));  // its own text, whole
+    EXPECT_EQ(f.view(), "GHIJKL");
 }
 
 // The blank tests skip whole words of spaces: every mix of spaces, tabs and a

@@ -46,6 +46,14 @@ struct Field {
     // Copies at most W characters and terminates (a bounded strcpy).
     void set(std::string_view s) {
         std::size_t n = std::min(s.size(), W);
+        if constexpr (W < 8) {
+            // A code or number of the full width, the usual case, in a fixed-size move.
+            if (n == W) {
+                std::memmove(b, s.data(), W);
+                b[W] = '\0';
+                return;
+            }
+        }
         if (n) copy_field(b, s.data(), n);
         b[n] = '\0';
     }
@@ -67,6 +75,18 @@ private:
         else std::memmove(d, src, n);
     }
 };
+
+// Two narrow fields hold the same text (their views are equal), compared
+// byte by byte up to the NUL instead of measured first.
+template <std::size_t W>
+bool same_text(const Field<W>& a, const Field<W>& b) {
+    static_assert(W < 8);
+    for (std::size_t i = 0; i < W; ++i) {
+        if (a.b[i] != b.b[i]) return false;
+        if (a.b[i] == '\0') return true;
+    }
+    return true;
+}
 
 // A text value of at most N characters, returned by value by the string
 // functions in place of static result buffers. Appends beyond N are cut.

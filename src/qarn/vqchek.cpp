@@ -388,7 +388,7 @@ int undetermined_type(Engine& e, const address_rec& in, address_rec& out, check_
         int slot = presence_slot(e.isam.VQPOST0.record_type, e.isam.VQPOST0.address_type);
         if (slot >= 0) c.type_presence.b[slot] = 'Y';
         pos = IGET(e, code.view(), 4, KIND_POSTAL, 1, pos, 1);
-    } while (pos != -1 && e.isam.VQPOST0.postal_code.view() == code.view());
+    } while (pos != -1 && same_text(e.isam.VQPOST0.postal_code, code));
 
     // The walk ends on the next code's record; an accepted address takes its
     // large-volume and apartment flags from its own code's first record.

@@ -213,18 +213,6 @@ inline bool no_from_2(const Pattern& p) {
     return v.size() > 1 && v.substr(1).find('N') != std::string_view::npos;
 }
 
-// Two narrow fields hold the same text (their views are equal), compared
-// byte by byte up to the NUL instead of measured first.
-template <std::size_t W>
-bool same_text(const Field<W>& a, const Field<W>& b) {
-    static_assert(W < 8);
-    for (std::size_t i = 0; i < W; ++i) {
-        if (a.b[i] != b.b[i]) return false;
-        if (a.b[i] == '\0') return true;
-    }
-    return true;
-}
-
 // Six bytes that are all decimal digits and their value, found eight digits
 // at a time: the number fields of the postal records are zero-filled to six.
 inline bool six_digits(const char* p, long& value) {

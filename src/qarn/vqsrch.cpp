@@ -16,11 +16,17 @@ constexpr int KEY_ACCENT = 12;
 constexpr std::int16_t SET_ACCENT = 11;
 
 // A view's field into the report's field of the same width, in one
-// fixed-size move (the text up to the NUL is what counts).
+// fixed-size move (the text up to the NUL is what counts). A field that ends
+// in its NUL moves with it, so that the copy-out's loads of the report find
+// each of their bytes in one store (which the CPU forwards).
 template <std::size_t W>
 inline void put(Field<W>& dst, const Field<W>& src) {
-    std::memcpy(dst.b, src.b, W);
-    dst.b[W] = '\0';
+    if (src.b[W] == '\0') {
+        std::memcpy(dst.b, src.b, W + 1);
+    } else {
+        std::memcpy(dst.b, src.b, W);
+        dst.b[W] = '\0';
+    }
 }
 
 // Fields every record type reports.
@@ -107,7 +113,7 @@ int search_tests(Engine& e, char kind, int* count, int flag) {
             return 0;
         if (count) ++*count;
     }
-    return e.isam.VQPOST0.postal_code.view() == e.srch.SEARCH_POSTCODE.view() ? 1 : 0;
+    return same_text(e.isam.VQPOST0.postal_code, e.srch.SEARCH_POSTCODE) ? 1 : 0;
 }
 
 void report_postal(Engine& e, search_report& rep) {
