@@ -45,15 +45,15 @@ struct Field {
 
     // Copies at most W characters and terminates (a bounded strcpy).
     void set(std::string_view s) {
-        std::size_t n = std::min(s.size(), W);
         if constexpr (W < 8) {
             // A code or number of the full width, the usual case, in a fixed-size move.
-            if (n == W) {
+            if (s.size() >= W) {
                 std::memmove(b, s.data(), W);
                 b[W] = '\0';
                 return;
             }
         }
+        std::size_t n = std::min(s.size(), W);
         if (n) copy_field(b, s.data(), n);
         b[n] = '\0';
     }
