@@ -7,15 +7,6 @@
 #include "ruvo.h"
 #include "ruvo_lib.h"
 
-namespace ruvo {
-
-Library& lib() {
-    static Library instance;
-    return instance;
-}
-
-}  // namespace ruvo
-
 using ruvo::lib;
 
 extern "C" {

@@ -15,8 +15,12 @@ struct Library {
     int kovo_ruvo_soa_valid = 0;      // 1 while a Statement of Accuracy may be written
 };
 
-// The one instance, built on first use.
-Library& lib();
+// The one instance, built on first use; inline, so that a check or search
+// reaches it without a call.
+inline Library& lib() {
+    static Library instance;
+    return instance;
+}
 
 // The library is initialised exactly while its postal database is open: a
 // start-up succeeded and neither a clean nor a failed reopening followed.

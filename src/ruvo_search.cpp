@@ -55,7 +55,7 @@ static_assert(offsetof(search_report, unused_200) ==
 // the member after their field. Convert is a template argument so that the
 // common copy without accent conversion tests nothing for it.
 template <int Convert>
-void copy_out(const search_report& rep, kovo_ruvo_search_rec* rec, bool suites) {
+[[gnu::always_inline]] inline void copy_out(const search_report& rep, kovo_ruvo_search_rec* rec, bool suites) {
     using ruvo::copy_cpc;
     using ruvo::copy_qar;
     using ruvo::copy_qar_prefix;
@@ -108,6 +108,47 @@ void zero_report(search_report& rep) {
     std::memset(&rep, 0, n);
 }
 
+// The report of a next call that finds no further record: empty but for
+// number_code and the code searched.
+constexpr search_report kNoRecord = [] {
+    search_report r{};
+    r.number_code = -1;
+    return r;
+}();
+
+// Whether the search left the report empty: all zero but for the code
+// searched, number_code and the accent request.
+bool holds_no_record(const search_report& rep) {
+    constexpr std::size_t from = offsetof(search_report, address_type);
+    constexpr std::size_t to = offsetof(search_report, number_code);
+    static_assert(offsetof(search_report, record_type) == 0 && offsetof(search_report, postal_code) == 1 &&
+                  from == 1 + sizeof rep.postal_code && to - from >= 8);
+    const char* p = reinterpret_cast<const char*>(&rep);
+    std::uint64_t any = static_cast<unsigned char>(rep.record_type) | static_cast<std::uint32_t>(rep.unique);
+    for (std::size_t i = from; i + 8 <= to; i += 8) {
+        std::uint64_t w;
+        std::memcpy(&w, p + i, 8);
+        any |= w;
+    }
+    std::uint64_t last;  // the last eight bytes, over the words above where they overlap
+    std::memcpy(&last, p + to - 8, 8);
+    return (any | last) == 0;
+}
+
+// What a next call that finds no further record writes. Copied from the
+// constant empty report, the fields become constant stores; only the code is
+// the caller's. Out of line, as is the copy with accents, so that the common
+// copy keeps its helpers inline.
+[[gnu::noinline]] void copy_no_record(const search_report& rep, kovo_ruvo_search_rec* rec, bool suites) {
+    copy_out<0>(kNoRecord, rec, suites);
+    ruvo::copy_cpc<ruvo::Take::with_nul>(rec->postal_code, rep.postal_code, 1);
+    rec->number_code = rep.number_code;
+}
+
+[[gnu::noinline]] void copy_with_accents(const search_report& rep, kovo_ruvo_search_rec* rec, bool suites) {
+    copy_out<1>(rep, rec, suites);
+}
+
 int addrsearch(int flags, const char* code, int mode, kovo_ruvo_search_rec* rec, bool suites) {
     if (code == nullptr || rec == nullptr) return KOVO_RUVO_SEARCH_INVALID;
     ruvo::Library& L = lib();
@@ -134,8 +175,10 @@ int addrsearch(int flags, const char* code, int mode, kovo_ruvo_search_rec* rec,
     rep.accent_request = flags & KOVO_RUVO_SEARCH_ACCENTS;
     int r = qarn::VQSRCH(L.engine, std::string_view(six, 6), mode, rep);
     if (r == 2) return KOVO_RUVO_SEARCH_INVALID;
-    if (flags & KOVO_RUVO_SEARCH_ACCENTS)
-        copy_out<1>(rep, rec, suites);
+    if (r == 0 && holds_no_record(rep))
+        copy_no_record(rep, rec, suites);
+    else if (flags & KOVO_RUVO_SEARCH_ACCENTS)
+        copy_with_accents(rep, rec, suites);
     else
         copy_out<0>(rep, rec, suites);
     return r == 1 ? 0 : KOVO_RUVO_SEARCH_END;

@@ -48,7 +48,11 @@ struct Field {
         if constexpr (W < 8) {
             // A code or number of the full width, the usual case, in a fixed-size move.
             if (s.size() >= W) {
-                std::memmove(b, s.data(), W);
+                // Read whole before written (the text may be the field's own),
+                // in moves that GCC expands inline, which it does not do for memmove.
+                char t[W];
+                std::memcpy(t, s.data(), W);
+                std::memcpy(b, t, W);
                 b[W] = '\0';
                 return;
             }
