@@ -13,9 +13,15 @@ public:
     // Adjusted real time per iteration of each run that did not fail; a failed
     // run has no time worth a ratio.
     std::map<std::string, double> time;
+    // Seconds per item of the runs that count items (items_per_second).
+    std::map<std::string, double> per_item;
     void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& r : runs)
-            if (!r.error_occurred) time[r.benchmark_name()] = r.GetAdjustedRealTime();
+        for (const Run& r : runs) {
+            if (r.error_occurred) continue;
+            time[r.benchmark_name()] = r.GetAdjustedRealTime();
+            auto it = r.counters.find("items_per_second");
+            if (it != r.counters.end() && it->second.value > 0) per_item[r.benchmark_name()] = 1.0 / it->second.value;
+        }
         ConsoleReporter::ReportRuns(runs);
     }
 };

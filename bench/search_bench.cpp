@@ -17,7 +17,6 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <map>
 #include <memory>
 #include <new>
 #include <string>
@@ -30,6 +29,7 @@
 #include "store/build.h"
 #include "store/postal_param.h"
 #include "store/store_file.h"
+#include "ratio_reporter.h"
 
 // Every operator new in the process is counted, so that a search call that
 // allocates shows up in the allocs/record counter.
@@ -258,23 +258,6 @@ BENCHMARK(BM_BareWalk)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Vqsrch)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Addrsearch)->Unit(benchmark::kMillisecond);
 
-// Console output plus the search/bare ratio per record: of the medians when
-// the runs are repeated, else of the single runs.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    std::map<std::string, double> per_record;
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& r : runs) {
-            auto it = r.counters.find("items_per_second");
-            if (it == r.counters.end() || it->second.value <= 0) continue;
-            if (r.run_type == Run::RT_Aggregate && r.aggregate_name != "median") continue;
-            if (r.run_type == Run::RT_Iteration && r.repetitions > 1) continue;
-            per_record[r.run_name.function_name] = 1.0 / it->second.value;
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-};
-
 // Every record of every code through both exported searches, with and
 // without accents: each call's result and all bytes of the caller's record
 // (filled with 0xA5 before a code's first call); the code written with a gap
@@ -316,12 +299,16 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     RatioReporter rep;
     benchmark::RunSpecifiedBenchmarks(&rep);
-    auto bare = rep.per_record.find("BM_BareWalk");
-    if (bare != rep.per_record.end()) {
+    // Time a record; with --benchmark_repetitions the medians are used.
+    auto per_record = [&](const char* name) {
+        auto it = rep.per_item.find(std::string(name) + "_median");
+        if (it == rep.per_item.end()) it = rep.per_item.find(name);
+        return it == rep.per_item.end() ? 0.0 : it->second;
+    };
+    if (const double bare = per_record("BM_BareWalk"); bare > 0) {
         for (const char* name : {"BM_Vqsrch", "BM_Addrsearch"}) {
-            auto it = rep.per_record.find(name);
-            if (it != rep.per_record.end())
-                std::printf("%s / bare LMDB walk, per record: %.2fx%s\n", name + 3, it->second / bare->second,
+            if (const double t = per_record(name); t > 0)
+                std::printf("%s / bare LMDB walk, per record: %.2fx%s\n", name + 3, t / bare,
                             std::string_view(name) == "BM_Addrsearch" ? " (target: at most 3x)" : "");
         }
     }
