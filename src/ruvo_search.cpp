@@ -98,16 +98,6 @@ struct CodeBytes {
 };
 constexpr CodeBytes code_bytes;
 
-// The report cleared through the C library's memset: inline, the compiler
-// clears it with `rep stos`, whose start-up costs more than the whole clear.
-void zero_report(search_report& rep) {
-    std::size_t n = sizeof rep;
-#if defined(__GNUC__)
-    asm("" : "+r"(n));
-#endif
-    std::memset(&rep, 0, n);
-}
-
 // The report of a next call that finds no further record: empty but for
 // number_code and the code searched.
 constexpr search_report kNoRecord = [] {
@@ -170,7 +160,7 @@ int addrsearch(int flags, const char* code, int mode, kovo_ruvo_search_rec* rec,
     }
 
     search_report rep;
-    zero_report(rep);
+    qarn::clear_bytes(&rep, sizeof rep);
     rep.number_code = -1;
     rep.accent_request = flags & KOVO_RUVO_SEARCH_ACCENTS;
     int r = qarn::VQSRCH(L.engine, std::string_view(six, 6), mode, rep);

@@ -18,6 +18,15 @@ inline void copy_text(char* d, const char* s, std::size_t n) {
     std::memmove(d, s, n);
 }
 
+// memset to zero, the length hidden from the optimiser for the same reason:
+// inline, a clear of a few hundred bytes becomes `rep stos`.
+inline void clear_bytes(void* d, std::size_t n) {
+#if defined(__GNUC__)
+    asm("" : "+r"(n));
+#endif
+    std::memset(d, 0, n);
+}
+
 // A field of width W: W characters and a terminating NUL, laid out exactly as
 // the engine's records expect (sizeof == W + 1). Every write is bounded by W,
 // so no input can run past the field.
