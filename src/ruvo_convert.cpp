@@ -48,9 +48,6 @@ int map_diacritic(int c, int capital) {
 
 namespace {
 
-constexpr std::uint64_t kOnes = 0x0101010101010101ull;
-constexpr std::uint64_t kHigh = 0x8080808080808080ull;
-
 // The bytes of w below 0x80 that lie in [lo, hi] (0 < lo <= hi < 0x80),
 // marked by their high bit; exact, no carry runs between bytes.
 constexpr std::uint64_t bytes_in(std::uint64_t w, unsigned lo, unsigned hi) {

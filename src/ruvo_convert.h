@@ -91,6 +91,10 @@ inline void copy_stnum(char* dst, const char* src, int n) {
     for (; i < n; ++i) dst[i] = '\0';
 }
 
+// A one, and the high bit, in each byte of a word: the word-at-a-time byte tests.
+constexpr std::uint64_t kOnes = 0x0101010101010101ull;
+constexpr std::uint64_t kHigh = 0x8080808080808080ull;
+
 // The first N (<= 8) bytes of p as the low bytes of a little-endian word,
 // the rest 0; from 5 bytes on in two overlapping 4-byte loads.
 template <std::size_t N>
@@ -196,10 +200,9 @@ inline void copy_stnum(char (&dst)[N], const qarn::Field<W>& src) {
         // are found by bit counts instead of byte loops.
         if (src.b[W] == '\0') {
             const std::uint64_t x = load_low<W + 1>(src.b);
-            constexpr std::uint64_t ones = 0x0101010101010101ull;
-            const std::uint64_t nul = (x - ones) & ~x & (ones << 7);  // lowest set bit marks the first NUL
+            const std::uint64_t nul = (x - kOnes) & ~x & kHigh;  // lowest set bit marks the first NUL
             const unsigned len = static_cast<unsigned>(__builtin_ctzll(nul)) / 8;
-            const unsigned lead = static_cast<unsigned>(__builtin_ctzll(x ^ (ones * '0'))) / 8;  // <= len
+            const unsigned lead = static_cast<unsigned>(__builtin_ctzll(x ^ (kOnes * '0'))) / 8;  // <= len
             const unsigned keep = len - lead;  // < 8
             const std::uint64_t y = (x >> (8 * lead)) & ((std::uint64_t{1} << (8 * keep)) - 1);
             store_low<Width>(dst, y);
